@@ -1,0 +1,39 @@
+// The PC's clock tick counter, about 18.2 ticks a second (1193182 / 65536 Hz). The system clock
+// derives it from the monotonic clock; the manual clock moves only when someone waits on it, so
+// tests that wait take no time.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace tovmu {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual std::uint32_t ticks() const = 0;
+  // Blocks until ticks() differs from `seen`.
+  virtual void sleep_until_tick_changes(std::uint32_t seen) = 0;
+};
+
+class SystemClock final : public Clock {
+ public:
+  SystemClock();
+  std::uint32_t ticks() const override;
+  void sleep_until_tick_changes(std::uint32_t seen) override;
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+};
+
+class ManualClock final : public Clock {
+ public:
+  std::uint32_t ticks() const override { return ticks_; }
+  void sleep_until_tick_changes(std::uint32_t seen) override;
+  void advance(std::uint32_t ticks) { ticks_ += ticks; }
+
+ private:
+  std::uint32_t ticks_ = 0;
+};
+
+}  // namespace tovmu

@@ -1,0 +1,34 @@
+// The display: presents the screen memory to someone and turns their input into BIOS keys.
+// The terminal display talks to a real terminal; the headless display plays a script of keys
+// for tests. The machine (machine.h) decides when to present and when to wait.
+#pragma once
+
+#include <chrono>
+
+#include "platform/keyboard.h"
+#include "platform/text_screen.h"
+
+namespace tovmu {
+
+class Display {
+ public:
+  virtual ~Display() = default;
+
+  // Shows the screen memory as it is now; shows nothing when nothing changed.
+  virtual void present(const TextScreen& screen) = 0;
+
+  // Waits up to `timeout` for input (a negative timeout waits without limit) and puts the
+  // keys that arrived into the keyboard. Returning without a key is allowed.
+  virtual void read_input(Keyboard& keyboard, std::chrono::milliseconds timeout) = 0;
+
+  // Called at every step of the program's work, often: a display may present and take input
+  // here now and then (at most about 60 times a second), never on every call.
+  virtual void idle_step(const TextScreen& screen, Keyboard& keyboard) = 0;
+
+  virtual void beep() = 0;
+
+  // Whether the display shows colours (the PC's colour or monochrome adapter).
+  virtual bool has_colour() const = 0;
+};
+
+}  // namespace tovmu

@@ -1,0 +1,51 @@
+// The display of in-process tests: plays a script of keys, counts beeps and presents, shows
+// nothing. When the script has run out and the program waits for a key, the run ends with
+// ScriptExhausted, so a test can never hang.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string_view>
+
+#include "platform/display.h"
+
+namespace tovmu {
+
+class HeadlessDisplay final : public Display {
+ public:
+  explicit HeadlessDisplay(bool colour = true) : colour_(colour) {}
+
+  // Keys delivered one at a time whenever the program reads the keyboard.
+  void press(Key key) { script_.push_back({key, -1}); }
+  void type(std::string_view text);
+  // A key that arrives while the program works: after `steps` step checks counted from the
+  // moment the key before it was delivered (or from now when it is first). F1 in the middle of
+  // an index build is scripted this way.
+  void press_after_steps(Key key, int steps) { script_.push_back({key, steps}); }
+
+  int beeps() const { return beeps_; }
+  int presents() const { return presents_; }
+  std::size_t keys_left() const { return script_.size(); }
+
+  void present(const TextScreen& screen) override;
+  void read_input(Keyboard& keyboard, std::chrono::milliseconds timeout) override;
+  void idle_step(const TextScreen& screen, Keyboard& keyboard) override;
+  void beep() override { ++beeps_; }
+  bool has_colour() const override { return colour_; }
+
+ private:
+  struct Scripted {
+    Key key;
+    int steps;  // -1: on a keyboard read; otherwise the step countdown
+  };
+
+  void deliver(Keyboard& keyboard);
+
+  std::deque<Scripted> script_;
+  bool colour_;
+  int beeps_ = 0;
+  int presents_ = 0;
+  std::uint64_t idle_polls_ = 0;
+};
+
+}  // namespace tovmu

@@ -1,0 +1,60 @@
+// A key as the PC keyboard BIOS delivers it: a character code, or 0 and a scan code for the
+// function, cursor, Alt and similar keys. The scan codes the program uses are named here.
+#pragma once
+
+#include <cstdint>
+
+namespace tovmu {
+
+struct Key {
+  std::uint8_t code = 0;  // character code; 0 for an extended key
+  std::uint8_t scan = 0;  // scan code of an extended key
+
+  constexpr bool extended() const { return code == 0; }
+  constexpr bool operator==(const Key&) const = default;
+
+  static constexpr Key Char(std::uint8_t c) { return Key{c, 0}; }
+  static constexpr Key Extended(std::uint8_t s) { return Key{0, s}; }
+};
+
+namespace scan {
+constexpr std::uint8_t kShiftTab = 15;
+constexpr std::uint8_t kAltH = 35;
+constexpr std::uint8_t kF1 = 59;
+constexpr std::uint8_t kHome = 71;
+constexpr std::uint8_t kUp = 72;
+constexpr std::uint8_t kPgUp = 73;
+constexpr std::uint8_t kLeft = 75;
+constexpr std::uint8_t kRight = 77;
+constexpr std::uint8_t kEnd = 79;
+constexpr std::uint8_t kDown = 80;
+constexpr std::uint8_t kPgDn = 81;
+constexpr std::uint8_t kIns = 82;
+constexpr std::uint8_t kDel = 83;
+constexpr std::uint8_t kCtrlLeft = 115;
+constexpr std::uint8_t kCtrlRight = 116;
+constexpr std::uint8_t kCtrlEnd = 117;
+constexpr std::uint8_t kCtrlPgDn = 118;
+constexpr std::uint8_t kCtrlHome = 119;
+constexpr std::uint8_t kCtrlPgUp = 132;
+}  // namespace scan
+
+namespace keys {
+constexpr Key kEnter = Key::Char(13);
+constexpr Key kBackspace = Key::Char(8);
+constexpr Key kTab = Key::Char(9);
+constexpr Key kEsc = Key::Char(27);
+constexpr Key kF1 = Key::Extended(scan::kF1);
+constexpr Key kUp = Key::Extended(scan::kUp);
+constexpr Key kDown = Key::Extended(scan::kDown);
+constexpr Key kLeft = Key::Extended(scan::kLeft);
+constexpr Key kRight = Key::Extended(scan::kRight);
+constexpr Key kHome = Key::Extended(scan::kHome);
+constexpr Key kEnd = Key::Extended(scan::kEnd);
+constexpr Key kPgUp = Key::Extended(scan::kPgUp);
+constexpr Key kPgDn = Key::Extended(scan::kPgDn);
+constexpr Key kIns = Key::Extended(scan::kIns);
+constexpr Key kDel = Key::Extended(scan::kDel);
+}  // namespace keys
+
+}  // namespace tovmu

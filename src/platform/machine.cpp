@@ -1,0 +1,56 @@
+#include "platform/machine.h"
+
+#include "platform/program_end.h"
+
+namespace tovmu {
+
+void Machine::check_quit() {
+  if (keyboard_.quit_pending()) {
+    keyboard_.clear_quit();
+    throw QuitKeyPressed();
+  }
+}
+
+void Machine::step() {
+  display_.idle_step(screen_, keyboard_);
+  check_quit();
+}
+
+std::optional<Key> Machine::poll_key() {
+  check_quit();
+  if (keyboard_.empty()) {
+    display_.read_input(keyboard_, std::chrono::milliseconds(0));
+    check_quit();
+  }
+  return keyboard_.take();
+}
+
+std::optional<Key> Machine::peek_key() {
+  check_quit();
+  if (keyboard_.empty()) {
+    display_.read_input(keyboard_, std::chrono::milliseconds(0));
+    check_quit();
+  }
+  return keyboard_.peek();
+}
+
+Key Machine::wait_key() {
+  check_quit();
+  while (keyboard_.empty()) {
+    display_.present(screen_);
+    display_.read_input(keyboard_, std::chrono::milliseconds(-1));
+    check_quit();
+  }
+  return *keyboard_.take();
+}
+
+void Machine::wait_for_input(std::chrono::milliseconds timeout) {
+  check_quit();
+  if (keyboard_.empty()) {
+    display_.present(screen_);
+    display_.read_input(keyboard_, timeout);
+    check_quit();
+  }
+}
+
+}  // namespace tovmu

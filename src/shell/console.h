@@ -1,0 +1,85 @@
+// The console services the program draws with: colours, the print region and its scrolling,
+// the cursor, printing with wrap and the cursor-left character, tabs and print zones, integers,
+// beep, key poll and wait, and the quit-key trap. All output is stored into the screen memory of
+// the machine; every call is a step of the program, so F1 is noticed at each of them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/key.h"
+#include "platform/machine.h"
+
+namespace tovmu {
+
+class Console {
+ public:
+  explicit Console(Machine& machine) : machine_(machine) {}
+
+  Machine& machine() { return machine_; }
+
+  // Colours for all later output and clearing: foreground 0-15 (16-31 blink), background 0-7.
+  void color(int foreground, int background);
+  int foreground() const { return foreground_; }
+  int background() const { return background_; }
+  std::uint8_t attribute() const;
+
+  // The print region, rows top to bottom; the cursor goes to its first row, column 1.
+  void view_print(int top, int bottom);
+  int region_top() const { return top_; }
+  int region_bottom() const { return bottom_; }
+
+  // Blanks the print region in the current colours; cursor to its first row, column 1.
+  void cls();
+
+  // Cursor to a row and/or a column; an omitted one stays.
+  void locate(std::optional<int> row, std::optional<int> column);
+  void show_cursor(bool visible);
+  // Cursor shape by scan lines, as the PC sets them (0-7 on a colour card).
+  void cursor_shape(int start_line, int stop_line);
+  int row() const { return row_; }
+  int column() const { return column_; }
+
+  // Prints text at the cursor in the current colours. Text reaching column 80 goes on at
+  // column 1 of the next row; past the region's last row the region scrolls up. Codes 28-31
+  // move the cursor (right, left, up, down) and 7 beeps; every other code is shown as its
+  // glyph.
+  void print(std::string_view text);
+  // The same, then ends the line (cursor to column 1 of the next row, scrolling at the end).
+  void print_line(std::string_view text = {});
+  // An integer as "-" or a blank, the digits, a blank.
+  void print_integer(long value);
+  // Blanks up to the given column of the line (the next line when the cursor is beyond it).
+  void tab(int column);
+  // To the next of the columns 1, 15, 29, 43, 57, 71; column 1 of the next line beyond 71.
+  void next_print_zone();
+
+  void beep();
+
+  // Key poll: a waiting key or nothing. Key wait: blocks for one key.
+  std::optional<Key> inkey();
+  Key wait_key();
+
+  // The quit-key trap: while on, F1 ends the program at its next step.
+  void set_quit_trap(bool on);
+
+  // Bytes still available for texts.
+  std::size_t free_string_space() const;
+
+ private:
+  void put_glyph(std::uint8_t character);
+  void new_line();
+  void scroll_region_up();
+
+  Machine& machine_;
+  int foreground_ = 7;
+  int background_ = 0;
+  int top_ = 1;
+  int bottom_ = TextScreen::kRows;
+  int row_ = 1;
+  int column_ = 1;
+};
+
+}  // namespace tovmu

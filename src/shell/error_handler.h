@@ -1,0 +1,43 @@
+// The error handler: where failures of the file services go. Before it is armed a failure ends
+// the program with a plain report. Once armed, a missing file (53) is passed over and anything
+// else prints the error number and a location number at the cursor and ends the program with
+// the screen left as it is.
+#pragma once
+
+#include "shell/console.h"
+#include "shell/file_error.h"
+
+namespace tovmu {
+
+// Stable numbers for the steps that can fail, printed by the error handler.
+namespace error_location {
+constexpr int kNone = 0;
+constexpr int kReadConfiguration = 10;
+constexpr int kWriteConfiguration = 20;
+constexpr int kOpenDataFile = 30;
+constexpr int kDeleteDerivedFiles = 31;
+constexpr int kCreateDerivedFiles = 32;
+constexpr int kReadDataFile = 33;
+constexpr int kWriteDerivedFiles = 34;
+constexpr int kInstallDerivedFiles = 35;
+constexpr int kLoadDataFile = 40;
+constexpr int kSaveDataFile = 41;
+}  // namespace error_location
+
+class ErrorHandler {
+ public:
+  explicit ErrorHandler(Console& console) : console_(console) {}
+
+  void arm() { armed_ = true; }
+  bool armed() const { return armed_; }
+
+  // Hands a failed status to the handler. Returns when the status is ok, or when it is 53
+  // and the handler is armed (the failed step has had no effect); otherwise throws ProgramEnd.
+  void check(const FileStatus& status, int location);
+
+ private:
+  Console& console_;
+  bool armed_ = false;
+};
+
+}  // namespace tovmu

@@ -1,0 +1,40 @@
+// The program's error numbers for failed file services, and the status that carries one.
+// Numbers follow the PC BASIC runtime the data files come from: 53 is a missing file.
+#pragma once
+
+#include <string>
+
+namespace tovmu {
+
+namespace error_number {
+constexpr int kBadFileName = 52;
+constexpr int kFileNotFound = 53;
+constexpr int kDeviceIo = 57;
+constexpr int kDiskFull = 61;
+constexpr int kInputPastEnd = 62;
+constexpr int kTooManyFiles = 67;
+constexpr int kPermissionDenied = 70;
+constexpr int kPathFileAccess = 75;
+constexpr int kPathNotFound = 76;
+// Not a runtime number of the old console: a value in a file that the program cannot use.
+constexpr int kBadFileContent = 100;
+}  // namespace error_number
+
+// The result of a file service: ok, or an error number with a readable cause that names the
+// file (and the line, where there is one).
+struct FileStatus {
+  int error = 0;
+  std::string cause;
+
+  bool ok() const { return error == 0; }
+  static FileStatus Ok() { return {}; }
+  static FileStatus Failure(int number, std::string why) { return {number, std::move(why)}; }
+};
+
+// The error number for an errno value of a failed system call.
+int ErrorNumberFromErrno(int errno_value);
+
+// A status for the failed system call `operation` on `path`, from errno as it stands now.
+FileStatus FailureFromErrno(const char* operation, const std::string& path);
+
+}  // namespace tovmu

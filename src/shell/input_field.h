@@ -1,0 +1,22 @@
+// Input fields and the "press a key" pauses: every answer the operator types comes from here.
+#pragma once
+
+#include <string>
+
+#include "shell/session.h"
+
+namespace tovmu {
+
+// Reads keys into the session's answer until ENTER, echoing them at the cursor.
+const std::string& read_answer(Session& session);
+
+// A field of `width` blanks in white on red at the cursor, then read_answer. After ENTER the
+// colours are light cyan on blue and the cursor is hidden.
+const std::string& input_field(Session& session, int width);
+
+// An empty line, then "Press a key" from column 31; waits for one key.
+void press_a_key(Session& session);
+// The same with "Press a Key", then clears the print region.
+void press_a_key_and_clear(Session& session);
+
+}  // namespace tovmu

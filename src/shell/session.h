@@ -1,0 +1,25 @@
+// The shell's state for one run of the program: the console, the error handler, the
+// configuration path, the last answer and the current database.
+#pragma once
+
+#include <string>
+
+#include "shell/console.h"
+#include "shell/error_handler.h"
+
+namespace tovmu {
+
+struct Session {
+  explicit Session(Machine& machine) : console(machine), errors(console) {}
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  Console console;
+  ErrorHandler errors;
+  std::string config_path;
+  std::string answer;        // the characters typed into the last input field
+  int current_database = 0;  // the catalogue entry the running operation works on
+  bool redraw_only = false;  // redraw_frame draws the frame without the start-up steps
+};
+
+}  // namespace tovmu

@@ -1,0 +1,61 @@
+// Sequential text input from a file (the console's file services): whole lines and
+// comma-separated items. CR LF, a lone CR and a lone LF each end a line, so files written on
+// this system and on the PC read alike; line-end bytes never belong to a line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "shell/file_error.h"
+
+namespace tovmu {
+
+class TextInputFile {
+ public:
+  TextInputFile() = default;
+  ~TextInputFile();
+  TextInputFile(TextInputFile&& other) noexcept;
+  TextInputFile& operator=(TextInputFile&& other) noexcept;
+  TextInputFile(const TextInputFile&) = delete;
+  TextInputFile& operator=(const TextInputFile&) = delete;
+
+  // Opens the file the name means (ResolveExistingPath). 53 when it does not exist.
+  FileStatus open(std::string_view name);
+  bool is_open() const { return fd_ >= 0; }
+  void close();
+
+  // The end-of-file test: true when no byte is left to read.
+  bool at_end();
+  // The file's length in bytes.
+  std::uint64_t length() const { return length_; }
+  // How many line ends have been passed so far; the number of the line being read is this + 1.
+  int lines_passed() const { return lines_passed_; }
+  const std::string& path() const { return path_; }
+
+  // One whole line, without its line end. 62 at the end of the file.
+  FileStatus read_line(std::string& line);
+  // An integer item: leading blanks and line ends skipped; the item ends at a blank, a comma or
+  // a line end; trailing blanks and one comma or line end go with it. Text that is not an
+  // optional sign and digits, or a value outside -32768..32767, is refused (kBadFileContent).
+  FileStatus read_integer_item(int& value);
+  // A text item: leading blanks and line ends skipped; the text runs to a comma or line end
+  // (blanks inside and at its end are kept); the comma or line end goes with it.
+  FileStatus read_text_item(std::string& text);
+
+ private:
+  // Next byte without taking it, -1 at the end. Reads the file in large pieces.
+  int peek_byte();
+  void skip_byte();
+  void take_line_end();  // at a CR or LF: consumes CR LF, CR or LF as one line end
+
+  int fd_ = -1;
+  std::string path_;
+  std::uint64_t length_ = 0;
+  int lines_passed_ = 0;
+  std::string buffer_;
+  std::size_t pos_ = 0;
+  bool eof_ = false;
+};
+
+}  // namespace tovmu
