@@ -10,9 +10,9 @@
 namespace tovmu {
 
 struct RunResult {
-  int status = 0;             // the process exit status
-  bool keep_screen = false;   // the final screen stays visible after the end
-  std::string report;         // a plain message for standard error, or empty
+  int status = 0;                 // the process exit status
+  bool keep_screen = false;       // the final screen stays visible after the end
+  std::string report;             // a plain message for standard error, or empty
   bool script_exhausted = false;  // headless runs only: the key script ran out
 };
 

@@ -5,8 +5,8 @@
 namespace tovmu {
 namespace {
 
-constexpr std::int64_t kTickNumerator = 1193182;    // PIT input clock, Hz
-constexpr std::int64_t kTickDenominator = 65536;    // divisor of the BIOS tick
+constexpr std::int64_t kTickNumerator = 1193182;  // PIT input clock, Hz
+constexpr std::int64_t kTickDenominator = 65536;  // divisor of the BIOS tick
 constexpr std::int64_t kNanosPerSecond = 1000000000;
 
 std::chrono::nanoseconds TimeOfTick(std::uint64_t tick) {

@@ -17,7 +17,9 @@ void HeadlessDisplay::type(std::string_view text) {
   }
 }
 
-void HeadlessDisplay::present(const TextScreen&) { ++presents_; }
+void HeadlessDisplay::present(const TextScreen&) {
+  ++presents_;
+}
 
 void HeadlessDisplay::deliver(Keyboard& keyboard) {
   keyboard.push(script_.front().key);

@@ -13,8 +13,12 @@ using Cell = std::uint16_t;
 constexpr Cell MakeCell(std::uint8_t character, std::uint8_t attribute) {
   return static_cast<Cell>(character | (attribute << 8));
 }
-constexpr std::uint8_t CellCharacter(Cell cell) { return static_cast<std::uint8_t>(cell & 0xFF); }
-constexpr std::uint8_t CellAttribute(Cell cell) { return static_cast<std::uint8_t>(cell >> 8); }
+constexpr std::uint8_t CellCharacter(Cell cell) {
+  return static_cast<std::uint8_t>(cell & 0xFF);
+}
+constexpr std::uint8_t CellAttribute(Cell cell) {
+  return static_cast<std::uint8_t>(cell >> 8);
+}
 
 // Attribute byte: bits 0-3 foreground, bits 4-6 background, bit 7 blink.
 constexpr std::uint8_t MakeAttribute(int foreground, int background, bool blink = false) {

@@ -7,7 +7,11 @@
 
 namespace tovmu {
 
-// Reads keys into the session's answer until ENTER, echoing them at the cursor.
+// Remembers the cursor's row and column as the field start.
+void save_cursor(Session& session);
+
+// Reads keys into the session's answer until ENTER, echoing them at the cursor; at most
+// session.input_width characters, a further one is refused with a beep.
 const std::string& read_answer(Session& session);
 
 // A field of `width` blanks in white on red at the cursor, then read_answer. After ENTER the

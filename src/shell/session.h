@@ -17,7 +17,10 @@ struct Session {
   Console console;
   ErrorHandler errors;
   std::string config_path;
-  std::string answer;        // the characters typed into the last input field
+  std::string answer;   // the characters typed into the last input field
+  int input_width = 1;  // the most characters the field accepts
+  int field_row = 1;    // where the field began (save_cursor)
+  int field_column = 1;
   int current_database = 0;  // the catalogue entry the running operation works on
   bool redraw_only = false;  // redraw_frame draws the frame without the start-up steps
 };

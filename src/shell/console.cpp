@@ -1,0 +1,206 @@
+#include "shell/console.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+#include <algorithm>
+
+#include "shell/number_format.h"
+
+namespace tovmu {
+namespace {
+
+constexpr std::uint8_t kBeep = 7;
+constexpr std::uint8_t kCursorRight = 28;
+constexpr std::uint8_t kCursorLeft = 29;
+constexpr std::uint8_t kCursorUp = 30;
+constexpr std::uint8_t kCursorDown = 31;
+constexpr int kZoneWidth = 14;
+constexpr int kLastZoneStart = 71;
+
+int Clamp(int value, int low, int high) {
+  return std::max(low, std::min(value, high));
+}
+
+}  // namespace
+
+void Console::color(int foreground, int background) {
+  machine_.step();
+  foreground_ = foreground & 31;
+  background_ = background & 7;
+}
+
+std::uint8_t Console::attribute() const {
+  return MakeAttribute(foreground_ & 15, background_, foreground_ >= 16);
+}
+
+void Console::view_print(int top, int bottom) {
+  machine_.step();
+  top_ = Clamp(top, 1, TextScreen::kRows);
+  bottom_ = Clamp(bottom, top_, TextScreen::kRows);
+  row_ = top_;
+  column_ = 1;
+  machine_.screen().cursor().row = row_;
+  machine_.screen().cursor().column = column_;
+}
+
+void Console::cls() {
+  machine_.step();
+  Cell blank = MakeCell(' ', attribute());
+  Cell* cells = machine_.screen().cells();
+  std::fill(cells + TextScreen::IndexOf(top_, 1), cells + TextScreen::IndexOf(bottom_ + 1, 1),
+            blank);
+  locate(top_, 1);
+}
+
+void Console::locate(std::optional<int> row, std::optional<int> column) {
+  machine_.step();
+  if (row) {
+    row_ = Clamp(*row, 1, TextScreen::kRows);
+  }
+  if (column) {
+    column_ = Clamp(*column, 1, TextScreen::kColumns);
+  }
+  machine_.screen().cursor().row = row_;
+  machine_.screen().cursor().column = column_;
+}
+
+void Console::show_cursor(bool visible) {
+  machine_.step();
+  machine_.screen().cursor().visible = visible;
+}
+
+void Console::cursor_shape(int start_line, int stop_line) {
+  machine_.step();
+  machine_.screen().cursor().startLine = start_line;
+  machine_.screen().cursor().stopLine = stop_line;
+}
+
+void Console::scroll_region_up() {
+  Cell* cells = machine_.screen().cells();
+  Cell* first = cells + TextScreen::IndexOf(top_, 1);
+  Cell* last_row = cells + TextScreen::IndexOf(bottom_, 1);
+  std::copy(first + TextScreen::kColumns, last_row + TextScreen::kColumns, first);
+  std::fill(last_row, last_row + TextScreen::kColumns, MakeCell(' ', attribute()));
+}
+
+void Console::new_line() {
+  column_ = 1;
+  if (row_ == bottom_) {
+    scroll_region_up();
+  } else if (row_ < TextScreen::kRows) {
+    ++row_;
+  }
+}
+
+void Console::put_glyph(std::uint8_t character) {
+  switch (character) {
+    case kBeep:
+      machine_.beep();
+      return;
+    case kCursorRight:
+      if (column_ < TextScreen::kColumns) {
+        ++column_;
+      } else if (row_ < bottom_) {
+        column_ = 1;
+        ++row_;
+      }
+      return;
+    case kCursorLeft:
+      if (column_ > 1) {
+        --column_;
+      } else if (row_ > top_) {
+        column_ = TextScreen::kColumns;
+        --row_;
+      }
+      return;
+    case kCursorUp:
+      if (row_ > top_) {
+        --row_;
+      }
+      return;
+    case kCursorDown:
+      if (row_ < bottom_) {
+        ++row_;
+      }
+      return;
+    default:
+      break;
+  }
+  machine_.screen().set(row_, column_, MakeCell(character, attribute()));
+  if (column_ < TextScreen::kColumns) {
+    ++column_;
+  } else {
+    new_line();
+  }
+}
+
+void Console::print(std::string_view text) {
+  machine_.step();
+  for (char c : text) {
+    put_glyph(static_cast<std::uint8_t>(c));
+  }
+  machine_.screen().cursor().row = row_;
+  machine_.screen().cursor().column = column_;
+}
+
+void Console::print_line(std::string_view text) {
+  print(text);
+  new_line();
+  machine_.screen().cursor().row = row_;
+  machine_.screen().cursor().column = column_;
+}
+
+void Console::print_integer(long value) {
+  print(FormatInteger(value));
+}
+
+void Console::tab(int column) {
+  column = Clamp(column, 1, TextScreen::kColumns);
+  if (column_ > column) {
+    print_line();
+  }
+  print(std::string(static_cast<std::size_t>(column - column_), ' '));
+}
+
+void Console::next_print_zone() {
+  if (column_ > kLastZoneStart) {
+    print_line();
+    return;
+  }
+  int next = ((column_ - 1) / kZoneWidth + 1) * kZoneWidth + 1;
+  print(std::string(static_cast<std::size_t>(next - column_), ' '));
+}
+
+void Console::beep() {
+  machine_.step();
+  machine_.beep();
+}
+
+std::optional<Key> Console::inkey() {
+  return machine_.poll_key();
+}
+
+Key Console::wait_key() {
+  return machine_.wait_key();
+}
+
+void Console::set_quit_trap(bool on) {
+  machine_.keyboard().set_quit_trap(on);
+  machine_.step();
+}
+
+std::size_t Console::free_string_space() const {
+  // Texts live on the heap, which can grow until the address-space limit or the free memory
+  // runs out, whichever comes first.
+  long pages = sysconf(_SC_AVPHYS_PAGES);
+  long page_size = sysconf(_SC_PAGESIZE);
+  std::size_t available =
+      pages > 0 && page_size > 0 ? static_cast<std::size_t>(pages) * page_size : 0;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    available = std::min<std::size_t>(available, limit.rlim_cur);
+  }
+  return available;
+}
+
+}  // namespace tovmu

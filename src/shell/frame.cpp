@@ -1,0 +1,53 @@
+#include "shell/frame.h"
+
+namespace tovmu {
+namespace {
+
+constexpr std::string_view kTitle = "Tovrel Door v4.02\xE1 Maintenance Utility";
+constexpr std::string_view kQuitHint = "Press 'F1' to Quit at Anytime";
+
+}  // namespace
+
+void show_status_title(Session& session, std::string_view text, int column, int foreground,
+                       int background) {
+  Console& console = session.console;
+  console.view_print(24, 24);
+  console.cls();
+  console.locate(24, column);
+  console.color(foreground, background);
+  console.print(text);
+}
+
+bool redraw_frame(Session& session) {
+  Console& console = session.console;
+  console.view_print(1, 25);
+  console.cls();
+  console.color(colors::kLightCyan, colors::kBlue);
+  console.set_quit_trap(true);
+  if (!session.redraw_only) {
+    console.locate(12, 27);
+    console.print("Press a key to begin");
+    console.wait_key();
+  }
+  console.cls();
+  console.view_print(1, 2);
+  console.locate(1, 13);
+  console.color(colors::kYellow, colors::kRed);
+  console.print(kTitle);
+  console.locate(2, 25);
+  console.color(colors::kWhite, colors::kCyan);
+  console.print(kQuitHint);
+  console.view_print(4, 25);
+  console.color(colors::kLightCyan, colors::kBlue);
+  console.cls();
+  console.print_line();
+  if (session.redraw_only) {
+    session.redraw_only = false;
+    return false;
+  }
+  console.locate(10, 27);
+  console.print("Reading Configuration File");
+  return true;
+}
+
+}  // namespace tovmu

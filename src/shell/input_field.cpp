@@ -1,0 +1,86 @@
+#include "shell/input_field.h"
+
+#include "shell/frame.h"
+
+namespace tovmu {
+namespace {
+
+constexpr char kCursorLeft = 29;
+// Removes the last echoed character: left, a blank over it, left again.
+constexpr std::string_view kEraseSequence = "\x1d \x1d";
+static_assert(kEraseSequence[0] == kCursorLeft);
+
+void PressAKey(Session& session, std::string_view text) {
+  Console& console = session.console;
+  console.print_line();
+  console.print(std::string(30, ' '));
+  console.print(text);
+  console.show_cursor(true);
+  console.wait_key();
+  console.show_cursor(false);
+}
+
+}  // namespace
+
+void save_cursor(Session& session) {
+  session.field_row = session.console.row();
+  session.field_column = session.console.column();
+}
+
+const std::string& read_answer(Session& session) {
+  Console& console = session.console;
+  std::string& answer = session.answer;
+  answer.clear();
+  for (;;) {
+    console.show_cursor(true);
+    Key key = console.wait_key();
+    if (key.extended()) {
+      if (key.scan == scan::kLeft) {
+        key = keys::kBackspace;
+      } else if (key.scan == scan::kRight) {
+        key = Key::Char(' ');
+      } else {
+        continue;
+      }
+    }
+    if (key == keys::kBackspace) {
+      if (!answer.empty()) {
+        answer.pop_back();
+        console.print(kEraseSequence);
+      }
+      continue;
+    }
+    if (key == keys::kEnter) {
+      console.show_cursor(false);
+      console.color(colors::kLightCyan, colors::kBlue);
+      return answer;
+    }
+    if (static_cast<int>(answer.size()) >= session.input_width) {
+      console.beep();
+      continue;
+    }
+    answer += static_cast<char>(key.code);
+    console.print(std::string_view(&answer.back(), 1));
+  }
+}
+
+const std::string& input_field(Session& session, int width) {
+  Console& console = session.console;
+  console.color(colors::kWhite, colors::kRed);
+  session.input_width = width;
+  save_cursor(session);
+  console.print(std::string(static_cast<std::size_t>(width), ' '));
+  console.locate(session.field_row, session.field_column);
+  return read_answer(session);
+}
+
+void press_a_key(Session& session) {
+  PressAKey(session, "Press a key");
+}
+
+void press_a_key_and_clear(Session& session) {
+  PressAKey(session, "Press a Key");
+  session.console.cls();
+}
+
+}  // namespace tovmu

@@ -1,0 +1,53 @@
+#include "shell/number_format.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace tovmu {
+
+std::string FormatInteger(long value) {
+  std::string digits =
+      std::to_string(value < 0 ? -static_cast<long long>(value) : static_cast<long long>(value));
+  return (value < 0 ? "-" : " ") + digits + " ";
+}
+
+int NumericValue(std::string_view answer) {
+  // Gather the number's characters with the blanks left out, the way the console's number
+  // reader skips them, then let strtod read the cleaned text.
+  std::string number;
+  bool seen_digit = false;
+  bool seen_point = false;
+  for (char c : answer) {
+    if (c == ' ') {
+      continue;
+    }
+    if ((c == '+' || c == '-') && number.empty()) {
+      number += c;
+    } else if (c >= '0' && c <= '9') {
+      number += c;
+      seen_digit = true;
+    } else if (c == '.' && !seen_point) {
+      number += c;
+      seen_point = true;
+    } else {
+      break;
+    }
+  }
+  if (!seen_digit) {
+    return 0;
+  }
+  double value = std::strtod(number.c_str(), nullptr);
+  double rounded = std::nearbyint(value);  // the default rounding mode sends halves to even
+  constexpr double kLowest = std::numeric_limits<short>::min();
+  constexpr double kHighest = std::numeric_limits<short>::max();
+  if (rounded < kLowest) {
+    return static_cast<int>(kLowest);
+  }
+  if (rounded > kHighest) {
+    return static_cast<int>(kHighest);
+  }
+  return static_cast<int>(rounded);
+}
+
+}  // namespace tovmu

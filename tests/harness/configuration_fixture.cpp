@@ -1,0 +1,55 @@
+#include "harness/configuration_fixture.h"
+
+#include "harness/headless_program.h"
+#include "shell/number_format.h"
+
+namespace tovmu::testing {
+
+std::string ConfigurationText(const std::vector<FixtureDatabase>& databases) {
+  std::vector<std::string> lines = {"Tovrel Door configuration", "Sysop: Test Sysop",
+                                    FormatInteger(static_cast<long>(databases.size()))};
+  for (const FixtureDatabase& d : databases) {
+    lines.push_back(d.name);
+    lines.push_back(FormatInteger(d.index_field_1));
+    lines.push_back(d.index_name_1);
+    lines.push_back(FormatInteger(d.index_field_2));
+    lines.push_back(d.index_name_2);
+  }
+  for (const FixtureDatabase& d : databases) {
+    lines.push_back(FormatInteger(static_cast<long>(d.widths.size())));
+    std::string widths;
+    for (std::size_t k = 0; k < d.widths.size(); ++k) {
+      widths += FormatInteger(d.widths[k]);
+      if (k + 1 < d.widths.size()) {
+        widths += ",";
+      }
+    }
+    lines.push_back(widths + " ");
+  }
+  lines.push_back("Welcome to the catalogue");
+  lines.push_back("Select a database");
+  for (const FixtureDatabase& d : databases) {
+    lines.push_back(d.description);
+  }
+  for (const FixtureDatabase& d : databases) {
+    lines.push_back(d.heading);
+  }
+  for (const char* line :
+       {"Y", "C:\\TOVREL\\", "Item one", "Item two", "Closing one", "Closing two", "Goodbye"}) {
+    lines.push_back(line);
+  }
+  return CrLfLines(lines);
+}
+
+std::vector<FixtureDatabase> DatabasesNamed(const std::vector<std::string>& names) {
+  std::vector<FixtureDatabase> databases;
+  for (const std::string& name : names) {
+    FixtureDatabase d;
+    d.name = name;
+    d.description = name + " products";
+    databases.push_back(d);
+  }
+  return databases;
+}
+
+}  // namespace tovmu::testing

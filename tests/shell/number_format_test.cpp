@@ -1,0 +1,34 @@
+#include "shell/number_format.h"
+
+#include <gtest/gtest.h>
+
+namespace tovmu {
+namespace {
+
+TEST(FormatIntegerTest, SignOrBlankThenDigitsThenBlank) {
+  EXPECT_EQ(FormatInteger(3), " 3 ");
+  EXPECT_EQ(FormatInteger(0), " 0 ");
+  EXPECT_EQ(FormatInteger(-12), "-12 ");
+  EXPECT_EQ(FormatInteger(32767), " 32767 ");
+}
+
+struct NumericCase {
+  const char* answer;
+  int value;
+};
+
+constexpr NumericCase kNumericCases[] = {
+    {"3", 3},   {" 3", 3},    {"3a", 3},    {"", 0},          {"x", 0},    {"-", 0},
+    {"-5", -5}, {"+7", 7},    {"1 2", 12},  {" - 4", -4},     {"12", 12},  {"2.5", 2},
+    {"3.5", 4}, {"-2.5", -2}, {"0.5", 0},   {"1.5", 2},       {"2.51", 3}, {".", 0},
+    {".7", 1},  {"a1", 0},    {"1.2.3", 1}, {"99999", 32767}, {"--1", 0},
+};
+
+TEST(NumericValueTest, LeadingNumberRoundedHalfToEven) {
+  for (const NumericCase& c : kNumericCases) {
+    EXPECT_EQ(NumericValue(c.answer), c.value) << "answer \"" << c.answer << "\"";
+  }
+}
+
+}  // namespace
+}  // namespace tovmu
