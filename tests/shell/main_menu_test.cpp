@@ -6,6 +6,7 @@
 
 #include "harness/configuration_fixture.h"
 #include "harness/headless_program.h"
+#include "platform/program_end.h"
 
 namespace tovmu {
 namespace {
