@@ -1,0 +1,338 @@
+#include "dbfiles/add_database_wizard.h"
+
+#include <cassert>
+#include <string>
+#include <string_view>
+
+#include "dbfiles/index_builder.h"
+#include "shell/frame.h"
+#include "shell/input_field.h"
+#include "shell/number_format.h"
+
+namespace tovmu {
+namespace {
+
+constexpr std::string_view kDataFileEnding = ".TXT";
+constexpr int kWidthRow = 10;
+
+constexpr std::string_view kIntroduction[] = {
+    "Now we will define the field layout for this file.",
+    "You should do a little homework to get the field layout done prior to",
+    "continuing. There can be a maximum of 5 fields in a file. Two of these",
+    "will be indexed. One of the indexed fields should be the manufacturer",
+    "or another small (10-20 Characters) field which is used for searching",
+    "and which can be combined with a second field to do a cross-search.",
+};
+
+constexpr std::string_view kSeparatorReminder[] = {
+    "Remember to place a SPACE at the end of each field or at the beginning",
+    "of the second and consecutive fields in your data input (text) file",
+    "to seperate the items when displayed.",
+};
+
+constexpr std::string_view kDescriptionExample =
+    "Enter a description of this file's purpose ie:`Computer products available now'";
+constexpr std::string_view kHeadingExample =
+    " Manufacturer       Item name / Description                               Price";
+static_assert(kDescriptionExample.size() == 79 && kHeadingExample.size() == 79);
+
+// The two index questions differ only in their rows and texts.
+struct IndexQuestion {
+  int clear_row;
+  int clear_length;
+  int row;
+  std::string_view field_prompt;
+  std::string_view name_prompt;
+};
+
+constexpr IndexQuestion kFirstIndex = {
+    10, 480, 11, "Enter the first field # to Index. : ", "Name this field i.e.'Manufacturer': "};
+constexpr IndexQuestion kSecondIndex = {14, 560, 14, "Enter the second field # to Index. : ",
+                                        "Name field ie: 'Item Name / Description': "};
+
+std::string Blanks(int count) {
+  return std::string(static_cast<std::size_t>(count), ' ');
+}
+
+bool EndsWith(std::string_view text, std::string_view ending) {
+  return text.size() >= ending.size() && text.substr(text.size() - ending.size()) == ending;
+}
+
+// The configuration file keeps index names as comma-separated items: reading one back skips
+// leading blanks, stops at a comma, and for an empty one takes the next line's text instead,
+// which shifts every later value of the file.
+bool ReadsBackUnchanged(const std::string& name) {
+  return !name.empty() && name.front() != ' ' && name.find(',') == std::string::npos;
+}
+
+// One key, read without echo while the cursor shows.
+Key SingleKey(Console& console) {
+  console.show_cursor(true);
+  Key key = console.wait_key();
+  console.show_cursor(false);
+  return key;
+}
+
+void ShowHeader(Session& session, int number) {
+  Console& console = session.console;
+  console.color(colors::kLightCyan, colors::kBlue);
+  console.view_print(4, 5);
+  console.cls();
+  console.locate(4, 27);
+  console.color(colors::kYellow, colors::kMagenta);
+  console.print("Configuring Database #");
+  console.print_integer(number);
+}
+
+// Asked until the answer, upper-cased, ends in ".TXT"; the header is drawn again each time.
+void AskName(Session& session, CatalogueEntry& entry, int number) {
+  Console& console = session.console;
+  for (;;) {
+    ShowHeader(session, number);
+    console.view_print(6, 10);
+    console.color(colors::kLightCyan, colors::kBlue);
+    console.cls();
+    console.print_line();
+    console.print("Enter Name of the Data Input File (MUST end with '.TXT'): ");
+    entry.database_name = upper_case_key(input_field(session, 12));
+    if (EndsWith(entry.database_name, kDataFileEnding)) {
+      return;
+    }
+  }
+}
+
+void ShowNameOnStatusRow(Session& session, const CatalogueEntry& entry) {
+  Console& console = session.console;
+  console.view_print(24, 25);
+  console.locate(24, 28);
+  console.color(colors::kYellow, colors::kMagenta);
+  console.print("Configuring `" + entry.database_name + "'");
+  console.color(colors::kLightCyan, colors::kBlue);
+}
+
+void ShowIntroduction(Session& session) {
+  Console& console = session.console;
+  console.view_print(6, 23);
+  console.cls();
+  for (std::string_view line : kIntroduction) {
+    console.print_line(line);
+  }
+  console.print_line();
+  press_a_key_and_clear(session);
+}
+
+void DrawRuler(Session& session) {
+  Console& console = session.console;
+  console.cls();
+  console.view_print(5, 7);
+  for (int digit = 1; digit <= 8; ++digit) {
+    console.locate(5, digit * 10);
+    console.print(std::string(1, static_cast<char>('0' + digit)));
+  }
+  console.locate(6, 1);
+  console.print(std::string(kMaxCombinedWidth, '-'));
+  console.view_print(7, 23);
+}
+
+void AskFieldCount(Session& session, CatalogueEntry& entry) {
+  Console& console = session.console;
+  for (;;) {
+    console.locate(8, 1);
+    console.print_line();
+    console.print("How many fields will this file use? (1-5): ");
+    entry.field_count = NumericValue(input_field(session, 1));
+    if (entry.field_count >= 1 && entry.field_count <= kMaxFields) {
+      return;
+    }
+  }
+}
+
+// A refused width: the reason below the question, a key, and the question's rows blanked for
+// the next try.
+void RefuseWidth(Session& session, std::string_view reason) {
+  Console& console = session.console;
+  console.print_line();
+  console.print_line();
+  console.color(colors::kYellow, colors::kRed);
+  console.print(reason);
+  console.color(colors::kLightCyan, colors::kBlue);
+  press_a_key(session);
+  console.locate(kWidthRow, 1);
+  console.print(Blanks(480));
+}
+
+// The running total on row 23 and the field's block in the layout bar on row 7.
+void ShowWidthUsed(Session& session, int combined, int field, int width, int bar_column) {
+  Console& console = session.console;
+  int row = console.row();
+  int column = console.column();
+  console.locate(23, 24);
+  console.color(colors::kYellow, colors::kRed);
+  console.print_integer(combined);
+  console.print("characters used.");
+  console.print_integer(kMaxCombinedWidth - combined);
+  console.print("available.");
+  console.locate(7, bar_column);
+  console.color(colors::kLightMagenta, field + 1);
+  console.print(Blanks(width));
+  console.color(colors::kLightCyan, colors::kBlue);
+  console.locate(row, column);
+}
+
+void AskWidths(Session& session, CatalogueEntry& entry) {
+  Console& console = session.console;
+  console.cls();
+  int combined = 0;
+  console.print_line();
+  console.print_line();
+  int bar_column = 1;
+  for (int field = 1; field <= entry.field_count;) {
+    console.locate(kWidthRow, 5);
+    console.print("Enter the Number of Characters in field #");
+    console.print_integer(field);
+    console.print(" : ");
+    int width = NumericValue(input_field(session, 2));
+    // An index field narrower than one character would have no key at all, and a negative
+    // width has no place in the layout bar.
+    if (width < 1) {
+      RefuseWidth(session, "Each field must be at least 1 character wide");
+      continue;
+    }
+    if (combined + width > kMaxCombinedWidth) {
+      RefuseWidth(session, "Your combined field lengths cannot exceed 79 characters");
+      continue;
+    }
+    entry.field_width[static_cast<std::size_t>(field - 1)] = width;
+    combined += width;
+    ShowWidthUsed(session, combined, field, width, bar_column);
+    bar_column += width;
+    if (combined == kMaxCombinedWidth) {
+      entry.field_count = field;
+    }
+    ++field;
+  }
+}
+
+bool LayoutAccepted(Session& session) {
+  Console& console = session.console;
+  console.print_line();
+  console.print_line();
+  for (std::string_view line : kSeparatorReminder) {
+    console.print_line(line);
+  }
+  console.print_line();
+  console.print_line();
+  console.print("Are you satisfied with this file's field layout (Y/N) :");
+  Key key = SingleKey(console);
+  return key.code != 'N' && key.code != 'n';
+}
+
+void AskDescription(Session& session, CatalogueEntry& entry) {
+  Console& console = session.console;
+  console.print_line();
+  console.print_line(kDescriptionExample);
+  console.print("Desc : ");
+  entry.description = input_field(session, 72);
+}
+
+void AskHeading(Session& session, CatalogueEntry& entry) {
+  Console& console = session.console;
+  console.locate(9, 1);
+  console.print(Blanks(960));
+  console.locate(11, 1);
+  console.print_line("Carefully, enter the Headings EXACTLY as you want them to appear when");
+  console.print_line("Tovrel begins displaying items. Example below:");
+  console.color(colors::kYellow, colors::kMagenta);
+  console.print(kHeadingExample);
+  console.locate(9, 1);
+  entry.heading = input_field(session, 79);
+}
+
+void AskIndexField(Session& session, const IndexQuestion& question, int field_count, int& field,
+                   std::string& name) {
+  Console& console = session.console;
+  for (;;) {
+    console.locate(question.clear_row, 1);
+    console.color(colors::kLightCyan, colors::kBlue);
+    console.print(Blanks(question.clear_length));
+    console.locate(question.row, 1);
+    console.print(question.field_prompt);
+    field = NumericValue(input_field(session, 1));
+    if (field >= 1 && field <= field_count) {
+      break;
+    }
+    console.beep();
+    console.color(colors::kLightCyan, colors::kBlue);
+    console.print_line();
+    console.print("Invalid Input!");
+    press_a_key(session);
+  }
+
+  console.print_line();
+  int name_row = console.row();
+  for (;;) {
+    console.print(question.name_prompt);
+    name = input_field(session, 35);
+    if (ReadsBackUnchanged(name)) {
+      return;
+    }
+    console.beep();
+    console.print_line();
+    console.print("The name must not be empty, begin with a blank or contain a comma");
+    press_a_key(session);
+    console.locate(name_row, 1);
+    console.print(Blanks(3 * 80));
+    console.locate(name_row, 1);
+  }
+}
+
+bool ReenterWanted(Session& session) {
+  Console& console = session.console;
+  console.print_line();
+  console.print("Do you need to reenter the data for this database (Y/N): ");
+  Key key = SingleKey(console);
+  return key.code == 'Y' || key.code == 'y';
+}
+
+// One pass over every question; false when the operator asks to start the entry again.
+bool EntryAccepted(Session& session, CatalogueEntry& entry, int number) {
+  Console& console = session.console;
+  AskName(session, entry, number);
+  ShowNameOnStatusRow(session, entry);
+  ShowIntroduction(session);
+  DrawRuler(session);
+  AskFieldCount(session, entry);
+  AskWidths(session, entry);
+  if (!LayoutAccepted(session)) {
+    console.cls();
+    return false;
+  }
+  AskDescription(session, entry);
+  AskHeading(session, entry);
+  AskIndexField(session, kFirstIndex, entry.field_count, entry.index_field_1, entry.index_name_1);
+  AskIndexField(session, kSecondIndex, entry.field_count, entry.index_field_2, entry.index_name_2);
+  if (ReenterWanted(session)) {
+    console.cls();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void add_database(Session& session, Catalogue& catalogue) {
+  int number = catalogue.database_count + 1;
+  assert(number <= kMaxDatabases && "the catalogue has no room for another database");
+  CatalogueEntry& entry = catalogue.entry(number);
+  while (!EntryAccepted(session, entry, number)) {
+  }
+  session.console.cls();
+  entry.database_name.resize(entry.database_name.size() - kDataFileEnding.size());
+  catalogue.database_count = number;
+  session.current_database = number;
+  if (!try_build_index_files(session, catalogue)) {
+    catalogue.database_count = number - 1;
+  }
+}
+
+}  // namespace tovmu

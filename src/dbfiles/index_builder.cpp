@@ -1,0 +1,174 @@
+#include "dbfiles/index_builder.h"
+
+#include <array>
+#include <string>
+
+#include "catalogue/configuration_file.h"
+#include "dbfiles/derived_files.h"
+#include "shell/frame.h"
+#include "shell/replacement_file.h"
+#include "shell/text_input_file.h"
+
+namespace tovmu {
+namespace {
+
+constexpr int kCounterRow = 20;
+constexpr int kCounterColumn = 41;
+constexpr std::string_view kNothingChanged =
+    "The index files and the configuration file were left as they were.";
+
+// A derived file that cannot be created is never a file that is "not found": the handler would
+// pass over that number and the build would go on without its file.
+void CheckCreated(Session& session, FileStatus status) {
+  if (status.error == error_number::kFileNotFound) {
+    status.error = error_number::kPathNotFound;
+  }
+  session.errors.check(status, error_location::kCreateDerivedFiles);
+}
+
+void Write(Session& session, ReplacementFile& file, const std::string& bytes) {
+  session.errors.check(file.write(bytes), error_location::kWriteDerivedFiles);
+}
+
+void ShowStatusTitle(Session& session, const CatalogueEntry& entry) {
+  Console& console = session.console;
+  console.color(colors::kLightCyan, colors::kBlue);
+  show_status_title(session, "Indexing ", 30, colors::kLightCyan, colors::kBlue);
+  console.color(colors::kYellow, colors::kRed);
+  console.print(entry.database_name);
+  console.color(colors::kLightCyan, colors::kBlue);
+  console.view_print(4, 23);
+}
+
+void PrintCentred(Console& console, int row, std::string_view text) {
+  int column = text.size() < 80 ? static_cast<int>((80 - text.size()) / 2) + 1 : 1;
+  console.locate(row, column);
+  console.print(text);
+}
+
+// The end screen of a build, in the place of the completion screen: rows 3-25 cleared, the
+// reason, and a key to go back.
+void ShowRefusal(Session& session, const std::string& reason) {
+  Console& console = session.console;
+  console.color(colors::kLightCyan, colors::kBlue);
+  console.view_print(3, 25);
+  console.cls();
+  console.color(colors::kYellow, colors::kRed);
+  PrintCentred(console, 11, reason);
+  console.color(colors::kLightCyan, colors::kBlue);
+  PrintCentred(console, 13, kNothingChanged);
+  console.locate(15, 33);
+  console.print("Press any key");
+  console.wait_key();
+  console.locate(20, 1);
+}
+
+void ShowCompletion(Session& session) {
+  Console& console = session.console;
+  console.color(colors::kLightCyan, colors::kBlue);
+  console.view_print(3, 25);
+  console.cls();
+  console.locate(12, 31);
+  console.print_line("Indexing Completed!");
+  console.locate(std::nullopt, 33);
+  console.print("Press any key");
+  console.wait_key();
+  console.locate(20, 1);
+}
+
+}  // namespace
+
+BuildOutcome write_derived_files(Session& session, const CatalogueEntry& entry) {
+  Console& console = session.console;
+  TextInputFile data;
+  FileStatus opened = data.open(DataFileName(entry.database_name));
+  if (opened.error == error_number::kFileNotFound) {
+    return BuildOutcome::kDataFileMissing;
+  }
+  session.errors.check(opened, error_location::kOpenDataFile);
+
+  DerivedFileNames names = DerivedFileNamesOf(entry.database_name);
+  ReplacementFile records;
+  ReplacementFile primary_index;
+  ReplacementFile secondary_index;
+  CheckCreated(session, records.create(names.records));
+  CheckCreated(session, primary_index.create(names.primary_index));
+  CheckCreated(session, secondary_index.create(names.secondary_index));
+
+  DerivedRecords builder(entry);
+  console.locate(kCounterRow, 25);
+  console.color(colors::kLightCyan, colors::kBlue);
+  console.print("Indexing Item :");
+  console.print_integer(0);
+  console.color(colors::kYellow, colors::kRed);
+
+  int line_number = 0;
+  std::string line;
+  std::string record;
+  std::string primary;
+  std::string secondary;
+  while (!data.at_end()) {
+    // Refused before the line is read: a number past the limit would wrap in the index. The
+    // temporary files go with the unwinding of this frame, the old files stay.
+    if (line_number == kMaxDataLines) {
+      return BuildOutcome::kTooManyLines;
+    }
+    ++line_number;
+    session.errors.check(data.read_line(line), error_location::kReadDataFile);
+    console.machine().step();
+    console.locate(kCounterRow, kCounterColumn);
+    console.print_integer(line_number);
+
+    record.clear();
+    primary.clear();
+    secondary.clear();
+    builder.add_line(line, line_number, record, primary, secondary);
+    if (!primary.empty()) {
+      Write(session, primary_index, primary);
+    }
+    Write(session, records, record);
+    Write(session, secondary_index, secondary);
+  }
+  data.close();
+
+  // All three are on disk before the first rename, so the door sees either the old set or the
+  // new one.
+  std::array<ReplacementFile*, 3> files = {&records, &primary_index, &secondary_index};
+  for (ReplacementFile* file : files) {
+    session.errors.check(file->finish(), error_location::kWriteDerivedFiles);
+  }
+  for (ReplacementFile* file : files) {
+    session.errors.check(file->install(), error_location::kInstallDerivedFiles);
+  }
+  return BuildOutcome::kBuilt;
+}
+
+bool try_build_index_files(Session& session, Catalogue& catalogue) {
+  const CatalogueEntry& entry = catalogue.entry(session.current_database);
+  ShowStatusTitle(session, entry);
+  session.errors.arm();
+
+  std::string data_file = DataFileName(entry.database_name);
+  switch (write_derived_files(session, entry)) {
+    case BuildOutcome::kDataFileMissing:
+      ShowRefusal(session, "The data file " + data_file + " does not exist.");
+      return false;
+    case BuildOutcome::kTooManyLines:
+      ShowRefusal(session, data_file + " has more than " + std::to_string(kMaxDataLines) +
+                               " lines, the most an index can hold.");
+      return false;
+    case BuildOutcome::kBuilt:
+      break;
+  }
+
+  ShowCompletion(session);
+  session.errors.check(write_configuration(session.config_path, catalogue),
+                       error_location::kWriteConfiguration);
+  return true;
+}
+
+void build_index_files(Session& session, Catalogue& catalogue) {
+  try_build_index_files(session, catalogue);
+}
+
+}  // namespace tovmu
