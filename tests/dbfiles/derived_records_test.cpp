@@ -1,0 +1,163 @@
+// The records one data line gives, against a small independent model of the derived files, and
+// the parts of the format that whole files cannot reach: line numbers past one byte and up to
+// the limit, a carriage return left at a line's end, the names of the files.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dbfiles/derived_files.h"
+
+namespace tovmu {
+namespace {
+
+using namespace std::string_literals;
+
+CatalogueEntry EntryWith(const std::vector<int>& widths, int index_field_1, int index_field_2) {
+  CatalogueEntry entry;
+  entry.database_name = "PROD";
+  entry.field_count = static_cast<int>(widths.size());
+  for (std::size_t k = 0; k < widths.size(); ++k) {
+    entry.field_width[k] = widths[k];
+  }
+  entry.index_field_1 = index_field_1;
+  entry.index_field_2 = index_field_2;
+  return entry;
+}
+
+struct Files {
+  std::string records, primary_index, secondary_index;
+  bool operator==(const Files&) const = default;
+};
+
+Files Build(const CatalogueEntry& entry, const std::vector<std::string>& lines) {
+  DerivedRecords builder(entry);
+  Files files;
+  int number = 0;
+  for (const std::string& line : lines) {
+    builder.add_line(line, ++number, files.records, files.primary_index, files.secondary_index);
+  }
+  return files;
+}
+
+// The model: every byte worked out column by column from the description of the files, with
+// nothing shared with the builder.
+Files Model(const CatalogueEntry& entry, const std::vector<std::string>& lines) {
+  auto key_of = [&](const std::string& line, int field) {
+    int start = 0;
+    for (int k = 1; k < field; ++k) {
+      start += entry.field_width[static_cast<std::size_t>(k - 1)];
+    }
+    std::string key;
+    for (int c = start; c < start + entry.field_width[static_cast<std::size_t>(field - 1)]; ++c) {
+      if (c < static_cast<int>(line.size())) {
+        unsigned char byte = static_cast<unsigned char>(line[static_cast<std::size_t>(c)]);
+        key += static_cast<char>(byte >= 'a' && byte <= 'z' ? byte - 32 : byte);
+      }
+    }
+    return key;
+  };
+  auto padded = [](std::string text, int width) {
+    while (static_cast<int>(text.size()) < width) {
+      text += ' ';
+    }
+    return text.substr(0, static_cast<std::size_t>(width));
+  };
+  Files files;
+  std::string previous;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    std::string key = key_of(line, entry.index_field_1);
+    if (key != previous) {
+      int number = static_cast<int>(i + 1);
+      files.primary_index += padded(key, entry.width_of(entry.index_field_1));
+      files.primary_index += static_cast<char>(number % 256);
+      files.primary_index += static_cast<char>(number / 256);
+      previous = key;
+    }
+    files.records += padded(line, 80);
+    files.secondary_index +=
+        padded(key_of(line, entry.index_field_2), entry.width_of(entry.index_field_2));
+  }
+  return files;
+}
+
+TEST(DerivedRecordsTest, MatchesTheModelOnGeneratedDataFiles) {
+  std::mt19937 random(20261222);
+  auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  // Few distinct keys, so runs, case-only differences and keys cut short by the line end occur.
+  const std::string alphabet = "aAbB  zZ09.\xE1\x80\xFF";
+  for (int trial = 0; trial < 300; ++trial) {
+    std::vector<int> widths;
+    int room = 79;
+    int field_count = 1 + below(5);
+    for (int k = 0; k < field_count && room > 0; ++k) {
+      int width = 1 + below(k + 1 == field_count ? room : std::min(room, 6));
+      widths.push_back(width);
+      room -= width;
+    }
+    int fields = static_cast<int>(widths.size());
+    CatalogueEntry entry = EntryWith(widths, 1 + below(fields), 1 + below(fields));
+
+    std::vector<std::string> lines(static_cast<std::size_t>(below(40)));
+    std::string run;
+    for (std::string& line : lines) {
+      if (below(3) == 0) {
+        run.clear();
+        for (int n = below(90); n > 0; --n) {
+          run += alphabet[static_cast<std::size_t>(below(static_cast<int>(alphabet.size())))];
+        }
+      }
+      line = run.substr(0, static_cast<std::size_t>(below(static_cast<int>(run.size()) + 1)));
+    }
+    ASSERT_EQ(Build(entry, lines), Model(entry, lines)) << "trial " << trial;
+  }
+}
+
+TEST(DerivedRecordsTest, LineNumbersAreTwoBytesLowFirstUpToTheLimit) {
+  CatalogueEntry entry = EntryWith({2, 1}, 1, 2);
+  DerivedRecords builder(entry);
+  Files files;
+  builder.add_line("A", 1, files.records, files.primary_index, files.secondary_index);
+  builder.add_line("B", 256, files.records, files.primary_index, files.secondary_index);
+  builder.add_line("C", 300, files.records, files.primary_index, files.secondary_index);
+  builder.add_line("D", kMaxDataLines, files.records, files.primary_index,
+                   files.secondary_index);
+  EXPECT_EQ(files.primary_index, "A \x01\x00"s "B \x00\x01"s "C \x2C\x01"s "D \xFF\x7F"s);
+}
+
+TEST(DerivedRecordsTest, OneCarriageReturnAtTheEndIsNotPartOfTheLine) {
+  CatalogueEntry entry = EntryWith({4, 3}, 1, 2);
+  Files files = Build(entry, {"abcd\r", "abcd\r\r", "ab\rcd"});
+  EXPECT_EQ(files.records, "abcd" + std::string(76, ' ') + "abcd\r" + std::string(75, ' ') +
+                               "ab\rcd" + std::string(75, ' '));
+  EXPECT_EQ(files.primary_index, "ABCD\x01\x00"s "AB\rC\x03\x00"s);
+  EXPECT_EQ(files.secondary_index, "   \r  D  ");
+}
+
+TEST(DerivedFileNamesTest, BaseNameRunsToTheFirstDot) {
+  struct Case {
+    const char* database_name;
+    const char* data_file;
+    const char* base;
+  };
+  static constexpr Case kCases[] = {
+      {"PROD", "PROD.TXT", "PROD"},
+      {"PROD.V2", "PROD.V2.TXT", "PROD"},
+      {"DATA\\PARTS", "DATA\\PARTS.TXT", "DATA\\PARTS"},
+      {"..\\PROD", "..\\PROD.TXT", ""},
+      {"", ".TXT", ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.database_name);
+    EXPECT_EQ(DataFileName(c.database_name), c.data_file);
+    DerivedFileNames names = DerivedFileNamesOf(c.database_name);
+    EXPECT_EQ(names.records, std::string(c.base) + ".dat");
+    EXPECT_EQ(names.primary_index, std::string(c.base) + ".idx");
+    EXPECT_EQ(names.secondary_index, std::string(c.base) + ".inx");
+  }
+}
+
+}  // namespace
+}  // namespace tovmu
