@@ -122,9 +122,12 @@ TEST(DerivedRecordsTest, LineNumbersAreTwoBytesLowFirstUpToTheLimit) {
   builder.add_line("A", 1, files.records, files.primary_index, files.secondary_index);
   builder.add_line("B", 256, files.records, files.primary_index, files.secondary_index);
   builder.add_line("C", 300, files.records, files.primary_index, files.secondary_index);
-  builder.add_line("D", kMaxDataLines, files.records, files.primary_index,
-                   files.secondary_index);
-  EXPECT_EQ(files.primary_index, "A \x01\x00"s "B \x00\x01"s "C \x2C\x01"s "D \xFF\x7F"s);
+  builder.add_line("D", kMaxDataLines, files.records, files.primary_index, files.secondary_index);
+  EXPECT_EQ(files.primary_index,
+            "A \x01\x00"s
+            "B \x00\x01"s
+            "C \x2C\x01"s
+            "D \xFF\x7F"s);
 }
 
 TEST(DerivedRecordsTest, OneCarriageReturnAtTheEndIsNotPartOfTheLine) {
@@ -132,7 +135,9 @@ TEST(DerivedRecordsTest, OneCarriageReturnAtTheEndIsNotPartOfTheLine) {
   Files files = Build(entry, {"abcd\r", "abcd\r\r", "ab\rcd"});
   EXPECT_EQ(files.records, "abcd" + std::string(76, ' ') + "abcd\r" + std::string(75, ' ') +
                                "ab\rcd" + std::string(75, ' '));
-  EXPECT_EQ(files.primary_index, "ABCD\x01\x00"s "AB\rC\x03\x00"s);
+  EXPECT_EQ(files.primary_index,
+            "ABCD\x01\x00"s
+            "AB\rC\x03\x00"s);
   EXPECT_EQ(files.secondary_index, "   \r  D  ");
 }
 
