@@ -1,6 +1,9 @@
 #include "dbfiles/program.h"
 
 #include "catalogue/configuration_file.h"
+#include "catalogue/database_list.h"
+#include "dbfiles/add_database_wizard.h"
+#include "dbfiles/index_builder.h"
 #include "platform/program_end.h"
 #include "shell/frame.h"
 #include "shell/main_menu.h"
@@ -18,10 +21,10 @@ MenuOperations OperationsOn(Catalogue& catalogue) {
     }
   };
   operations.database_count = [&catalogue] { return catalogue.database_count; };
-  operations.list_databases = [](Session&) {};
-  operations.build_index_files = [](Session&) {};
-  operations.add_database = [](Session&) {};
-  operations.delete_database = [](Session&) {};
+  operations.list_databases = [&catalogue](Session& s) { list_databases(s, catalogue); };
+  operations.build_index_files = [&catalogue](Session& s) { build_index_files(s, catalogue); };
+  operations.add_database = [&catalogue](Session& s) { add_database(s, catalogue); };
+  operations.delete_database = [&catalogue](Session& s) { delete_database(s, catalogue); };
   return operations;
 }
 
