@@ -40,8 +40,10 @@ class ReplacementFile {
  private:
   FileStatus flush();
   void discard();
+  FileStatus fail(FileStatus failure);  // keeps the failure, drops the temporary file
 
   int fd_ = -1;
+  FileStatus failure_;  // once a step has failed, every later step reports it
   bool finished_ = false;
   std::string target_;
   std::string temporary_;

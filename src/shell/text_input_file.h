@@ -43,11 +43,23 @@ class TextInputFile {
   // (blanks inside and at its end are kept); the comma or line end goes with it.
   FileStatus read_text_item(std::string& text);
 
+  // About the last item read, for the caller's messages: its text as it stood in the file, the
+  // number of the line it stood on, and whether a line end (or the end of the file) closed it.
+  const std::string& item() const { return item_; }
+  int item_line() const { return item_line_; }
+  bool item_ended_line() const { return item_ended_line_; }
+
  private:
   // Next byte without taking it, -1 at the end. Reads the file in large pieces.
   int peek_byte();
   void skip_byte();
   void take_line_end();  // at a CR or LF: consumes CR LF, CR or LF as one line end
+  bool fill();           // reads the next piece; false at the end or on a failure
+  // Skips blanks and line ends before an item; false (status set) at the end of the file.
+  bool skip_to_item(FileStatus& status);
+  // After an item: trailing blanks, then one comma or one line end.
+  void finish_item();
+  FileStatus past_end();
 
   int fd_ = -1;
   std::string path_;
@@ -55,7 +67,12 @@ class TextInputFile {
   int lines_passed_ = 0;
   std::string buffer_;
   std::size_t pos_ = 0;
+  std::size_t filled_ = 0;
   bool eof_ = false;
+  int read_errno_ = 0;  // a failed read, reported by the next read call
+  std::string item_;
+  int item_line_ = 0;
+  bool item_ended_line_ = false;
 };
 
 }  // namespace tovmu

@@ -1,0 +1,106 @@
+// Turning names from the configuration file into paths of this system: "\" as a separator and
+// a case-insensitive search for existing files. Opening and creating the files is the business
+// of text_input_file.cpp and replacement_file.cpp.
+#include "shell/file_path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace tovmu {
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+
+// Only A-Z and a-z fold: bytes of code page 437 above 127 must match exactly, because their
+// upper and lower forms are not a fixed distance apart.
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return AsciiLower(x) == AsciiLower(y);
+         });
+}
+
+// The one entry of the directory whose name matches the component ignoring case; empty when
+// there is none or more than one (an ambiguous name is not guessed at).
+std::string UniqueMatchIn(const std::string& directory, std::string_view component) {
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) {
+    return {};
+  }
+  std::string match;
+  int matches = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (SameIgnoringAsciiCase(entry->d_name, component)) {
+      match = entry->d_name;
+      ++matches;
+    }
+  }
+  ::closedir(dir);
+  return matches == 1 ? match : std::string();
+}
+
+std::vector<std::string_view> Components(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t slash = path.find('/', start);
+    if (slash == std::string_view::npos) {
+      slash = path.size();
+    }
+    parts.push_back(path.substr(start, slash - start));
+    start = slash + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+std::string NativeName(std::string_view name) {
+  std::string native(name);
+  std::replace(native.begin(), native.end(), '\\', '/');
+  return native;
+}
+
+std::string ResolveExistingPath(std::string_view name) {
+  std::string native = NativeName(name);
+  if (native.empty() || Exists(native)) {
+    return native;
+  }
+  std::string resolved;
+  bool first = true;
+  for (std::string_view component : Components(native)) {
+    if (!first) {
+      resolved += '/';
+    }
+    first = false;
+    std::string directory = resolved;  // "" for the current directory, else ends in "/"
+    // Empty parts (a leading "/", doubled or trailing separators) and "." or ".." stand as
+    // they are.
+    if (component.empty() || component == "." || component == "..") {
+      resolved += component;
+      continue;
+    }
+    std::string exact = resolved + std::string(component);
+    if (Exists(exact)) {
+      resolved = exact;
+      continue;
+    }
+    std::string match = UniqueMatchIn(directory, component);
+    if (match.empty()) {
+      return native;
+    }
+    resolved += match;
+  }
+  return resolved;
+}
+
+}  // namespace tovmu
