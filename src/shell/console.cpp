@@ -163,11 +163,11 @@ void Console::tab(int column) {
 }
 
 void Console::next_print_zone() {
-  if (column_ > kLastZoneStart) {
+  int next = ((column_ - 1) / kZoneWidth + 1) * kZoneWidth + 1;
+  if (next > kLastZoneStart) {
     print_line();
     return;
   }
-  int next = ((column_ - 1) / kZoneWidth + 1) * kZoneWidth + 1;
   print(std::string(static_cast<std::size_t>(next - column_), ' '));
 }
 

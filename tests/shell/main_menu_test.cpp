@@ -159,7 +159,8 @@ TEST_F(MenuTest, ChoiceFiveAndF1ClearTheScreenAndEndWithoutWriting) {
     EXPECT_EQ(result.status, 0) << by_f1;
     EXPECT_FALSE(result.keep_screen) << by_f1;
     EXPECT_TRUE(ScreenIsBlank(program)) << by_f1;
-    EXPECT_EQ(program.attribute(25, 80), MakeAttribute(11, 1)) << "cleared in the colours in force";
+    // Cleared in the colours in force: the field's while it waits, light cyan on blue after.
+    EXPECT_EQ(program.attribute(25, 80), by_f1 ? MakeAttribute(15, 4) : MakeAttribute(11, 1));
   }
   EXPECT_EQ(dir_.read("t.cfg"), before);
 }
