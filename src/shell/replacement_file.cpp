@@ -99,8 +99,11 @@ FileStatus ReplacementFile::create(std::string_view name) {
       return FailureFromErrno("create", target_);
     }
     // A link is replaced where it points, so the link itself stays in place.
+    struct stat link {};
     char real[PATH_MAX];
-    target_ = ::realpath(resolved.c_str(), real) != nullptr ? std::string(real) : resolved;
+    bool is_link = ::lstat(resolved.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    target_ =
+        is_link && ::realpath(resolved.c_str(), real) != nullptr ? std::string(real) : resolved;
     mode = info.st_mode & 07777;
   } else {
     target_ = NewFilePath(native);

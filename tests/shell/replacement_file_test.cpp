@@ -1,0 +1,176 @@
+#include "shell/replacement_file.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "harness/headless_program.h"
+
+namespace tovmu {
+namespace {
+
+using testing::ScratchDirectory;
+
+// The names in a directory, hidden ones included: a temporary file left behind shows here.
+std::set<std::string> NamesIn(const std::filesystem::path& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+TEST(ReplacementFileTest, ReplacesTheTargetWholeAndKeepsItsPermissions) {
+  ScratchDirectory dir;
+  dir.write("tovrel.cfg", "old contents\r\n");
+  ASSERT_EQ(::chmod("tovrel.cfg", 0640), 0);
+  {
+    ReplacementFile file;
+    ASSERT_TRUE(file.create("tovrel.cfg").ok());
+    ASSERT_TRUE(file.write_line("first").ok());
+    ASSERT_TRUE(file.write("second").ok());
+    ASSERT_TRUE(file.write_line("").ok());
+    EXPECT_EQ(dir.read("tovrel.cfg"), "old contents\r\n") << "replaced before the commit";
+    ASSERT_TRUE(file.commit().ok());
+  }
+  EXPECT_EQ(dir.read("tovrel.cfg"), "first\r\nsecond\r\n");
+  EXPECT_EQ(ModeOf("tovrel.cfg"), 0640u);
+  EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"tovrel.cfg"});
+}
+
+TEST(ReplacementFileTest, NewFileTakesTheUsualPermissions) {
+  ScratchDirectory dir;
+  mode_t mask = ::umask(022);
+  {
+    ReplacementFile file;
+    ASSERT_TRUE(file.create("NEW.DAT").ok());
+    ASSERT_TRUE(file.write("x").ok());
+    ASSERT_TRUE(file.commit().ok());
+  }
+  ::umask(mask);
+  EXPECT_EQ(dir.read("NEW.DAT"), "x");
+  EXPECT_EQ(ModeOf("NEW.DAT"), 0644u);
+}
+
+// A quit or an error unwinds past the writer: before install the old file must stay whole
+// and no temporary file may be left beside it, finished or not.
+TEST(ReplacementFileTest, DestroyedBeforeInstallLeavesTheOldFileWhole) {
+  ScratchDirectory dir;
+  const std::string old(200 * 1024, 'o');  // more than the write buffer, so bytes reach disk
+  for (bool finished : {false, true}) {
+    dir.write("DATA.TXT", old);
+    {
+      ReplacementFile file;
+      ASSERT_TRUE(file.create("DATA.TXT").ok());
+      ASSERT_TRUE(file.write(std::string(150 * 1024, 'n')).ok());
+      if (finished) {
+        ASSERT_TRUE(file.finish().ok());
+      }
+      EXPECT_EQ(NamesIn(dir.path()).size(), 2u) << "the temporary file sits beside the target";
+    }
+    EXPECT_EQ(dir.read("DATA.TXT"), old) << (finished ? "finished" : "unfinished");
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"DATA.TXT"});
+  }
+}
+
+// A full disk cannot be made unprivileged; a file size limit makes write() fail the same way
+// (EFBIG instead of ENOSPC). The limit is set in a child so the test process keeps its own.
+TEST(ReplacementFileTest, FailedWriteIsReportedAndTheOldFileStays) {
+  ScratchDirectory dir;
+  dir.write("tovrel.cfg", "old\r\n");
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ReplacementFile file;
+    if (!file.create("tovrel.cfg").ok()) {
+      ::_exit(1);
+    }
+    FileStatus status;
+    for (int i = 0; i < 100 && status.ok(); ++i) {
+      status = file.write(std::string(1000, 'x'));
+    }
+    if (status.ok()) {
+      status = file.commit();
+    }
+    // Once failed, the file keeps saying so: nothing is installed afterwards.
+    bool stays_failed = !file.commit().ok();
+    ::_exit(status.ok()                                   ? 2
+            : !stays_failed                               ? 3
+            : status.error == error_number::kFileNotFound ? 4
+                                                          : 0);
+  }
+  int wait_status = 0;
+  ASSERT_EQ(::waitpid(child, &wait_status, 0), child);
+  ASSERT_TRUE(WIFEXITED(wait_status));
+  EXPECT_EQ(WEXITSTATUS(wait_status), 0)
+      << "1: create failed, 2: failure not reported, 3: failure forgotten, 4: reported as 53";
+  EXPECT_EQ(dir.read("tovrel.cfg"), "old\r\n");
+  EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"tovrel.cfg"});
+}
+
+TEST(ReplacementFileTest, ExistingFileIsReplacedUnderItsOwnName) {
+  ScratchDirectory dir;
+  std::filesystem::create_directory("Data");
+  dir.write("Data/Hardware.dat", "old");
+  ReplacementFile file;
+  ASSERT_TRUE(file.create("DATA\\HARDWARE.DAT").ok());
+  EXPECT_EQ(file.target(), "Data/Hardware.dat");
+  ASSERT_TRUE(file.write("new").ok());
+  ASSERT_TRUE(file.commit().ok());
+  EXPECT_EQ(dir.read("Data/Hardware.dat"), "new");
+
+  // A new file keeps the name as given, in the directory that exists.
+  ReplacementFile created;
+  ASSERT_TRUE(created.create("DATA\\MODEMS.DAT").ok());
+  ASSERT_TRUE(created.commit().ok());
+  EXPECT_EQ(NamesIn(dir.path() / "Data"), (std::set<std::string>{"Hardware.dat", "MODEMS.DAT"}));
+}
+
+TEST(ReplacementFileTest, ALinkStaysALinkToTheReplacedFile) {
+  ScratchDirectory dir;
+  dir.write("real.cfg", "old");
+  std::filesystem::create_symlink("real.cfg", "tovrel.cfg");
+  ReplacementFile file;
+  ASSERT_TRUE(file.create("tovrel.cfg").ok());
+  ASSERT_TRUE(file.write("new").ok());
+  ASSERT_TRUE(file.commit().ok());
+  EXPECT_TRUE(std::filesystem::is_symlink("tovrel.cfg"));
+  EXPECT_EQ(dir.read("real.cfg"), "new");
+}
+
+TEST(ReplacementFileTest, CreateInAMissingDirectoryIsNotAMissingFile) {
+  ScratchDirectory dir;
+  ReplacementFile file;
+  FileStatus status = file.create("NOWHERE\\FILE.DAT");
+  EXPECT_EQ(status.error, error_number::kPathNotFound) << status.cause;
+  EXPECT_NE(status.cause.find("NOWHERE/FILE.DAT"), std::string::npos) << status.cause;
+  EXPECT_EQ(file.create("").error, error_number::kBadFileName);
+}
+
+TEST(DeleteFileTest, DeletesByResolvedNameAndReportsAMissingFile) {
+  ScratchDirectory dir;
+  dir.write("Hardware.idx", "x");
+  EXPECT_TRUE(DeleteFile("HARDWARE.IDX").ok());
+  EXPECT_FALSE(dir.exists("Hardware.idx"));
+  EXPECT_EQ(DeleteFile("HARDWARE.IDX").error, error_number::kFileNotFound);
+}
+
+}  // namespace
+}  // namespace tovmu

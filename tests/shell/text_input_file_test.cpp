@@ -1,0 +1,230 @@
+#include "shell/text_input_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness/headless_program.h"
+
+namespace tovmu {
+namespace {
+
+using testing::ScratchDirectory;
+
+// Every line of the file, read the way the index builder reads a data file.
+std::vector<std::string> AllLines(TextInputFile& file) {
+  std::vector<std::string> lines;
+  std::string line;
+  while (!file.at_end()) {
+    FileStatus status = file.read_line(line);
+    EXPECT_TRUE(status.ok()) << status.cause;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+struct LineCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> lines;
+  int line_ends;
+};
+
+const LineCase kLineCases[] = {
+    {"CR LF", "one\r\ntwo\r\n", {"one", "two"}, 2},
+    {"lone CR", "one\rtwo\r", {"one", "two"}, 2},
+    {"lone LF", "one\ntwo\n", {"one", "two"}, 2},
+    {"mixed", "a\r\nb\nc\rd\r\n", {"a", "b", "c", "d"}, 4},
+    {"no final line end", "one\r\ntwo", {"one", "two"}, 1},
+    {"empty file", "", {}, 0},
+    {"empty lines", "\r\n\r\nx\r\n", {"", "", "x"}, 3},
+    {"LF then CR is two line ends", "a\n\rb", {"a", "", "b"}, 2},
+    {"bytes of code page 437 and quotes stay",
+     "Caf\x82 \"\x9C"
+     "5\"\r\n",
+     {"Caf\x82 \"\x9C"
+      "5\""},
+     1},
+};
+
+TEST(TextInputFileTest, EachLineEndFormEndsOneLine) {
+  ScratchDirectory dir;
+  for (const LineCase& c : kLineCases) {
+    dir.write("lines.txt", c.bytes);
+    TextInputFile file;
+    ASSERT_TRUE(file.open("lines.txt").ok());
+    EXPECT_EQ(file.length(), c.bytes.size()) << c.name;
+    EXPECT_EQ(AllLines(file), c.lines) << c.name;
+    EXPECT_EQ(file.lines_passed(), c.line_ends) << c.name;
+    std::string line;
+    EXPECT_EQ(file.read_line(line).error, error_number::kInputPastEnd) << c.name;
+  }
+}
+
+// The pieces the file is read in must not show: a line or a CR LF pair split between two
+// pieces reads as if it were whole.
+TEST(TextInputFileTest, LinesAndLineEndsAcrossPieceBoundaries) {
+  ScratchDirectory dir;
+  const std::size_t kPiece = 64 * 1024;
+  std::string first(kPiece - 1, 'a');    // its CR is the last byte of the first piece
+  std::string second(kPiece + 10, 'b');  // longer than a piece
+  dir.write("long.txt", first + "\r\n" + second + "\r\nend");
+  TextInputFile file;
+  ASSERT_TRUE(file.open("long.txt").ok());
+  EXPECT_EQ(AllLines(file), (std::vector<std::string>{first, second, "end"}));
+  EXPECT_EQ(file.lines_passed(), 2);
+}
+
+TEST(TextInputFileTest, OpenFindsTheFileIgnoringCaseAndReportsAMissingOne) {
+  ScratchDirectory dir;
+  dir.write("Hardware.txt", "x\r\n");
+  TextInputFile file;
+  ASSERT_TRUE(file.open("HARDWARE.TXT").ok());
+  EXPECT_EQ(file.path(), "Hardware.txt");
+  EXPECT_EQ(AllLines(file), std::vector<std::string>{"x"});
+
+  TextInputFile missing;
+  FileStatus status = missing.open("MODEMS.TXT");
+  EXPECT_EQ(status.error, error_number::kFileNotFound);
+  EXPECT_NE(status.cause.find("MODEMS.TXT"), std::string::npos) << status.cause;
+  EXPECT_FALSE(missing.is_open());
+
+  TextInputFile directory;
+  EXPECT_NE(directory.open(".").error, 0);
+}
+
+// A read: an integer item, a text item or a whole line, with what it gives.
+struct Read {
+  enum Kind { kInteger, kText, kLine } kind;
+  std::string text;  // the value expected, as text for integers too
+  int line = 0;      // the line the item stood on (items only)
+  bool ended_line = false;
+};
+
+struct ItemCase {
+  const char* name;
+  std::string bytes;
+  std::vector<Read> reads;
+};
+
+const ItemCase kItemCases[] = {
+    {"count line", " 3 \r\n", {{Read::kInteger, "3", 1, true}}},
+    {"widths as written",
+     " 20 , 50 , 9  \r\n",
+     {{Read::kInteger, "20", 1, false},
+      {Read::kInteger, "50", 1, false},
+      {Read::kInteger, "9", 1, true}}},
+    {"widths by hand",
+     "20,50,9",
+     {{Read::kInteger, "20", 1, false},
+      {Read::kInteger, "50", 1, false},
+      {Read::kInteger, "9", 1, true}}},
+    {"signs", "-12 +5\r\n", {{Read::kInteger, "-12", 1, false}, {Read::kInteger, "5", 1, true}}},
+    {"line ends skipped before an item", "\r\n\n  7\r\n", {{Read::kInteger, "7", 3, true}}},
+    {"text item loses leading blanks, keeps the rest",
+     "  Item name / Desc  \r\n",
+     {{Read::kText, "Item name / Desc  ", 1, true}}},
+    {"a comma ends a text item",
+     "Make, Model\r\n",
+     {{Read::kText, "Make", 1, false}, {Read::kText, "Model", 1, true}}},
+    {"a quote is an ordinary character",
+     "\"Quoted, text\"\r\n",
+     {{Read::kText, "\"Quoted", 1, false}, {Read::kText, "text\"", 1, true}}},
+    {"an empty item line gives the next line's text",
+     "\r\nNext\r\n",
+     {{Read::kText, "Next", 2, true}}},
+    {"the item takes its line end",
+     " 2 \r\nManufacturer\r\n\r\n",
+     {{Read::kInteger, "2", 1, true}, {Read::kLine, "Manufacturer"}, {Read::kLine, ""}}},
+    {"a whole line after a comma",
+     "3,rest of it\r\n",
+     {{Read::kInteger, "3", 1, false}, {Read::kLine, "rest of it"}}},
+};
+
+TEST(TextInputFileTest, ItemsAndLines) {
+  ScratchDirectory dir;
+  for (const ItemCase& c : kItemCases) {
+    dir.write("items.txt", c.bytes);
+    TextInputFile file;
+    ASSERT_TRUE(file.open("items.txt").ok());
+    for (const Read& read : c.reads) {
+      std::string text;
+      FileStatus status;
+      if (read.kind == Read::kInteger) {
+        int value = 0;
+        status = file.read_integer_item(value);
+        text = std::to_string(value);
+      } else if (read.kind == Read::kText) {
+        status = file.read_text_item(text);
+      } else {
+        status = file.read_line(text);
+      }
+      ASSERT_TRUE(status.ok()) << c.name << ": " << status.cause;
+      EXPECT_EQ(text, read.text) << c.name;
+      if (read.kind != Read::kLine) {
+        EXPECT_EQ(file.item_line(), read.line) << c.name << ", item " << read.text;
+        EXPECT_EQ(file.item_ended_line(), read.ended_line) << c.name << ", item " << read.text;
+      }
+    }
+  }
+}
+
+struct RefusedIntegerCase {
+  std::string bytes;
+  int error;
+};
+
+const RefusedIntegerCase kRefusedIntegers[] = {
+    {"abc\r\n", error_number::kBadFileContent},
+    {"12x\r\n", error_number::kBadFileContent},
+    {"40000\r\n", error_number::kBadFileContent},
+    {"-32769", error_number::kBadFileContent},
+    {"-\r\n", error_number::kBadFileContent},
+    {",5\r\n", error_number::kBadFileContent},
+    {"", error_number::kInputPastEnd},
+    {" \r\n \r\n", error_number::kInputPastEnd},
+};
+
+TEST(TextInputFileTest, IntegerItemRefusesWhatIsNotAWholeNumber) {
+  ScratchDirectory dir;
+  for (const RefusedIntegerCase& c : kRefusedIntegers) {
+    dir.write("n.txt", c.bytes);
+    TextInputFile file;
+    ASSERT_TRUE(file.open("n.txt").ok());
+    int value = 0;
+    FileStatus status = file.read_integer_item(value);
+    EXPECT_EQ(status.error, c.error) << "\"" << c.bytes << "\": " << status.cause;
+    EXPECT_NE(status.cause.find("n.txt"), std::string::npos) << status.cause;
+  }
+}
+
+TEST(TextInputFileTest, IntegerItemTakesTheLimitsOfTheRange) {
+  ScratchDirectory dir;
+  dir.write("n.txt", "-32768,32767");
+  TextInputFile file;
+  ASSERT_TRUE(file.open("n.txt").ok());
+  int low = 0;
+  int high = 0;
+  ASSERT_TRUE(file.read_integer_item(low).ok());
+  ASSERT_TRUE(file.read_integer_item(high).ok());
+  EXPECT_EQ(low, -32768);
+  EXPECT_EQ(high, 32767);
+}
+
+TEST(TextInputFileTest, MovedFileGoesOnWhereItStood) {
+  ScratchDirectory dir;
+  dir.write("m.txt", "one\r\ntwo\r\n");
+  TextInputFile first;
+  ASSERT_TRUE(first.open("m.txt").ok());
+  std::string line;
+  ASSERT_TRUE(first.read_line(line).ok());
+  TextInputFile second = std::move(first);
+  EXPECT_FALSE(first.is_open());
+  ASSERT_TRUE(second.read_line(line).ok());
+  EXPECT_EQ(line, "two");
+  EXPECT_TRUE(second.at_end());
+}
+
+}  // namespace
+}  // namespace tovmu
