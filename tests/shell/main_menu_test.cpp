@@ -174,6 +174,38 @@ TEST_F(MenuTest, F1BeforeTheFirstKeyEndsTheProgram) {
   EXPECT_TRUE(ScreenIsBlank(program));
 }
 
+TEST_F(MenuTest, ReindexSelectionPromptAndOutOfRangeAnswersGoBackToTheMenu) {
+  HeadlessProgram program;
+  program.press(Key::Char(' ')).answer("1");
+  ASSERT_TRUE(program.run({"t.cfg"}).script_exhausted);
+  EXPECT_EQ(program.text(5, 1, 24), "Select a file to index? ");
+  EXPECT_EQ(program.attribute(5, 1), MakeAttribute(7, 1)) << "the status title's colours";
+  EXPECT_EQ(program.text(7, 1, 4), "{1) ");
+  EXPECT_EQ(program.text(24, 32, 18), "Reindex a Database");
+  EXPECT_EQ(program.screen().cursor().column, 25);
+  EXPECT_EQ(program.attribute(5, 26), MakeAttribute(15, 4)) << "a field two wide";
+
+  for (const char* answer : {"4", "0", ""}) {
+    HeadlessProgram back;
+    back.press(Key::Char(' ')).answer("1").answer(answer);
+    ASSERT_TRUE(back.run({"t.cfg"}).script_exhausted) << answer;
+    EXPECT_EQ(back.text(11, 10, 14), "Select [1-5]? ") << answer;
+    EXPECT_EQ(back.text(24, 32, 16), "Select an Option") << answer;
+  }
+}
+
+TEST(MenuFullCatalogueTest, AddWithTenDatabasesRedrawsTheMenu) {
+  ScratchDirectory dir;
+  dir.write("t.cfg",
+            ConfigurationText(DatabasesNamed({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"})));
+  HeadlessProgram program;
+  program.press(Key::Char(' ')).answer("2");
+  ASSERT_TRUE(program.run({"t.cfg"}).script_exhausted);
+  EXPECT_EQ(program.text(11, 10, 14), "Select [1-5]? ");
+  EXPECT_EQ(program.screen().cursor().column, 24);
+  EXPECT_EQ(program.text(4, 1, 80), std::string(80, ' ')) << "no wizard header";
+}
+
 TEST(ErrorHandlerTest, PassesOverAMissingFileOnceArmedAndPrintsOtherNumbers) {
   HeadlessProgram program;
   Session session(program.machine());
