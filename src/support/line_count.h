@@ -1,0 +1,25 @@
+// Counting the lines of a text file before it is loaded, so that the edit operation can size
+// its line array. The count agrees with the text input (shell/text_input_file.h), so every
+// counted line is there to be read: CR LF, a lone CR and a lone LF each end a line, and a last
+// line without a line end counts as well. A file of n LF bytes alone is n empty lines.
+//
+// The name is a path as this system takes it: the caller turns a catalogue name into one first
+// (ResolveExistingPath, shell/file_path.h), since this layer sits beside the shell.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tovmu {
+
+// Work buffers shorter than this are refused.
+constexpr std::size_t kMinimumCountBuffer = 256;
+
+// The number of lines of the file, read with the operating system's own calls in pieces of the
+// buffer's length (its contents are overwritten). -1 when the lines cannot be counted: an empty
+// name or one holding a NUL byte, a name the system refuses (too long, say), a missing file or
+// path, access denied, something that is not a regular file, a buffer shorter than
+// kMinimumCountBuffer, a failed read or a failed close. Never stops the program.
+int CountLines(std::string_view path, std::string& buffer);
+
+}  // namespace tovmu

@@ -1,0 +1,118 @@
+#include "support/string_array.h"
+
+#include <cstdint>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace tovmu {
+namespace {
+
+// Whether array[first] .. array[first + count - 1] exist, for count >= 1.
+bool RunInside(std::size_t size, std::int64_t first, std::int64_t count) {
+  return first >= 0 && count >= 1 && first + count <= static_cast<std::int64_t>(size);
+}
+
+struct Ascending {
+  bool operator()(const std::string& a, const std::string& b) const { return a < b; }
+};
+struct Descending {
+  bool operator()(const std::string& a, const std::string& b) const { return b < a; }
+};
+
+// Quicksort with Hoare partitioning around the middle element, as a loop over an explicit stack
+// of pending ranges. The pivot is the element itself, not a copy: its index p follows it through
+// every exchange, so no text is ever copied. The right part of each partition waits on the stack
+// while the left part is partitioned next.
+template <typename Precedes>
+void HoareSort(std::string* base, int count, Precedes precedes) {
+  std::vector<std::pair<int, int>> pending;
+  int lo = 0;
+  int hi = count - 1;
+  for (;;) {
+    int p = lo + (hi - lo) / 2;
+    int i = lo;
+    int j = hi;
+    do {
+      while (precedes(base[i], base[p])) {
+        ++i;
+      }
+      while (precedes(base[p], base[j])) {
+        --j;
+      }
+      if (i > j) {
+        break;
+      }
+      if (i < j) {
+        std::swap(base[i], base[j]);
+        if (i == p) {
+          p = j;
+        } else if (j == p) {
+          p = i;
+        }
+      }
+      ++i;
+      --j;
+    } while (i <= j);
+
+    if (i < hi) {
+      pending.emplace_back(i, hi);
+    }
+    hi = j;
+    if (lo < hi) {
+      continue;
+    }
+    if (pending.empty()) {
+      return;
+    }
+    std::tie(lo, hi) = pending.back();
+    pending.pop_back();
+  }
+}
+
+}  // namespace
+
+void SortStrings(std::span<std::string> array, int first, int count, int direction) {
+  if (!RunInside(array.size(), first, count)) {
+    return;
+  }
+  std::string* base = array.data() + first;
+  if (direction == 0) {
+    HoareSort(base, count, Ascending{});
+  } else {
+    HoareSort(base, count, Descending{});
+  }
+}
+
+void ShiftStringsUp(std::span<std::string> array, int p, int count) {
+  if (count < 1 || !RunInside(array.size(), p, std::int64_t{count} + 1)) {
+    return;
+  }
+  for (int k = p; k < p + count; ++k) {
+    std::swap(array[static_cast<std::size_t>(k)], array[static_cast<std::size_t>(k + 1)]);
+  }
+}
+
+void ShiftStringsDown(std::span<std::string> array, int p, std::string& spare, int count) {
+  if (count < 1 || !RunInside(array.size(), p, std::int64_t{count} + 1)) {
+    return;
+  }
+  for (int k = p + count; k > p; --k) {
+    std::swap(array[static_cast<std::size_t>(k)], array[static_cast<std::size_t>(k - 1)]);
+  }
+  std::swap(array[static_cast<std::size_t>(p)], spare);
+}
+
+int LastNonEmpty(std::span<const std::string> array, int p, int count) {
+  if (count < 1 || !RunInside(array.size(), std::int64_t{p} - count + 1, count)) {
+    return 0;
+  }
+  for (int k = 0; k < count; ++k) {
+    if (!array[static_cast<std::size_t>(p - k)].empty()) {
+      return count - k;
+    }
+  }
+  return 0;
+}
+
+}  // namespace tovmu

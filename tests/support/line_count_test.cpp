@@ -1,0 +1,119 @@
+#include "support/line_count.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+
+#include "harness/headless_program.h"
+
+namespace tovmu {
+namespace {
+
+using testing::ScratchDirectory;
+
+int Count(const std::string& name, std::size_t bufferLength = 4096) {
+  std::string buffer(bufferLength, ' ');
+  return CountLines(name, buffer);
+}
+
+TEST(CountLinesTest, LineEnds) {
+  struct Case {
+    const char* bytes;
+    int lines;
+  };
+  constexpr Case kCases[] = {
+      {"", 0},          {"abc", 1},       {"abc\r\n", 1},  {"abc\r\ndef", 2}, {"abc\r\n\r\n", 2},
+      {"a\rb\rc\r", 3}, {"a\nb\nc\n", 3}, {"a\nb", 2},     {"\n\n\n", 3},     {"\r", 1},
+      {"\r\r\n", 2},    {"\n\r", 2},      {"a\n\r\nb", 3}, {"abc\r\n\n", 2},
+  };
+  ScratchDirectory scratch;
+  for (const Case& c : kCases) {
+    scratch.write("DATA.TXT", c.bytes);
+    EXPECT_EQ(Count("DATA.TXT"), c.lines) << '"' << c.bytes << '"';
+  }
+}
+
+// Lines as the text input reads them, counted here by walking the whole text at once.
+int ModelCount(const std::string& text) {
+  int lines = 0;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (text[k] == '\r' || text[k] == '\n') {
+      ++lines;
+      if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') {
+        ++k;
+      }
+    } else if (k + 1 == text.size()) {
+      ++lines;
+    }
+  }
+  return lines;
+}
+
+TEST(CountLinesTest, PiecesOfTheBufferLengthAgreeWithTheWholeFile) {
+  std::mt19937 random(99);
+  const char* kEnds[] = {"\r\n", "\r", "\n", "\r\n\r\n", ""};
+  std::string text;
+  while (text.size() < 200000) {
+    text += std::string(random() % 90, 'x');
+    text += kEnds[random() % 5];
+  }
+  ScratchDirectory scratch;
+  scratch.write("MIXED.TXT", text);
+  for (std::size_t length : {256, 257, 4095, 4096, 65536, 300000}) {
+    EXPECT_EQ(Count("MIXED.TXT", length), ModelCount(text)) << "buffer " << length;
+  }
+
+  // 10 000 CR LF lines with one CR LF split between the first two 4096-byte pieces.
+  std::string lines = std::string(4095, 'a') + "\r\n";
+  for (int k = 1; k < 10000; ++k) {
+    lines += "line " + std::to_string(k) + "\r\n";
+  }
+  ASSERT_EQ(lines[4095], '\r');
+  scratch.write("SPLIT.TXT", lines);
+  EXPECT_EQ(Count("SPLIT.TXT", 4096), 10000);
+  EXPECT_EQ(Count("SPLIT.TXT", 256), 10000);
+}
+
+TEST(CountLinesTest, FailuresGiveMinusOne) {
+  ScratchDirectory scratch;
+  scratch.write("DATA.TXT", "abc\r\n");
+  ::mkdir("SUBDIR", 0755);
+  ::mkfifo("PIPE", 0644);
+  struct Case {
+    const char* name;
+    std::string path;
+    std::size_t bufferLength;
+  };
+  const Case kCases[] = {
+      {"missing file", "MISSING.TXT", 4096},
+      {"missing path", "NODIR/DATA.TXT", 4096},
+      {"empty name", "", 4096},
+      {"name with a NUL", std::string("DATA.TXT\0x", 10), 4096},
+      {"name too long for the system", std::string(5000, 'a'), 4096},
+      {"buffer of 255", "DATA.TXT", 255},
+      {"empty buffer", "DATA.TXT", 0},
+      {"a directory", "SUBDIR", 4096},
+      {"a pipe, without waiting for a writer", "PIPE", 4096},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(Count(c.path, c.bufferLength), -1) << c.name;
+  }
+  EXPECT_EQ(Count("DATA.TXT", 256), 1);
+  EXPECT_EQ(Count(scratch.path().string() + "/DATA.TXT", 256), 1);
+}
+
+TEST(CountLinesTest, AccessDenied) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "root reads files without read permission";
+  }
+  ScratchDirectory scratch;
+  scratch.write("LOCKED.TXT", "abc\r\n");
+  ::chmod("LOCKED.TXT", 0);
+  EXPECT_EQ(Count("LOCKED.TXT"), -1);
+}
+
+}  // namespace
+}  // namespace tovmu
