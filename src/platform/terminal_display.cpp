@@ -1,0 +1,420 @@
+#include "platform/terminal_display.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+#include "platform/cp437.h"
+#include "platform/cursor_shape.h"
+#include "platform/program_end.h"
+#include "platform/screen_text.h"
+
+namespace tovmu {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// ncurses' own wait for the rest of an escape sequence is a full second; 25 ms still joins
+// the bytes of a key (they arrive in one write) and lets a lone Esc through at once.
+constexpr int kEscapeDelayMs = 25;
+// Presenting during long work: at most about 60 times a second.
+constexpr auto kIdlePresentInterval = std::chrono::milliseconds(16);
+// More terminal events than this in one read are left for the next one.
+constexpr int kMaxEventsPerRead = 4096;
+// Readable input that yields nothing this many times in a row: the terminal has gone.
+constexpr int kMaxEmptyWakes = 64;
+constexpr const char* kTerminalGone = "tovmu: the terminal has gone away";
+
+constexpr int kCursorHidden = 0;
+constexpr int kCursorNormal = 1;
+constexpr int kCursorVeryVisible = 2;
+// DECSCUSR shapes; the PC's cursor blinks.
+constexpr int kShapeBlinkingBlock = 1;
+constexpr int kShapeBlinkingUnderline = 3;
+
+bool IsString(const char* capability) {
+  return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
+}
+
+const char* Capability(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));
+  return IsString(value) ? value : nullptr;
+}
+
+bool LocaleIsUtf8() {
+  std::string_view codeset = nl_langinfo(CODESET);
+  return codeset == "UTF-8" || codeset == "utf8";
+}
+
+// Glyphs need a UTF-8 character type whatever the environment says; Debian always has
+// C.UTF-8, and only the character type changes, so messages and sorting keep the user's.
+void ChooseLocale() {
+  std::setlocale(LC_ALL, "");
+  if (LocaleIsUtf8()) {
+    return;
+  }
+  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+    if (std::setlocale(LC_CTYPE, name) != nullptr && LocaleIsUtf8()) {
+      return;
+    }
+  }
+  throw TerminalUnavailable("tovmu: no UTF-8 locale is installed (C.UTF-8 is missing)");
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written <= 0) {
+      return;  // a terminal that takes nothing more is one we can no longer help
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+attr_t AttributesOf(const TerminalStyle& style) {
+  attr_t attributes = A_NORMAL;
+  if (style.bold) {
+    attributes |= A_BOLD;
+  }
+  if (style.blink) {
+    attributes |= A_BLINK;
+  }
+  if (style.reverse) {
+    attributes |= A_REVERSE;
+  }
+  return attributes;
+}
+
+}  // namespace
+
+void TerminalDisplay::ScreenDeleter::operator()(void* screen) const {
+  delscreen(static_cast<SCREEN*>(screen));
+}
+
+TerminalDisplay::TerminalDisplay() {
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+    throw TerminalUnavailable("tovmu: standard input and output must be a terminal");
+  }
+  ChooseLocale();
+  if (tcgetattr(STDIN_FILENO, &saved_termios_) != 0) {
+    throw TerminalUnavailable(std::string("tovmu: cannot read the terminal's settings: ") +
+                              std::strerror(errno));
+  }
+  // Before newterm: ncurses then leaves these signals to us instead of installing its own.
+  signals_ = std::make_unique<TerminalSignals>();
+  use_extended_names(TRUE);
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) {
+    const char* term = std::getenv("TERM");
+    throw TerminalUnavailable(std::string("tovmu: unknown terminal type '") +
+                              (term != nullptr ? term : "") + "'");
+  }
+  curses_screen_.reset(screen);
+  if (Capability("cup") == nullptr) {
+    endwin();
+    curses_screen_.reset();
+    throw TerminalUnavailable("tovmu: this terminal type cannot place the cursor");
+  }
+  raw();
+  nonl();
+  noecho();
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  typeahead(-1);
+  if (std::getenv("ESCDELAY") == nullptr) {
+    set_escdelay(kEscapeDelayMs);
+  }
+  set_up_colours();
+  keymap_ = TerminalKeymap::Resolve();
+  has_alternate_screen_ = Capability("smcup") != nullptr;
+  cursor_shape_set_ = Capability("Ss");
+  cursor_shape_reset_ = Capability("Se");
+  arm_signal_restore();
+  if (too_small()) {
+    show_too_small();
+  }
+}
+
+TerminalDisplay::~TerminalDisplay() {
+  finish(latest_, false);
+}
+
+void TerminalDisplay::set_up_colours() {
+  if (!has_colors() || start_color() != OK) {
+    depth_ = ColourDepth::kMonochrome;
+    return;
+  }
+  if (COLORS >= 16 && COLOR_PAIRS >= PairCount(ColourDepth::kSixteen)) {
+    depth_ = ColourDepth::kSixteen;
+  } else if (COLORS >= 8 && COLOR_PAIRS >= PairCount(ColourDepth::kEight)) {
+    depth_ = ColourDepth::kEight;
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+  } else {
+    depth_ = ColourDepth::kMonochrome;
+    return;
+  }
+  for (int pair = 1; pair < PairCount(depth_); ++pair) {
+    PairColours colours = ColoursOfPair(depth_, pair);
+    init_pair(static_cast<short>(pair), static_cast<short>(colours.foreground),
+              static_cast<short>(colours.background));
+  }
+}
+
+// What the crash handlers write when the program cannot restore the terminal itself.
+void TerminalDisplay::arm_signal_restore() {
+  std::string restore;
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+    if (const char* value = Capability(name)) {
+      restore += value;
+    }
+  }
+  if (cursor_shape_reset_ != nullptr) {
+    restore += cursor_shape_reset_;
+  }
+  signals_->arm_restore(STDOUT_FILENO, restore, saved_termios_);
+}
+
+bool TerminalDisplay::too_small() const {
+  return LINES < TextScreen::kRows || COLS < TextScreen::kColumns;
+}
+
+void TerminalDisplay::present(const TextScreen& screen) {
+  if (finished_) {
+    return;
+  }
+  latest_ = screen;
+  have_latest_ = true;
+  if (showing_too_small_) {
+    return;
+  }
+  if (painted_valid_ && painted_ == screen) {
+    return;
+  }
+  paint(screen);
+}
+
+void TerminalDisplay::paint(const TextScreen& screen) {
+  const Cell* cells = screen.cells();
+  const Cell* shown = painted_.cells();
+  for (int index = 0; index < TextScreen::kCells; ++index) {
+    if (painted_valid_ && cells[index] == shown[index]) {
+      continue;
+    }
+    TerminalStyle style = StyleOf(CellAttribute(cells[index]), depth_);
+    wchar_t glyph[2] = {static_cast<wchar_t>(GlyphOf(CellCharacter(cells[index]))), L'\0'};
+    cchar_t cell;
+    setcchar(&cell, glyph, AttributesOf(style), static_cast<short>(style.pair), nullptr);
+    // The bottom right cell reports an error because the cursor cannot move past it; the
+    // cell is drawn all the same.
+    mvwadd_wch(stdscr, index / TextScreen::kColumns, index % TextScreen::kColumns, &cell);
+  }
+  painted_ = screen;
+  painted_valid_ = true;
+  paint_cursor(screen.cursor());
+}
+
+void TerminalDisplay::paint_cursor(const CursorState& cursor) {
+  bool block = IsBlockCursor(cursor);
+  int wanted = kCursorHidden;
+  if (cursor.visible) {
+    // Without DECSCUSR the terminal's "very visible" cursor is the nearest thing to a block.
+    wanted = (block && cursor_shape_set_ == nullptr) ? kCursorVeryVisible : kCursorNormal;
+  }
+  wmove(stdscr, cursor.row - 1, cursor.column - 1);
+  if (wanted != curses_cursor_) {
+    curs_set(wanted);
+    curses_cursor_ = wanted;
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+  int shape = block ? kShapeBlinkingBlock : kShapeBlinkingUnderline;
+  if (cursor.visible && cursor_shape_set_ != nullptr && shape != cursor_shape_) {
+    // After doupdate() ncurses has flushed its own output, so these bytes come after it.
+    WriteAll(STDOUT_FILENO, tiparm(cursor_shape_set_, shape));
+    cursor_shape_ = shape;
+  }
+}
+
+void TerminalDisplay::show_too_small() {
+  showing_too_small_ = true;
+  painted_valid_ = false;
+  char size[80];
+  std::snprintf(size, sizeof size, "This terminal is %d x %d: please enlarge it.", COLS, LINES);
+  const char* message[] = {"TOVMU needs a terminal of at least 80 x 25.", size};
+  werase(stdscr);
+  for (int row = 0; row < 2 && row < LINES; ++row) {
+    mvwaddnstr(stdscr, row, 0, message[row], COLS);
+  }
+  curs_set(kCursorHidden);
+  curses_cursor_ = kCursorHidden;
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void TerminalDisplay::handle_resize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resize_term(size.ws_row, size.ws_col);
+  }
+  // Whatever the terminal did to its contents while resizing, draw everything again.
+  clearok(curscr, TRUE);
+  painted_valid_ = false;
+  if (too_small()) {
+    show_too_small();
+    return;
+  }
+  showing_too_small_ = false;
+  werase(stdscr);
+  if (have_latest_) {
+    paint(latest_);
+  } else {
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+}
+
+void TerminalDisplay::handle_signals() {
+  TerminalSignals::Events events = signals_->take_events();
+  if (events.end_signal != 0) {
+    throw ProgramEnd(128 + events.end_signal, false,
+                     std::string("tovmu: ended by signal SIG") + sigabbrev_np(events.end_signal));
+  }
+  if (events.resized) {
+    handle_resize();
+  }
+}
+
+TerminalDisplay::Drained TerminalDisplay::drain_input(Keyboard& keyboard) {
+  std::vector<Key> decoded;
+  Drained drained;
+  wtimeout(stdscr, 0);
+  for (; drained.events < kMaxEventsPerRead; ++drained.events) {
+    wint_t input = 0;
+    int kind = wget_wch(stdscr, &input);
+    if (kind == ERR) {
+      break;
+    }
+    if (kind == KEY_CODE_YES) {
+      if (input == KEY_RESIZE) {
+        handle_resize();
+      } else if (std::optional<Key> key = keymap_.find(static_cast<int>(input))) {
+        decoder_.feed_key(*key, decoded);
+      }
+      continue;  // keys the PC has no form for are dropped
+    }
+    decoder_.feed_char(static_cast<char32_t>(input), decoded);
+  }
+  decoder_.end_of_input(decoded);
+  if (showing_too_small_) {
+    return drained;  // typed blind: dropped
+  }
+  for (Key key : decoded) {
+    keyboard.push(key);
+  }
+  drained.keys = static_cast<int>(decoded.size());
+  return drained;
+}
+
+bool TerminalDisplay::wait_readable(Clock::time_point deadline) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_->wake_fd(), POLLIN, 0}};
+  int timeout_ms = -1;
+  if (deadline != Clock::time_point::max()) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    timeout_ms = static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+  }
+  if (poll(fds, 2, timeout_ms) <= 0) {
+    return false;  // time-out, or a signal whose wake byte the next look finds
+  }
+  if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    throw ProgramEnd(1, false, kTerminalGone);
+  }
+  return (fds[0].revents & POLLIN) != 0;
+}
+
+void TerminalDisplay::read_input(Keyboard& keyboard, std::chrono::milliseconds timeout) {
+  if (finished_) {
+    return;
+  }
+  Clock::time_point deadline =
+      timeout.count() < 0 ? Clock::time_point::max() : Clock::now() + timeout;
+  bool input_was_ready = false;
+  for (;;) {
+    handle_signals();
+    Drained drained = drain_input(keyboard);
+    if (input_was_ready) {
+      // A terminal at end of file stays readable and gives nothing, for ever.
+      empty_wakes_ = drained.events > 0 ? 0 : empty_wakes_ + 1;
+      if (empty_wakes_ >= kMaxEmptyWakes) {
+        throw ProgramEnd(1, false, kTerminalGone);
+      }
+    }
+    if (showing_too_small_) {
+      input_was_ready = wait_readable(Clock::time_point::max());
+      continue;
+    }
+    if (drained.keys > 0 || Clock::now() >= deadline) {
+      return;
+    }
+    input_was_ready = wait_readable(deadline);
+  }
+}
+
+void TerminalDisplay::idle_step(const TextScreen& screen, Keyboard& keyboard) {
+  if (TerminalSignals::end_signal() == 0) {
+    Clock::time_point now = Clock::now();
+    if (now - last_idle_present_ < kIdlePresentInterval) {
+      return;
+    }
+    last_idle_present_ = now;
+  }
+  present(screen);
+  read_input(keyboard,
+             showing_too_small_ ? std::chrono::milliseconds(-1) : std::chrono::milliseconds(0));
+}
+
+void TerminalDisplay::beep() {
+  if (!finished_) {
+    ::beep();
+  }
+}
+
+void TerminalDisplay::finish(const TextScreen& screen, bool keep_screen) {
+  if (finished_) {
+    return;
+  }
+  finished_ = true;
+  signals_->disarm_restore();
+  if (cursor_shape_ >= 0 && cursor_shape_reset_ != nullptr) {
+    WriteAll(STDOUT_FILENO, cursor_shape_reset_);
+  }
+  endwin();
+  curses_screen_.reset();
+  if (keep_screen && has_alternate_screen_) {
+    std::string text;
+    for (const std::string& line : ScreenLines(screen)) {
+      text += line;
+      text += '\n';
+    }
+    WriteAll(STDOUT_FILENO, text);
+  }
+  signals_.reset();
+}
+
+}  // namespace tovmu

@@ -1,0 +1,96 @@
+// The display on a real terminal, through ncursesw: presents the screen memory as Unicode
+// glyphs in the terminal's colours, decodes the terminal's keys into BIOS keys, and gives the
+// terminal back as it found it on every way out. The pure parts live beside it: glyphs in
+// cp437.h, colours in color_map.h, keys in key_decoder.h and terminal_keymap.h, signals in
+// terminal_signals.h.
+#pragma once
+
+#include <termios.h>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/color_map.h"
+#include "platform/display.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal_keymap.h"
+#include "platform/terminal_signals.h"
+
+namespace tovmu {
+
+// The terminal could not be taken over; what() says why, in words for the operator.
+class TerminalUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TerminalDisplay final : public Display {
+ public:
+  // Takes the terminal on standard input and output, or throws TerminalUnavailable and leaves
+  // it untouched.
+  TerminalDisplay();
+  // Gives the terminal back unless finish() already has.
+  ~TerminalDisplay() override;
+  TerminalDisplay(const TerminalDisplay&) = delete;
+  TerminalDisplay& operator=(const TerminalDisplay&) = delete;
+
+  void present(const TextScreen& screen) override;
+  // Blocks in the terminal read (no CPU) until input, a resize or a signal. While the terminal
+  // is smaller than 80 x 25 it waits for it to grow, whatever the timeout, and drops the keys
+  // typed meanwhile. A SIGINT, SIGTERM, SIGHUP or SIGQUIT ends the run with ProgramEnd.
+  void read_input(Keyboard& keyboard, std::chrono::milliseconds timeout) override;
+  void idle_step(const TextScreen& screen, Keyboard& keyboard) override;
+  void beep() override;
+  bool has_colour() const override { return depth_ != ColourDepth::kMonochrome; }
+
+  // Gives the terminal back. With `keep_screen` the screen's text is printed on the normal
+  // screen afterwards, since leaving the alternate screen hides what the program showed last.
+  void finish(const TextScreen& screen, bool keep_screen);
+
+ private:
+  void set_up_colours();
+  void arm_signal_restore();
+  void paint(const TextScreen& screen);
+  void paint_cursor(const CursorState& cursor);
+  void show_too_small();
+  void handle_resize();
+  void handle_signals();
+  struct Drained {
+    int events = 0;  // what the terminal delivered: characters, keys, resizes
+    int keys = 0;    // BIOS keys that came of it
+  };
+  // Takes everything waiting, without blocking.
+  Drained drain_input(Keyboard& keyboard);
+  // Waits until `deadline` (max(): without limit) for input or a signal; whether the terminal
+  // had input.
+  bool wait_readable(std::chrono::steady_clock::time_point deadline);
+  bool too_small() const;
+
+  std::unique_ptr<TerminalSignals> signals_;
+  struct ScreenDeleter {
+    void operator()(void* screen) const;
+  };
+  std::unique_ptr<void, ScreenDeleter> curses_screen_;
+  termios saved_termios_{};
+  TerminalKeymap keymap_;
+  KeyDecoder decoder_;
+  ColourDepth depth_ = ColourDepth::kMonochrome;
+  bool has_alternate_screen_ = false;
+  const char* cursor_shape_set_ = nullptr;    // terminfo Ss (DECSCUSR), or null
+  const char* cursor_shape_reset_ = nullptr;  // terminfo Se, or null
+
+  TextScreen latest_;         // what the program last asked to show
+  bool have_latest_ = false;  // present() has been called at least once
+  TextScreen painted_;        // what the terminal shows of it
+  bool painted_valid_ = false;
+  int curses_cursor_ = -1;  // the last curs_set() value
+  int cursor_shape_ = -1;   // the last DECSCUSR shape sent
+  bool showing_too_small_ = false;
+  int empty_wakes_ = 0;  // readable input that gave nothing, in a row: a vanished terminal
+  std::chrono::steady_clock::time_point last_idle_present_{};
+  bool finished_ = false;
+};
+
+}  // namespace tovmu
