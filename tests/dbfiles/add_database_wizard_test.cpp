@@ -1,0 +1,291 @@
+// The add wizard driven by scripted keys: every refusal on the way, the screens at the two
+// single-key questions, and the end in the configuration file and the new database's derived
+// files. A script that stops early ends the run at that question, so its screen can be read.
+#include "dbfiles/add_database_wizard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "catalogue/configuration_file.h"
+#include "harness/configuration_fixture.h"
+#include "harness/headless_program.h"
+#include "platform/program_end.h"
+
+namespace tovmu {
+namespace {
+
+using namespace std::string_literals;
+using testing::ConfigurationText;
+using testing::FixtureDatabase;
+using testing::HeadlessProgram;
+using testing::ScratchDirectory;
+
+const std::string kRuler =
+    "         1         2         3         4         5         6         7         8";
+const std::string kDashes(79, '-');
+
+class AddDatabaseWizardTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    FixtureDatabase existing;
+    existing.name = "PARTS";
+    existing_ = {existing};
+    dir_.write("t.cfg", ConfigurationText(existing_));
+    session_.config_path = "t.cfg";
+    ASSERT_TRUE(read_configuration("t.cfg", catalogue_).ok());
+    session_.console.set_quit_trap(true);
+    session_.console.color(11, 1);
+  }
+
+  // Name, the introduction's key and the field count.
+  AddDatabaseWizardTest& Start(const std::string& name, const std::string& count) {
+    program_.answer(name).press(keys::kEnter).answer(count);
+    return *this;
+  }
+  AddDatabaseWizardTest& Answers(const std::vector<std::string>& answers) {
+    for (const std::string& answer : answers) {
+      program_.answer(answer);
+    }
+    return *this;
+  }
+  AddDatabaseWizardTest& Key(char key) {
+    program_.press(Key::Char(static_cast<std::uint8_t>(key)));
+    return *this;
+  }
+
+  // Runs the wizard until it finishes or its script runs out.
+  bool RunToEnd() {
+    try {
+      add_database(session_, catalogue_);
+      return true;
+    } catch (const ScriptExhausted&) {
+      return false;
+    }
+  }
+
+  std::string Rows(int first, int last) const {
+    std::string dump = program_.dump();
+    std::string out;
+    int row = 1;
+    for (std::size_t start = 0; start < dump.size(); ++row) {
+      std::size_t end = dump.find('\n', start);
+      if (row >= first && row <= last) {
+        out += dump.substr(start, end - start + 1);
+      }
+      start = end + 1;
+    }
+    return out;
+  }
+
+  // The script's steps chain, so they are public.
+ protected:
+  ScratchDirectory dir_;
+  HeadlessProgram program_;
+  Session session_{program_.machine()};
+  Catalogue catalogue_;
+  std::vector<FixtureDatabase> existing_;
+};
+
+TEST_F(AddDatabaseWizardTest, ThroughEveryRefusalToTheSavedEntryAndItsFiles) {
+  dir_.write("PROD.TXT", "Acme    Anvil\r\nacme    Rocket\r\nZeta    Zip\r\n");
+  // First pass: a name without ".TXT", field counts out of range, widths that break the
+  // 79-character rule or are below 1, then "n" at the layout question.
+  program_.answer("products");
+  Start("products.txt", "0").Answers({"6", "x", "", "3"});
+  Answers({"40", "30", "20"}).Key(' ').Answers({""}).Key(' ').Answers({"-5"}).Key(' ');
+  Answers({"0"}).Key(' ').Answers({"9"}).Key('n');
+  // Second pass: 50 and 29 fill the line, so the third width is not asked; index numbers out
+  // of range, index names the configuration file could not give back; then "Y" to reenter.
+  Start("prod.txt", "3").Answers({"50", "29"}).Key('\r');
+  Answers({"First description", "First heading"});
+  Answers({"3"}).Key(' ').Answers({"0"}).Key(' ').Answers({""}).Key(' ').Answers({"1"});
+  Answers({""}).Key(' ').Answers({" Maker"}).Key(' ').Answers({"Ma,ker"}).Key(' ');
+  Answers({"Maker", "9"}).Key(' ').Answers({"1", "Same field"}).Key('Y');
+  // Third pass, accepted with ENTER at both questions.
+  Start("prod.txt", "2").Answers({"8", "6"}).Key('\r');
+  Answers({"Tools and toys", " Maker   Item"});
+  Answers({"1", "Manufacturer", "2", "Item name"}).Key('\r');
+  program_.press(keys::kEnter);  // "Press any key" after the build
+
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_EQ(program_.display().keys_left(), 0u);
+  EXPECT_EQ(program_.beeps(), 7) << "four numbers out of range, three names refused";
+  EXPECT_EQ(program_.text(12, 31, 19), "Indexing Completed!");
+
+  FixtureDatabase added;
+  added.name = "PROD";
+  added.widths = {8, 6};
+  added.index_field_1 = 1;
+  added.index_name_1 = "Manufacturer";
+  added.index_field_2 = 2;
+  added.index_name_2 = "Item name";
+  added.description = "Tools and toys";
+  added.heading = " Maker   Item";
+  std::vector<FixtureDatabase> expected = existing_;
+  expected.push_back(added);
+  EXPECT_EQ(dir_.read("t.cfg"), ConfigurationText(expected));
+  EXPECT_EQ(catalogue_.database_count, 2);
+  EXPECT_EQ(session_.current_database, 2);
+
+  EXPECT_EQ(dir_.read("PROD.idx"),
+            "ACME    \x01\x00"s
+            "ZETA    \x03\x00"s);
+  EXPECT_EQ(dir_.read("PROD.inx"), "ANVIL ROCKETZIP   ");
+  EXPECT_EQ(dir_.read("PROD.dat").size(), 3u * 80);
+}
+
+TEST_F(AddDatabaseWizardTest, LayoutQuestionScreen) {
+  Start("prod.txt", "3").Answers({"20", "50", "9"});
+  ASSERT_FALSE(RunToEnd());
+  EXPECT_EQ(Rows(4, 25),
+            "                          Configuring Database # 2\n" + kRuler + "\n" + kDashes +
+                "\n"
+                "\n"
+                "\n"
+                "\n"
+                "    Enter the Number of Characters in field # 3  : 9\n"
+                "\n"
+                "Remember to place a SPACE at the end of each field or at the beginning\n"
+                "of the second and consecutive fields in your data input (text) file\n"
+                "to seperate the items when displayed.\n"
+                "\n"
+                "\n"
+                "Are you satisfied with this file's field layout (Y/N) :\n"
+                "\n"
+                "\n"
+                "\n"
+                "\n"
+                "\n"
+                "                        79 characters used. 0 available..\n"
+                "                           Configuring `PROD.TXT'\n"
+                "\n");
+  EXPECT_EQ(program_.attribute(4, 27), MakeAttribute(14, 5));
+  EXPECT_EQ(program_.attribute(24, 28), MakeAttribute(14, 5));
+  EXPECT_EQ(program_.attribute(23, 24), MakeAttribute(14, 4));
+  // The layout bar: one block per field, light magenta on green, cyan, red.
+  for (int column : {1, 20}) {
+    EXPECT_EQ(program_.attribute(7, column), MakeAttribute(13, 2)) << column;
+  }
+  for (int column : {21, 70}) {
+    EXPECT_EQ(program_.attribute(7, column), MakeAttribute(13, 3)) << column;
+  }
+  for (int column : {71, 79}) {
+    EXPECT_EQ(program_.attribute(7, column), MakeAttribute(13, 4)) << column;
+  }
+  EXPECT_EQ(program_.attribute(7, 80), MakeAttribute(11, 1));
+  EXPECT_TRUE(program_.screen().cursor().visible);
+}
+
+TEST_F(AddDatabaseWizardTest, ReenterQuestionScreen) {
+  Start("prod.txt", "2").Answers({"8", "6"}).Key('y');
+  Answers({"Tools and toys", " Maker   Item", "1", "Manufacturer", "2", "Item name"});
+  ASSERT_FALSE(RunToEnd());
+  EXPECT_EQ(Rows(7, 23),
+            "\n"
+            "\n"
+            " Maker   Item\n"
+            "\n"
+            "Enter the first field # to Index. : 1\n"
+            "Name this field i.e.'Manufacturer': Manufacturer\n"
+            "\n"
+            "Enter the second field # to Index. : 2\n"
+            "Name field ie: 'Item Name / Description': Item name\n"
+            "Do you need to reenter the data for this database (Y/N):\n"
+            "\n"
+            "\n"
+            "\n"
+            "\n"
+            "\n"
+            "\n"
+            "                        14 characters used. 65 available.\n");
+}
+
+TEST_F(AddDatabaseWizardTest, RefusalsShowTheirMessageBelowTheQuestion) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> answers;  // after the name, the introduction and the count 2
+    int row;
+    std::string text;
+    std::uint8_t attribute;
+  };
+  const Case kCases[] = {
+      {"combined width over 79",
+       {"70", "10"},
+       12,
+       "Your combined field lengths cannot exceed 79 characters",
+       MakeAttribute(14, 4)},
+      {"width below 1",
+       {"0"},
+       12,
+       "Each field must be at least 1 character wide",
+       MakeAttribute(14, 4)},
+      {"index field out of range",
+       {"5", "5", "", "Desc", "Head", "3"},
+       12,
+       "Invalid Input!",
+       MakeAttribute(11, 1)},
+      {"index name with a comma",
+       {"5", "5", "", "Desc", "Head", "1", "a,b"},
+       13,
+       "The name must not be empty, begin with a blank or contain a comma",
+       MakeAttribute(11, 1)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    HeadlessProgram program;
+    Session session(program.machine());
+    session.config_path = "t.cfg";
+    Catalogue catalogue = catalogue_;
+    program.answer("prod.txt").press(keys::kEnter).answer("2");
+    for (const std::string& answer : c.answers) {
+      if (answer.empty()) {
+        program.press(keys::kEnter);  // the layout question's single key
+      } else {
+        program.answer(answer);
+      }
+    }
+    EXPECT_THROW(add_database(session, catalogue), ScriptExhausted);
+    EXPECT_EQ(program.text(c.row, 1, static_cast<int>(c.text.size())), c.text);
+    EXPECT_EQ(program.attribute(c.row, 1), c.attribute);
+    EXPECT_EQ(program.text(c.row + 1, 31, 11), "Press a key");
+    EXPECT_EQ(catalogue.database_count, 1);
+  }
+}
+
+TEST_F(AddDatabaseWizardTest, NameOfOnlyTheEndingGivesEmptyNamesThroughout) {
+  dir_.write(".TXT", "abc\r\n");
+  Start(".txt", "1").Answers({"10"}).Key('\r');
+  Answers({"D", "H", "1", "N1", "1", "N2"}).Key('\r');
+  program_.press(keys::kEnter);
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_EQ(catalogue_.entry(2).database_name, "");
+  EXPECT_EQ(dir_.read(".idx"), "ABC       \x01\x00"s);
+  EXPECT_EQ(dir_.read(".inx"), "ABC       ");
+  EXPECT_EQ(dir_.read(".dat"), "abc" + std::string(77, ' '));
+}
+
+TEST_F(AddDatabaseWizardTest, MissingDataFileLeavesTheEntryUnsaved) {
+  const std::string config = dir_.read("t.cfg");
+  Start("prod.txt", "1").Answers({"10"}).Key('\r');
+  Answers({"D", "H", "1", "N1", "1", "N2"}).Key('\r');
+  program_.press(keys::kEnter);
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_NE(program_.row(11).find("PROD.TXT does not exist"), std::string::npos);
+  EXPECT_EQ(catalogue_.database_count, 1);
+  EXPECT_EQ(dir_.read("t.cfg"), config);
+  EXPECT_FALSE(dir_.exists("PROD.dat"));
+}
+
+TEST_F(AddDatabaseWizardTest, QuitLeavesTheConfigurationAsItWas) {
+  const std::string config = dir_.read("t.cfg");
+  Start("prod.txt", "1").Answers({"10"});
+  program_.press(keys::kF1);
+  EXPECT_THROW(add_database(session_, catalogue_), QuitKeyPressed);
+  EXPECT_EQ(catalogue_.database_count, 1);
+  EXPECT_EQ(dir_.read("t.cfg"), config);
+}
+
+}  // namespace
+}  // namespace tovmu

@@ -1,0 +1,335 @@
+// The index builder on disk: the three derived files byte for byte for small data files, the
+// build's screens, and the rule that the old files stay whole and consistent unless a build
+// completes (a quit in the middle, a failed write, a missing data file, too many lines).
+#include "dbfiles/index_builder.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catalogue/configuration_file.h"
+#include "dbfiles/derived_files.h"
+#include "harness/configuration_fixture.h"
+#include "harness/headless_program.h"
+#include "platform/program_end.h"
+
+namespace tovmu {
+namespace {
+
+using namespace std::string_literals;
+using testing::ConfigurationText;
+using testing::FixtureDatabase;
+using testing::HeadlessProgram;
+using testing::ScratchDirectory;
+
+// 80-byte records of the given lines.
+std::string Records(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) {
+    std::string record = line.substr(0, 80);
+    record.resize(80, ' ');
+    out += record;
+  }
+  return out;
+}
+
+std::vector<std::string> FilesIn(const ScratchDirectory& dir) {
+  std::vector<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(item.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+CatalogueEntry EntryWith(std::string name, const std::vector<int>& widths, int index_field_1,
+                         int index_field_2) {
+  CatalogueEntry entry;
+  entry.database_name = std::move(name);
+  entry.field_count = static_cast<int>(widths.size());
+  std::copy(widths.begin(), widths.end(), entry.field_width.begin());
+  entry.index_field_1 = index_field_1;
+  entry.index_field_2 = index_field_2;
+  return entry;
+}
+
+struct ByteCase {
+  const char* what;
+  const char* database_name;
+  std::vector<int> widths;
+  int index_field_1;
+  int index_field_2;
+  std::string data;
+  const char* base;
+  std::string records;
+  std::string primary_index;
+  std::string secondary_index;
+};
+
+// Widths 4, 3, 2 unless a case says otherwise: field 1 is columns 1-4, field 2 columns 5-7.
+// clang-format off
+const ByteCase kByteCases[] = {
+    {"short lines", "PROD", {4, 3, 2}, 1, 2,
+     "ACMEbol12\r\nACME\r\nAC\r\n", "PROD",
+     Records({"ACMEbol12", "ACME", "AC"}),
+     "ACME\x01\x00"s "AC  \x03\x00"s,
+     "BOL      "},
+    {"keys ending inside a field are shorter keys", "PROD", {4, 3, 2}, 1, 2,
+     "AC\r\nAC  x\r\n", "PROD",
+     Records({"AC", "AC  x"}),
+     "AC  \x01\x00"s "AC  \x02\x00"s,
+     "   X  "},
+    {"an empty first key writes no record", "PROD", {4, 3, 2}, 1, 2,
+     "\r\nab\r\nab\r\n", "PROD",
+     Records({"", "ab", "ab"}),
+     "AB  \x02\x00"s,
+     "         "},
+    {"keys differing in case only are one key", "PROD", {4, 3, 2}, 1, 2,
+     "Acme1\r\nACME2\r\nacmE3\r\n", "PROD",
+     Records({"Acme1", "ACME2", "acmE3"}),
+     "ACME\x01\x00"s,
+     "1  2  3  "},
+    {"codes 128-255 stay as they are", "PROD", {4, 3, 2}, 1, 2,
+     "\xE1\x84rz\xFFq\r\n", "PROD",
+     Records({"\xE1\x84rz\xFFq"}),
+     "\xE1\x84RZ\x01\x00"s,
+     "\xFFQ "},
+    {"unsorted runs give a record per change", "PROD", {4, 3, 2}, 1, 2,
+     "BBBB\r\nAAAA\r\nBBBB\r\nBBBB\r\n", "PROD",
+     Records({"BBBB", "AAAA", "BBBB", "BBBB"}),
+     "BBBB\x01\x00"s "AAAA\x02\x00"s "BBBB\x03\x00"s,
+     std::string(12, ' ')},
+    {"both indexes on the same field", "PROD", {4, 3, 2}, 2, 2,
+     "xxxxabc\r\nyyyyabc\r\nzzzzabd\r\n", "PROD",
+     Records({"xxxxabc", "yyyyabc", "zzzzabd"}),
+     "ABC\x01\x00"s "ABD\x03\x00"s,
+     "ABCABCABD"},
+    {"a line longer than 80 is cut in the record file", "PROD", {4, 75}, 1, 2,
+     "abcd" + std::string(74, 'x') + "yz0123\r\n", "PROD",
+     Records({"abcd" + std::string(74, 'x') + "yz"}),
+     "ABCD\x01\x00"s,
+     std::string(74, 'X') + "Y"},
+    {"CR LF, a lone CR and a lone LF end lines; no CR stays", "PROD", {4, 3, 2}, 1, 2,
+     "abcd\r\r\nef\rgh\nij", "PROD",
+     Records({"abcd", "", "ef", "gh", "ij"}),
+     "ABCD\x01\x00"s "    \x02\x00"s "EF  \x03\x00"s "GH  \x04\x00"s "IJ  \x05\x00"s,
+     std::string(15, ' ')},
+    {"a dot in the name ends the base name", "PROD.V2", {4, 3, 2}, 1, 2,
+     "ab\r\n", "PROD",
+     Records({"ab"}),
+     "AB  \x01\x00"s,
+     "   "},
+    {"an empty data file gives three empty files", "PROD", {4, 3, 2}, 1, 2,
+     "", "PROD",
+     "",
+     "",
+     ""},
+};
+// clang-format on
+
+TEST(DerivedFilesTest, ByteForByte) {
+  for (const ByteCase& c : kByteCases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory dir;
+    HeadlessProgram program;
+    Session session(program.machine());
+    std::string data_file = std::string(c.database_name) + ".TXT";
+    dir.write(data_file, c.data);
+    CatalogueEntry entry = EntryWith(c.database_name, c.widths, c.index_field_1, c.index_field_2);
+
+    ASSERT_EQ(write_derived_files(session, entry), BuildOutcome::kBuilt);
+    std::string base = c.base;
+    EXPECT_EQ(dir.read(base + ".dat"), c.records);
+    EXPECT_EQ(dir.read(base + ".idx"), c.primary_index);
+    EXPECT_EQ(dir.read(base + ".inx"), c.secondary_index);
+    std::vector<std::string> expected = {base + ".dat", base + ".idx", base + ".inx", data_file};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesIn(dir), expected) << "no temporary file stays behind";
+  }
+}
+
+// The whole operation on entry 1 of a one-database configuration in a scratch directory.
+class IndexBuilderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FixtureDatabase products;
+    products.name = "PROD";
+    products.widths = {4, 3, 2};
+    dir_.write("t.cfg", ConfigurationText({products}));
+    session_.config_path = "t.cfg";
+    ASSERT_TRUE(read_configuration("t.cfg", catalogue_).ok());
+    session_.current_database = 1;
+    session_.console.set_quit_trap(true);
+  }
+
+  void WriteData(int lines, const std::string& prefix) {
+    std::string data;
+    for (int i = 1; i <= lines; ++i) {
+      data += prefix + std::to_string(i / 10) + "\r\n";
+    }
+    dir_.write("PROD.TXT", data);
+  }
+
+  struct Derived {
+    std::string records, primary_index, secondary_index;
+    bool operator==(const Derived&) const = default;
+  };
+  Derived ReadDerived() const {
+    return {dir_.read("PROD.dat"), dir_.read("PROD.idx"), dir_.read("PROD.inx")};
+  }
+
+  // An older set of derived files, as a build of an earlier data file left them.
+  Derived BuildOldFiles() {
+    WriteData(40, "old");
+    program_.press(keys::kEnter);
+    EXPECT_TRUE(try_build_index_files(session_, catalogue_));
+    return ReadDerived();
+  }
+
+  ScratchDirectory dir_;
+  HeadlessProgram program_;
+  Session session_{program_.machine()};
+  Catalogue catalogue_;
+};
+
+TEST_F(IndexBuilderTest, CompletesRewritesTheConfigurationAndShowsTheEndScreen) {
+  WriteData(25, "ab");
+  dir_.write("t.cfg", dir_.read("t.cfg") + "lines after the last one are dropped\r\n");
+  program_.press(keys::kEnter);
+  ASSERT_TRUE(try_build_index_files(session_, catalogue_));
+
+  EXPECT_EQ(program_.text(12, 31, 19), "Indexing Completed!");
+  EXPECT_EQ(program_.text(13, 33, 13), "Press any key");
+  EXPECT_EQ(program_.row(24), std::string(80, ' ')) << "rows 3-25 cleared";
+  EXPECT_EQ(program_.screen().cursor().row, 20);
+  EXPECT_EQ(program_.screen().cursor().column, 1);
+  FixtureDatabase products;
+  products.name = "PROD";
+  products.widths = {4, 3, 2};
+  EXPECT_EQ(dir_.read("t.cfg"), ConfigurationText({products}));
+  EXPECT_EQ(ReadDerived().records.size(), 25u * 80);
+}
+
+TEST_F(IndexBuilderTest, ReindexingTwiceGivesIdenticalFiles) {
+  WriteData(300, "Key");
+  program_.press(keys::kEnter).press(keys::kEnter);
+  ASSERT_TRUE(try_build_index_files(session_, catalogue_));
+  Derived first = ReadDerived();
+  ASSERT_TRUE(try_build_index_files(session_, catalogue_));
+  EXPECT_EQ(ReadDerived(), first);
+  EXPECT_EQ(first.primary_index.size(), 13u * 6) << "runs KEY0 .. KEY9, then KEY1, KEY2, KEY3";
+}
+
+TEST_F(IndexBuilderTest, QuitInTheMiddleLeavesTheOldFilesWhole) {
+  Derived old = BuildOldFiles();
+  std::string config = dir_.read("t.cfg");
+  WriteData(1000, "new");
+  program_.display().press_after_steps(keys::kF1, 600);
+
+  EXPECT_THROW(try_build_index_files(session_, catalogue_), QuitKeyPressed);
+  EXPECT_EQ(program_.text(20, 25, 15), "Indexing Item :");
+  int counter = std::stoi(program_.text(20, 41, 6));
+  EXPECT_GT(counter, 1) << "quit during the line loop";
+  EXPECT_LT(counter, 1000);
+  EXPECT_EQ(program_.attribute(20, 42), MakeAttribute(14, 4));
+  EXPECT_EQ(program_.text(24, 30, 13), "Indexing PROD");
+  EXPECT_EQ(program_.attribute(24, 39), MakeAttribute(14, 4));
+
+  EXPECT_EQ(ReadDerived(), old);
+  EXPECT_EQ(dir_.read("t.cfg"), config);
+  EXPECT_EQ(FilesIn(dir_),
+            (std::vector<std::string>{"PROD.TXT", "PROD.dat", "PROD.idx", "PROD.inx", "t.cfg"}));
+}
+
+// Writes beyond `bytes` fail for as long as it lives, as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, previous_handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t previous_handler_;
+};
+
+TEST_F(IndexBuilderTest, FailedWriteEndsThroughTheErrorHandlerAndLeavesTheOldFilesWhole) {
+  Derived old = BuildOldFiles();
+  std::string config = dir_.read("t.cfg");
+  WriteData(1000, "new");
+  {
+    FileSizeLimit limit(16 * 1024);
+    try {
+      try_build_index_files(session_, catalogue_);
+      ADD_FAILURE() << "the build went on past a failed write";
+    } catch (const ProgramEnd& end) {
+      EXPECT_NE(end.status(), 0);
+      EXPECT_TRUE(end.keep_screen());
+    }
+  }
+  std::string row = program_.row(program_.screen().cursor().row - 1);
+  EXPECT_NE(row.find(" 34 "), std::string::npos) << "location of the write: " << row;
+  EXPECT_EQ(ReadDerived(), old);
+  EXPECT_EQ(dir_.read("t.cfg"), config);
+  EXPECT_EQ(FilesIn(dir_),
+            (std::vector<std::string>{"PROD.TXT", "PROD.dat", "PROD.idx", "PROD.inx", "t.cfg"}));
+}
+
+TEST_F(IndexBuilderTest, MissingDataFileIsNamedAndChangesNothing) {
+  Derived old = BuildOldFiles();
+  std::filesystem::remove(dir_.path() / "PROD.TXT");
+  std::string config = dir_.read("t.cfg");
+  program_.press(Key::Char('x'));
+
+  EXPECT_FALSE(try_build_index_files(session_, catalogue_));
+  EXPECT_NE(program_.row(11).find("The data file PROD.TXT does not exist."), std::string::npos);
+  EXPECT_EQ(program_.text(15, 33, 13), "Press any key");
+  EXPECT_EQ(program_.display().keys_left(), 0u) << "waited for the key";
+  EXPECT_EQ(ReadDerived(), old);
+  EXPECT_EQ(dir_.read("t.cfg"), config);
+  EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"PROD.dat", "PROD.idx", "PROD.inx", "t.cfg"}));
+}
+
+TEST_F(IndexBuilderTest, TakesTheLastLineNumberThatFits) {
+  std::string data;
+  for (int i = 1; i < kMaxDataLines; ++i) {
+    data += "A\r\n";
+  }
+  dir_.write("PROD.TXT", data + "B\r\n");
+  program_.press(keys::kEnter);
+  ASSERT_TRUE(try_build_index_files(session_, catalogue_));
+  EXPECT_EQ(dir_.read("PROD.idx"),
+            "A   \x01\x00"s
+            "B   \xFF\x7F"s);
+  EXPECT_EQ(dir_.read("PROD.dat").size(), 80u * kMaxDataLines);
+}
+
+TEST_F(IndexBuilderTest, RefusesADataFileLongerThanTheLimit) {
+  Derived old = BuildOldFiles();
+  std::string config = dir_.read("t.cfg");
+  WriteData(kMaxDataLines + 1, "new");
+  program_.press(keys::kEnter);
+
+  EXPECT_FALSE(try_build_index_files(session_, catalogue_));
+  EXPECT_NE(program_.row(11).find("more than 32767 lines"), std::string::npos) << program_.row(11);
+  EXPECT_EQ(ReadDerived(), old);
+  EXPECT_EQ(dir_.read("t.cfg"), config);
+  EXPECT_EQ(FilesIn(dir_),
+            (std::vector<std::string>{"PROD.TXT", "PROD.dat", "PROD.idx", "PROD.inx", "t.cfg"}));
+}
+
+}  // namespace
+}  // namespace tovmu
