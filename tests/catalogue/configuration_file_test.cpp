@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "harness/configuration_fixture.h"
 #include "harness/headless_program.h"
+#include "shell/text_input_file.h"
 
 namespace tovmu {
 namespace {
@@ -246,6 +249,36 @@ TEST(ConfigurationFileTest, WriterRefusesWhatWouldNotReadBack) {
     EXPECT_EQ(status.error, error_number::kBadFileContent) << c.what;
     EXPECT_NE(status.cause.find("tovrel.cfg"), std::string::npos) << status.cause;
     EXPECT_EQ(dir.read("tovrel.cfg"), original) << c.what;
+  }
+}
+
+// The shipped examples must stay readable by the program and consistent with their layouts.
+TEST(ConfigurationFileTest, ShippedExamplesFitTheirLayouts) {
+  const std::string examples = std::string(TOVMU_SOURCE_DIR) + "/examples/";
+  Catalogue catalogue;
+  FileStatus status = read_configuration(examples + "tovrel.cfg", catalogue);
+  ASSERT_TRUE(status.ok()) << status.cause;
+  ASSERT_EQ(catalogue.database_count, 3);
+  ScratchDirectory dir;
+  ASSERT_TRUE(write_configuration("copy.cfg", catalogue).ok());
+  std::ifstream original(examples + "tovrel.cfg", std::ios::binary);
+  EXPECT_EQ(dir.read("copy.cfg"), std::string(std::istreambuf_iterator<char>(original), {}));
+  for (int i = 1; i <= catalogue.database_count; ++i) {
+    const CatalogueEntry& e = catalogue.entry(i);
+    const std::size_t width = static_cast<std::size_t>(e.start_of(e.field_count + 1) - 1);
+    EXPECT_EQ(e.heading.size(), width) << e.database_name;
+    TextInputFile data;
+    ASSERT_TRUE(data.open(examples + e.database_name + ".TXT").ok()) << e.database_name;
+    std::string line;
+    std::string previous_key;
+    while (!data.at_end()) {
+      ASSERT_TRUE(data.read_line(line).ok());
+      EXPECT_EQ(line.size(), width) << e.database_name << ": " << line;
+      std::string key = upper_case_key(line.substr(0, static_cast<std::size_t>(e.width_of(1))));
+      EXPECT_LE(previous_key, key) << e.database_name << " is not sorted at: " << line;
+      previous_key = key;
+    }
+    EXPECT_GE(data.lines_passed(), 20) << e.database_name;
   }
 }
 
