@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <limits>
@@ -18,16 +19,24 @@ constexpr unsigned char kLf = 10;
 // the last byte of one piece decides whether an LF at the start of the next ends a line.
 class LineEndCounter {
  public:
+  // At most 255 line ends fit a byte; a multiple of 16 suits the vector units.
+  static constexpr std::size_t kBlock = 240;
+
   void add(const unsigned char* bytes, std::size_t length) {
     if (length == 0) {
       return;
     }
     ends_ += IsLineEnd(bytes[0], last_);
-    // The byte before each one is read from memory, not carried in a variable, so that the
-    // compiler can count many bytes at a time.
+    // The byte before each one is read from memory, not carried in a variable, and each block
+    // of kBlock bytes is summed in one byte: so the compiler counts many bytes at a time.
     std::uint64_t ends = 0;
-    for (std::size_t k = 1; k < length; ++k) {
-      ends += IsLineEnd(bytes[k], bytes[k - 1]);
+    for (std::size_t block = 1; block < length; block += kBlock) {
+      const std::size_t end = std::min(length, block + kBlock);
+      std::uint8_t inBlock = 0;
+      for (std::size_t k = block; k < end; ++k) {
+        inBlock = static_cast<std::uint8_t>(inBlock + IsLineEnd(bytes[k], bytes[k - 1]));
+      }
+      ends += inBlock;
     }
     ends_ += ends;
     last_ = bytes[length - 1];
@@ -45,9 +54,8 @@ class LineEndCounter {
 
  private:
   // A CR ends a line; an LF ends one unless it completes a CR LF.
-  static unsigned IsLineEnd(unsigned char byte, unsigned char before) {
-    return static_cast<unsigned>(byte == kCr) |
-           static_cast<unsigned>((byte == kLf) & (before != kCr));
+  static std::uint8_t IsLineEnd(unsigned char byte, unsigned char before) {
+    return static_cast<std::uint8_t>((byte == kCr) | ((byte == kLf) & (before != kCr)));
   }
 
   std::uint64_t ends_ = 0;
