@@ -63,7 +63,8 @@ class LineEndCounter {
   bool any_ = false;
 };
 
-// Counts the lines of an open file; -1 when a read fails.
+// Counts the lines of an open file; -1 when it is not a regular file, a read fails or the count
+// does not fit an int.
 std::int64_t CountOpenFile(int fd, std::string& buffer) {
   struct stat status {};
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {

@@ -7,6 +7,7 @@
 // (ResolveExistingPath, shell/file_path.h), since this layer sits beside the shell.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 

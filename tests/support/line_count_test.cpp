@@ -8,6 +8,7 @@
 #include <string>
 
 #include "harness/headless_program.h"
+#include "shell/text_input_file.h"
 
 namespace tovmu {
 namespace {
@@ -19,18 +20,19 @@ int Count(const std::string& name, std::size_t bufferLength = 4096) {
   return CountLines(name, buffer);
 }
 
+struct LineEndCase {
+  const char* bytes;
+  int lines;
+};
+constexpr LineEndCase kLineEndCases[] = {
+    {"", 0},          {"abc", 1},       {"abc\r\n", 1},  {"abc\r\ndef", 2}, {"abc\r\n\r\n", 2},
+    {"a\rb\rc\r", 3}, {"a\nb\nc\n", 3}, {"a\nb", 2},     {"\n\n\n", 3},     {"\r", 1},
+    {"\r\r\n", 2},    {"\n\r", 2},      {"a\n\r\nb", 3}, {"abc\r\n\n", 2},
+};
+
 TEST(CountLinesTest, LineEnds) {
-  struct Case {
-    const char* bytes;
-    int lines;
-  };
-  constexpr Case kCases[] = {
-      {"", 0},          {"abc", 1},       {"abc\r\n", 1},  {"abc\r\ndef", 2}, {"abc\r\n\r\n", 2},
-      {"a\rb\rc\r", 3}, {"a\nb\nc\n", 3}, {"a\nb", 2},     {"\n\n\n", 3},     {"\r", 1},
-      {"\r\r\n", 2},    {"\n\r", 2},      {"a\n\r\nb", 3}, {"abc\r\n\n", 2},
-  };
   ScratchDirectory scratch;
-  for (const Case& c : kCases) {
+  for (const LineEndCase& c : kLineEndCases) {
     scratch.write("DATA.TXT", c.bytes);
     EXPECT_EQ(Count("DATA.TXT"), c.lines) << '"' << c.bytes << '"';
   }
@@ -75,6 +77,32 @@ TEST(CountLinesTest, PiecesOfTheBufferLengthAgreeWithTheWholeFile) {
   scratch.write("SPLIT.TXT", lines);
   EXPECT_EQ(Count("SPLIT.TXT", 4096), 10000);
   EXPECT_EQ(Count("SPLIT.TXT", 256), 10000);
+}
+
+// Every counted line is there for the text input to read, and no more.
+TEST(CountLinesTest, AgreesWithTheTextInput) {
+  auto linesRead = [](const std::string& name) {
+    TextInputFile in;
+    EXPECT_TRUE(in.open(name).ok());
+    int lines = 0;
+    std::string line;
+    while (!in.at_end() && in.read_line(line).ok()) {
+      ++lines;
+    }
+    return lines;
+  };
+  ScratchDirectory scratch;
+  for (const LineEndCase& c : kLineEndCases) {
+    scratch.write("DATA.TXT", c.bytes);
+    EXPECT_EQ(Count("DATA.TXT"), linesRead("DATA.TXT")) << '"' << c.bytes << '"';
+  }
+  std::string text;
+  const char* kEnds[] = {"\r\n", "\r", "\n", "\n\r", ""};
+  for (int k = 0; k < 3000; ++k) {
+    text += std::string(static_cast<std::size_t>(k % 97), 'y') + kEnds[k % 5];
+  }
+  scratch.write("MIXED.TXT", text);
+  EXPECT_EQ(Count("MIXED.TXT"), linesRead("MIXED.TXT"));
 }
 
 TEST(CountLinesTest, FailuresGiveMinusOne) {
