@@ -32,7 +32,11 @@ void list_databases(Session& session, const Catalogue& catalogue) {
   console.cls();
   console.locate(7, 1);
   for (int i = 1; i <= catalogue.database_count; ++i) {
-    console.print_line("{" + std::to_string(i) + ") " + catalogue.entry(i).database_name);
+    std::string line = "{";
+    line += std::to_string(i);
+    line += ") ";
+    line += catalogue.entry(i).database_name;
+    console.print_line(line);
   }
 }
 

@@ -24,7 +24,8 @@
 #include "dbfiles/derived_files.h"
 
 #include <cassert>
-#include <utility>
+#include <cstdint>
+#include <cstring>
 
 namespace tovmu {
 namespace {
@@ -41,6 +42,34 @@ void AppendPadded(std::string& out, std::string_view text, std::size_t width) {
   std::size_t used = text.size() < width ? text.size() : width;
   out.append(text.data(), used);
   out.append(width - used, ' ');
+}
+
+// The rule of upper_case_key, appending to a buffer that lives across lines, so a build makes
+// no new string per key. Eight bytes at a time: within each byte, the low seven bits plus 0x1F
+// reach 0x80 from "a" on and plus 0x05 from "{" on, so the two high bits differ exactly for
+// a-z; bytes of 128 and above are left out by their own high bit. Each such byte loses 0x20.
+void AppendUpperCased(std::string& out, std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  std::size_t start = out.size();
+  out.append(text);
+  char* c = out.data() + start;
+  char* const end = out.data() + out.size();
+  for (; end - c >= 8; c += 8) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, c, 8);
+    std::uint64_t low_bits = bytes & ~kHighBits;
+    std::uint64_t from_a = low_bits + kOnes * (0x80 - 'a');
+    std::uint64_t past_z = low_bits + kOnes * (0x80 - 'z' - 1);
+    std::uint64_t letters = (from_a ^ past_z) & ~bytes & kHighBits;
+    bytes ^= letters >> 2;
+    std::memcpy(c, &bytes, 8);
+  }
+  for (; c != end; ++c) {
+    if (*c >= 'a' && *c <= 'z') {
+      *c = static_cast<char>(*c - ('a' - 'A'));
+    }
+  }
 }
 
 }  // namespace
@@ -77,18 +106,20 @@ void DerivedRecords::add_line(std::string_view line, int line_number, std::strin
     line.remove_suffix(1);
   }
 
-  std::string key = upper_case_key(FieldText(line, primary_start_, primary_width_));
-  if (key != previous_primary_key_) {
-    AppendPadded(primary_index, key, primary_width_);
+  key_.clear();
+  AppendUpperCased(key_, FieldText(line, primary_start_, primary_width_));
+  if (key_ != previous_primary_key_) {
+    AppendPadded(primary_index, key_, primary_width_);
     primary_index += static_cast<char>(line_number & 0xFF);
     primary_index += static_cast<char>((line_number >> 8) & 0xFF);
-    previous_primary_key_ = std::move(key);
+    previous_primary_key_.swap(key_);
   }
 
   AppendPadded(records, line, kRecordLength);
 
-  AppendPadded(secondary_index, upper_case_key(FieldText(line, secondary_start_, secondary_width_)),
-               secondary_width_);
+  std::size_t start = secondary_index.size();
+  AppendUpperCased(secondary_index, FieldText(line, secondary_start_, secondary_width_));
+  secondary_index.append(secondary_width_ - (secondary_index.size() - start), ' ');
 }
 
 }  // namespace tovmu

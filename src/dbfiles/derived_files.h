@@ -52,6 +52,7 @@ class DerivedRecords {
   std::size_t secondary_start_;
   std::size_t secondary_width_;
   std::string previous_primary_key_;
+  std::string key_;  // the line's first key; its buffer is reused from line to line
 };
 
 }  // namespace tovmu

@@ -26,8 +26,28 @@ void CheckCreated(Session& session, FileStatus status) {
   session.errors.check(status, error_location::kCreateDerivedFiles);
 }
 
-void Write(Session& session, ReplacementFile& file, const std::string& bytes) {
-  session.errors.check(file.write(bytes), error_location::kWriteDerivedFiles);
+// Records gather in memory a few lines at a time and go to the files in large pieces.
+constexpr std::size_t kBatchBytes = 64 * 1024;
+
+struct DerivedFiles {
+  ReplacementFile records, primary_index, secondary_index;
+};
+
+struct Batch {
+  std::string records, primary_index, secondary_index;
+};
+
+void Write(Session& session, ReplacementFile& file, std::string& bytes) {
+  if (!bytes.empty()) {
+    session.errors.check(file.write(bytes), error_location::kWriteDerivedFiles);
+    bytes.clear();
+  }
+}
+
+void WriteBatch(Session& session, DerivedFiles& files, Batch& batch) {
+  Write(session, files.primary_index, batch.primary_index);
+  Write(session, files.records, batch.records);
+  Write(session, files.secondary_index, batch.secondary_index);
 }
 
 void ShowStatusTitle(Session& session, const CatalogueEntry& entry) {
@@ -88,12 +108,10 @@ BuildOutcome write_derived_files(Session& session, const CatalogueEntry& entry) 
   session.errors.check(opened, error_location::kOpenDataFile);
 
   DerivedFileNames names = DerivedFileNamesOf(entry.database_name);
-  ReplacementFile records;
-  ReplacementFile primary_index;
-  ReplacementFile secondary_index;
-  CheckCreated(session, records.create(names.records));
-  CheckCreated(session, primary_index.create(names.primary_index));
-  CheckCreated(session, secondary_index.create(names.secondary_index));
+  DerivedFiles files;
+  CheckCreated(session, files.records.create(names.records));
+  CheckCreated(session, files.primary_index.create(names.primary_index));
+  CheckCreated(session, files.secondary_index.create(names.secondary_index));
 
   DerivedRecords builder(entry);
   console.locate(kCounterRow, 25);
@@ -104,9 +122,7 @@ BuildOutcome write_derived_files(Session& session, const CatalogueEntry& entry) 
 
   int line_number = 0;
   std::string line;
-  std::string record;
-  std::string primary;
-  std::string secondary;
+  Batch batch;
   while (!data.at_end()) {
     // Refused before the line is read: a number past the limit would wrap in the index. The
     // temporary files go with the unwinding of this frame, the old files stay.
@@ -119,25 +135,22 @@ BuildOutcome write_derived_files(Session& session, const CatalogueEntry& entry) 
     console.locate(kCounterRow, kCounterColumn);
     console.print_integer(line_number);
 
-    record.clear();
-    primary.clear();
-    secondary.clear();
-    builder.add_line(line, line_number, record, primary, secondary);
-    if (!primary.empty()) {
-      Write(session, primary_index, primary);
+    builder.add_line(line, line_number, batch.records, batch.primary_index, batch.secondary_index);
+    if (batch.records.size() >= kBatchBytes) {
+      WriteBatch(session, files, batch);
     }
-    Write(session, records, record);
-    Write(session, secondary_index, secondary);
   }
+  WriteBatch(session, files, batch);
   data.close();
 
   // All three are on disk before the first rename, so the door sees either the old set or the
   // new one.
-  std::array<ReplacementFile*, 3> files = {&records, &primary_index, &secondary_index};
-  for (ReplacementFile* file : files) {
+  std::array<ReplacementFile*, 3> all = {&files.records, &files.primary_index,
+                                         &files.secondary_index};
+  for (ReplacementFile* file : all) {
     session.errors.check(file->finish(), error_location::kWriteDerivedFiles);
   }
-  for (ReplacementFile* file : files) {
+  for (ReplacementFile* file : all) {
     session.errors.check(file->install(), error_location::kInstallDerivedFiles);
   }
   return BuildOutcome::kBuilt;

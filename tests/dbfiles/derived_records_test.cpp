@@ -87,7 +87,8 @@ TEST(DerivedRecordsTest, MatchesTheModelOnGeneratedDataFiles) {
   std::mt19937 random(20261222);
   auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   // Few distinct keys, so runs, case-only differences and keys cut short by the line end occur.
-  const std::string alphabet = "aAbB  zZ09.\xE1\x80\xFF";
+  // Letters and their neighbours in the code table, also with the high bit set (0xE1 is "a" + 128).
+  const std::string alphabet = "aAbB  zZ09.`{@[\xE1\x80\xFF\xFA\xDB\xC1";
   for (int trial = 0; trial < 300; ++trial) {
     std::vector<int> widths;
     int room = 79;
