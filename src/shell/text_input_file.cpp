@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "shell/file_path.h"
@@ -74,6 +76,7 @@ TextInputFile& TextInputFile::operator=(TextInputFile&& other) noexcept {
   buffer_ = std::move(other.buffer_);
   pos_ = other.pos_;
   filled_ = std::exchange(other.filled_, 0);
+  next_lf_ = other.next_lf_;
   eof_ = other.eof_;
   read_errno_ = other.read_errno_;
   item_ = std::move(other.item_);
@@ -107,6 +110,7 @@ FileStatus TextInputFile::open(std::string_view name) {
   buffer_.resize(kPieceSize);
   pos_ = 0;
   filled_ = 0;
+  next_lf_ = kUnknown;
   eof_ = false;
   read_errno_ = 0;
   item_.clear();
@@ -134,6 +138,7 @@ bool TextInputFile::fill() {
     if (got > 0) {
       pos_ = 0;
       filled_ = static_cast<std::size_t>(got);
+      next_lf_ = kUnknown;
       return true;
     }
     if (got < 0 && errno == EINTR) {
@@ -188,21 +193,35 @@ FileStatus TextInputFile::past_end() {
       path_ + ", line " + std::to_string(lines_passed_ + 1) + ": input past the end of the file");
 }
 
+// memchr is far faster than a byte loop; the first CR is searched only up to the first LF,
+// so a file of CR LF lines costs two short searches a line, and a file of lone CRs is not
+// searched to the end of the piece for an LF that never comes more than once per piece.
+std::size_t TextInputFile::line_end_from_pos() {
+  const char* data = buffer_.data();
+  if (next_lf_ < pos_ || next_lf_ > filled_) {
+    const void* lf = std::memchr(data + pos_, '\n', filled_ - pos_);
+    next_lf_ =
+        lf == nullptr ? filled_ : static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+  }
+  const void* cr = std::memchr(data + pos_, '\r', next_lf_ - pos_);
+  return cr == nullptr ? next_lf_ : static_cast<std::size_t>(static_cast<const char*>(cr) - data);
+}
+
 FileStatus TextInputFile::read_line(std::string& line) {
   line.clear();
   if (peek_byte() < 0) {
     return past_end();
   }
   for (;;) {
-    const char* begin = buffer_.data() + pos_;
-    const char* end = buffer_.data() + filled_;
-    const char* at = begin;
-    while (at != end && *at != '\r' && *at != '\n') {
-      ++at;
+    std::size_t end = line_end_from_pos();
+    line.append(buffer_.data() + pos_, end - pos_);
+    pos_ = end;
+    if (end + 1 < filled_ && buffer_[end] == '\r' && buffer_[end + 1] == '\n') {
+      pos_ = end + 2;  // the usual CR LF, both bytes in this piece
+      ++lines_passed_;
+      return FileStatus::Ok();
     }
-    line.append(begin, at);
-    pos_ += static_cast<std::size_t>(at - begin);
-    if (at != end) {
+    if (end != filled_) {
       take_line_end();
       return FileStatus::Ok();
     }

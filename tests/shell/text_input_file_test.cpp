@@ -74,6 +74,21 @@ TEST(TextInputFileTest, LinesAndLineEndsAcrossPieceBoundaries) {
   ASSERT_TRUE(file.open("long.txt").ok());
   EXPECT_EQ(AllLines(file), (std::vector<std::string>{first, second, "end"}));
   EXPECT_EQ(file.lines_passed(), 2);
+
+  // Lone CRs over more than a piece, then one LF: the search for the LF must not skip lines.
+  std::string bytes;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 1000; ++i) {
+    expected.push_back(std::to_string(i) + std::string(100, 'c'));
+    bytes += expected.back() + "\r";
+  }
+  bytes += "tail\nend";
+  expected.push_back("tail");
+  expected.push_back("end");
+  dir.write("cr.txt", bytes);
+  TextInputFile cr;
+  ASSERT_TRUE(cr.open("cr.txt").ok());
+  EXPECT_EQ(AllLines(cr), expected);
 }
 
 TEST(TextInputFileTest, OpenFindsTheFileIgnoringCaseAndReportsAMissingOne) {
