@@ -203,5 +203,18 @@ TEST_F(DatabaseListTest, DeletedEntryIsGoneAfterARestart) {
   }
 }
 
+TEST(DeleteDatabaseMenuTest, ChoiceThreeDeletesAndGoesBackToTheMenu) {
+  ScratchDirectory dir;
+  std::vector<FixtureDatabase> databases = Databases({"A", "B"});
+  dir.write("t.cfg", ConfigurationText(databases));
+  HeadlessProgram program;
+  program.press(keys::kEnter).answer("3").answer("1").answer("");
+
+  RunResult result = program.run({"t.cfg"});
+  EXPECT_TRUE(result.script_exhausted);
+  EXPECT_EQ(program.text(24, 32, 16), "Select an Option");
+  EXPECT_EQ(dir.read("t.cfg"), ConfigurationText({databases[1]}));
+}
+
 }  // namespace
 }  // namespace tovmu

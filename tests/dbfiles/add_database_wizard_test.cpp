@@ -287,5 +287,32 @@ TEST_F(AddDatabaseWizardTest, QuitLeavesTheConfigurationAsItWas) {
   EXPECT_EQ(dir_.read("t.cfg"), config);
 }
 
+TEST(AddDatabaseMenuTest, ChoiceTwoAddsTheNextEntryAndGoesBackToTheMenu) {
+  ScratchDirectory dir;
+  FixtureDatabase parts;
+  parts.name = "PARTS";
+  dir.write("t.cfg", ConfigurationText({parts}));
+  dir.write("NEW.TXT", "x\r\n");
+  HeadlessProgram program;
+  program.press(keys::kEnter).answer("2");
+  program.answer("new.txt").press(keys::kEnter).answer("1").answer("5").press(keys::kEnter);
+  program.answer("Desc").answer("Head").answer("1").answer("Key").answer("1").answer("Key");
+  program.press(keys::kEnter).press(keys::kEnter);
+
+  RunResult result = program.run({"t.cfg"});
+  EXPECT_TRUE(result.script_exhausted);
+  EXPECT_EQ(program.text(24, 32, 16), "Select an Option");
+  FixtureDatabase added;
+  added.name = "NEW";
+  added.widths = {5};
+  added.index_name_1 = "Key";
+  added.index_field_2 = 1;
+  added.index_name_2 = "Key";
+  added.description = "Desc";
+  added.heading = "Head";
+  EXPECT_EQ(dir.read("t.cfg"), ConfigurationText({parts, added}));
+  EXPECT_EQ(dir.read("NEW.idx"), "X    \x01\x00"s);
+}
+
 }  // namespace
 }  // namespace tovmu

@@ -331,5 +331,23 @@ TEST_F(IndexBuilderTest, RefusesADataFileLongerThanTheLimit) {
             (std::vector<std::string>{"PROD.TXT", "PROD.dat", "PROD.idx", "PROD.inx", "t.cfg"}));
 }
 
+TEST(IndexBuilderMenuTest, ReindexFromTheMenuBuildsSavesAndGoesBackToTheMenu) {
+  ScratchDirectory dir;
+  FixtureDatabase products;
+  products.name = "PROD";
+  products.widths = {4, 3, 2};
+  dir.write("t.cfg", ConfigurationText({products}) + "dropped on the rewrite\r\n");
+  dir.write("PROD.TXT", "abcdefg\r\n");
+  HeadlessProgram program;
+  program.press(keys::kEnter).answer("1").answer("1").press(keys::kEnter);
+
+  RunResult result = program.run({"t.cfg"});
+  EXPECT_TRUE(result.script_exhausted);
+  EXPECT_EQ(program.text(24, 32, 16), "Select an Option");
+  EXPECT_EQ(dir.read("t.cfg"), ConfigurationText({products}));
+  EXPECT_EQ(dir.read("PROD.idx"), "ABCD\x01\x00"s);
+  EXPECT_EQ(dir.read("PROD.inx"), "EFG");
+}
+
 }  // namespace
 }  // namespace tovmu
