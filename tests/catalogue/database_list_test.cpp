@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,22 @@ TEST_F(DatabaseListTest, DeletedEntryIsGoneAfterARestart) {
   for (const char* file : {"B.TXT", "B.dat", "B.idx", "B.inx"}) {
     EXPECT_EQ(dir_.read(file), file) << "left on disk untouched";
   }
+}
+
+TEST_F(DatabaseListTest, ConfigurationThatCannotBeRewrittenEndsTheProgram) {
+  Configure({"A", "B"});
+  std::filesystem::create_directory(dir_.path() / "gone");
+  session_.config_path = "gone/t.cfg";
+  std::filesystem::remove(dir_.path() / "gone");
+  session_.errors.arm();
+  program_.answer("1").answer("");
+  try {
+    delete_database(session_, catalogue_);
+    ADD_FAILURE() << "the deletion seemed saved";
+  } catch (const ProgramEnd& end) {
+    EXPECT_NE(end.status(), 0);
+  }
+  EXPECT_NE(program_.row(11).find(" 20 "), std::string::npos) << program_.row(11);
 }
 
 TEST(DeleteDatabaseMenuTest, ChoiceThreeDeletesAndGoesBackToTheMenu) {
