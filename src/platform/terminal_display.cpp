@@ -385,8 +385,8 @@ void TerminalDisplay::idle_step(const TextScreen& screen, Keyboard& keyboard) {
     last_idle_present_ = now;
   }
   present(screen);
-  read_input(keyboard,
-             showing_too_small_ ? std::chrono::milliseconds(-1) : std::chrono::milliseconds(0));
+  // While the terminal is too small this waits for it to grow.
+  read_input(keyboard, std::chrono::milliseconds(0));
 }
 
 void TerminalDisplay::beep() {
@@ -398,6 +398,10 @@ void TerminalDisplay::beep() {
 void TerminalDisplay::finish(const TextScreen& screen, bool keep_screen) {
   if (finished_) {
     return;
+  }
+  if (keep_screen && !has_alternate_screen_ && !showing_too_small_) {
+    // Such a terminal goes on showing what was painted last: make that the final screen.
+    present(screen);
   }
   finished_ = true;
   signals_->disarm_restore();

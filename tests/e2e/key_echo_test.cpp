@@ -1,0 +1,236 @@
+// The key table, end to end: the bytes each kind of terminal sends go into a pty, the terminal
+// display decodes them, and the test-only key_echo program shows the BIOS keys it got.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/key.h"
+#include "pty_terminal.h"
+#include "terminal_checks.h"
+
+namespace tovmu::e2e {
+namespace {
+
+std::string Pair(Key key) {
+  return std::to_string(key.code) + "," + std::to_string(key.scan);
+}
+
+constexpr Key Ext(std::uint8_t scan_code) {
+  return Key::Extended(scan_code);
+}
+
+// A key press: bytes as a terminal sends them, or a key for libvterm to encode.
+struct VtKey {
+  VTermKey key;
+  VTermModifier modifiers;
+};
+struct VtChar {
+  char32_t character;
+  VTermModifier modifiers;
+};
+using Press = std::variant<std::string, VtKey, VtChar>;
+
+struct Case {
+  const char* name;
+  Press press;
+  std::vector<Key> keys;
+};
+
+class KeyEcho {
+ public:
+  explicit KeyEcho(const std::string& term) : terminal_({KEY_ECHO_BINARY}, Options(term)) {}
+
+  bool started() { return terminal_.wait_for_text(1, 1, "keys 0"); }
+
+  // Presses and returns the keys that came of it, once they stop coming.
+  std::vector<std::string> keys_of(const Press& press, std::size_t expected) {
+    std::size_t before = count();
+    if (const std::string* bytes = std::get_if<std::string>(&press)) {
+      terminal_.send(*bytes);
+    } else if (const VtKey* key = std::get_if<VtKey>(&press)) {
+      terminal_.send_key(key->key, key->modifiers);
+    } else {
+      const VtChar& c = std::get<VtChar>(press);
+      terminal_.send_char(c.character, c.modifiers);
+    }
+    terminal_.wait_until([&] { return count() >= before + expected; });
+    terminal_.settle(milliseconds(60), milliseconds(500));
+    std::vector<std::string> keys;
+    std::size_t now = count();
+    std::size_t oldest_shown = now - std::min<std::size_t>(now, 23);
+    for (std::size_t i = std::max(before, oldest_shown); i < now; ++i) {
+      keys.push_back(terminal_.row(static_cast<int>(2 + (i - oldest_shown))));
+    }
+    return keys;
+  }
+
+  std::size_t count() const {
+    std::string first = terminal_.row(1);
+    return first.rfind("keys ", 0) == 0 ? std::stoul(first.substr(5)) : 0;
+  }
+
+  PtyTerminal& terminal() { return terminal_; }
+
+ private:
+  static PtyOptions Options(const std::string& term) {
+    PtyOptions options;
+    options.term = term;
+    return options;
+  }
+
+  PtyTerminal terminal_;
+};
+
+// Keys every terminal sends the same way.
+const std::vector<Case> kCommonCases = {
+    {"Enter", std::string("\r"), {keys::kEnter}},
+    {"Backspace as DEL", std::string("\x7F"), {keys::kBackspace}},
+    {"Backspace as ^H", std::string("\b"), {keys::kBackspace}},
+    {"Tab", std::string("\t"), {keys::kTab}},
+    {"Ctrl-Y", std::string("\x19"), {Key::Char(25)}},
+    {"Ctrl-N", std::string("\x0E"), {Key::Char(14)}},
+    {"Ctrl-P", std::string("\x10"), {Key::Char(16)}},
+    {"letter", std::string("q"), {Key::Char('q')}},
+    {"Esc alone", std::string("\x1B"), {keys::kEsc}},
+    {"Alt-H", std::string("\x1Bh"), {Ext(scan::kAltH)}},
+    {"Esc then Esc", std::string("\x1B\x1B"), {keys::kEsc, keys::kEsc}},
+    {"typed e acute", std::string("\xC3\xA9"), {Key::Char(130)}},
+    {"typed beta", std::string("\xCE\xB2"), {Key::Char(0xE1)}},
+    {"typed ohm sign", std::string("\xE2\x84\xA6"), {Key::Char(0xEA)}},
+    {"typed mu", std::string("\xCE\xBC"), {Key::Char(0xE6)}},
+    {"euro has no form",
+     std::string("\xE2\x82\xAC"
+                 "x"),
+     {Key::Char('x')}},
+    {"PgUp", std::string("\x1B[5~"), {keys::kPgUp}},
+    {"PgDn", std::string("\x1B[6~"), {keys::kPgDn}},
+    {"Ins", std::string("\x1B[2~"), {keys::kIns}},
+    {"Del", std::string("\x1B[3~"), {keys::kDel}},
+};
+
+// What xterm-compatible terminals send (in keypad mode, which the display switches on).
+const std::vector<Case> kXtermCases = {
+    {"Up", std::string("\x1BOA"), {keys::kUp}},
+    {"Down", std::string("\x1BOB"), {keys::kDown}},
+    {"Right", std::string("\x1BOC"), {keys::kRight}},
+    {"Left", std::string("\x1BOD"), {keys::kLeft}},
+    {"Up outside keypad mode", std::string("\x1B[A"), {keys::kUp}},
+    {"Ctrl-Left", std::string("\x1B[1;5D"), {Ext(scan::kCtrlLeft)}},
+    {"Ctrl-Right", std::string("\x1B[1;5C"), {Ext(scan::kCtrlRight)}},
+    {"Home", std::string("\x1BOH"), {keys::kHome}},
+    {"End", std::string("\x1BOF"), {keys::kEnd}},
+    {"Home outside keypad mode", std::string("\x1B[H"), {keys::kHome}},
+    {"Ctrl-Home", std::string("\x1B[1;5H"), {Ext(scan::kCtrlHome)}},
+    {"Ctrl-End", std::string("\x1B[1;5F"), {Ext(scan::kCtrlEnd)}},
+    {"Ctrl-PgUp", std::string("\x1B[5;5~"), {Ext(scan::kCtrlPgUp)}},
+    {"Ctrl-PgDn", std::string("\x1B[6;5~"), {Ext(scan::kCtrlPgDn)}},
+    {"Shift-Tab", std::string("\x1B[Z"), {Ext(scan::kShiftTab)}},
+};
+
+// What screen and tmux send: Home and End as VT220 keys, Ctrl- keys passed through from the
+// outer xterm.
+const std::vector<Case> kScreenCases = {
+    {"Up", std::string("\x1BOA"), {keys::kUp}},
+    {"Home", std::string("\x1B[1~"), {keys::kHome}},
+    {"End", std::string("\x1B[4~"), {keys::kEnd}},
+    {"Ctrl-Left", std::string("\x1B[1;5D"), {Ext(scan::kCtrlLeft)}},
+    {"Ctrl-Right", std::string("\x1B[1;5C"), {Ext(scan::kCtrlRight)}},
+    {"Ctrl-Home", std::string("\x1B[1;5H"), {Ext(scan::kCtrlHome)}},
+    {"Ctrl-PgDn", std::string("\x1B[6;5~"), {Ext(scan::kCtrlPgDn)}},
+    {"Shift-Tab", std::string("\x1B[Z"), {Ext(scan::kShiftTab)}},
+};
+
+// The Linux console: no keypad mode, its own F1 and back-tab, no Ctrl- cursor keys at all.
+const std::vector<Case> kLinuxCases = {
+    {"Up", std::string("\x1B[A"), {keys::kUp}},
+    {"Left", std::string("\x1B[D"), {keys::kLeft}},
+    {"Home", std::string("\x1B[1~"), {keys::kHome}},
+    {"End", std::string("\x1B[4~"), {keys::kEnd}},
+    {"Shift-Tab", std::string("\x1B\t"), {Ext(scan::kShiftTab)}},
+};
+
+// Keys as libvterm itself encodes them, in the modes the display has set.
+const std::vector<Case> kEmulatorCases = {
+    {"Up", VtKey{VTERM_KEY_UP, VTERM_MOD_NONE}, {keys::kUp}},
+    {"Ctrl-Left", VtKey{VTERM_KEY_LEFT, VTERM_MOD_CTRL}, {Ext(scan::kCtrlLeft)}},
+    {"Ctrl-Right", VtKey{VTERM_KEY_RIGHT, VTERM_MOD_CTRL}, {Ext(scan::kCtrlRight)}},
+    {"Home", VtKey{VTERM_KEY_HOME, VTERM_MOD_NONE}, {keys::kHome}},
+    {"Ctrl-End", VtKey{VTERM_KEY_END, VTERM_MOD_CTRL}, {Ext(scan::kCtrlEnd)}},
+    {"Ctrl-PgUp", VtKey{VTERM_KEY_PAGEUP, VTERM_MOD_CTRL}, {Ext(scan::kCtrlPgUp)}},
+    {"Del", VtKey{VTERM_KEY_DEL, VTERM_MOD_NONE}, {keys::kDel}},
+    {"Backspace", VtKey{VTERM_KEY_BACKSPACE, VTERM_MOD_NONE}, {keys::kBackspace}},
+    {"Escape", VtKey{VTERM_KEY_ESCAPE, VTERM_MOD_NONE}, {keys::kEsc}},
+    {"Shift-Tab", VtKey{VTERM_KEY_TAB, VTERM_MOD_SHIFT}, {Ext(scan::kShiftTab)}},
+    {"Alt-H", VtChar{U'h', VTERM_MOD_ALT}, {Ext(scan::kAltH)}},
+    {"e acute", VtChar{U'\u00E9', VTERM_MOD_NONE}, {Key::Char(130)}},
+};
+
+struct TermCases {
+  const char* term;
+  std::string f1;
+  std::vector<const std::vector<Case>*> tables;
+};
+
+const TermCases kTerms[] = {
+    {"xterm-256color", "\x1BOP", {&kCommonCases, &kXtermCases, &kEmulatorCases}},
+    {"tmux-256color", "\x1BOP", {&kCommonCases, &kScreenCases, &kXtermCases}},
+    {"screen", "\x1BOP", {&kCommonCases, &kScreenCases, &kXtermCases}},
+    {"linux", "\x1B[[A", {&kCommonCases, &kLinuxCases}},
+};
+
+void PrintTo(const TermCases& cases, std::ostream* out) {
+  *out << cases.term;
+}
+
+class KeyTable : public ::testing::TestWithParam<TermCases> {};
+
+TEST_P(KeyTable, DecodesEveryKeyAndF1EndsWithTheTerminalRestored) {
+  const TermCases& param = GetParam();
+  KeyEcho echo(param.term);
+  ASSERT_TRUE(echo.started()) << echo.terminal().row(1);
+  for (const std::vector<Case>* table : param.tables) {
+    for (const Case& c : *table) {
+      std::vector<std::string> expected;
+      for (Key key : c.keys) {
+        expected.push_back(Pair(key));
+      }
+      EXPECT_EQ(echo.keys_of(c.press, c.keys.size()), expected) << param.term << ": " << c.name;
+    }
+  }
+  std::size_t keys_before_f1 = echo.count();
+  echo.terminal().send(param.f1);
+  ASSERT_EQ(echo.terminal().wait_exit(), 0);
+  ExpectTerminalRestored(echo.terminal());
+  // The last screen stays visible after the end, the F1 included. (Without an alternate
+  // screen the shell prompt's line is cleared, so the test looks at the counting row.)
+  std::string counted = "keys " + std::to_string(keys_before_f1 + 1) + " last " + Pair(keys::kF1);
+  EXPECT_NE(FindRow(echo.terminal(), counted), 0) << "kept screen not shown";
+}
+
+std::string TermTestName(const ::testing::TestParamInfo<TermCases>& param_info) {
+  std::string name = param_info.param.term;
+  for (char& c : name) {
+    c = (c == '-') ? '_' : c;
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, KeyTable, ::testing::ValuesIn(kTerms), TermTestName);
+
+// ncurses waits a whole second for the rest of an escape sequence unless told otherwise; a
+// lone Esc must come through well before that.
+TEST(KeyTiming, ALoneEscIsNotHeldForTheDefaultSecond) {
+  KeyEcho echo("xterm-256color");
+  ASSERT_TRUE(echo.started());
+  auto start = std::chrono::steady_clock::now();
+  echo.terminal().send("\x1B");
+  ASSERT_TRUE(echo.terminal().wait_until([&] { return echo.count() == 1; }));
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(waited, milliseconds(500));
+  EXPECT_EQ(echo.terminal().row(2), Pair(keys::kEsc));
+}
+
+}  // namespace
+}  // namespace tovmu::e2e

@@ -1,0 +1,29 @@
+// Checks shared by the end-to-end tests: that a program gave its terminal back as it found it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "pty_terminal.h"
+
+namespace tovmu::e2e {
+
+// The program has ended and left no trace in the terminal's modes: the normal screen, a
+// visible cursor, and the tty settings it started with.
+inline void ExpectTerminalRestored(const PtyTerminal& terminal) {
+  EXPECT_FALSE(terminal.alternate_screen()) << "still on the alternate screen";
+  EXPECT_TRUE(terminal.cursor_visible()) << "cursor left hidden";
+  EXPECT_TRUE(SameTerminalModes(terminal.initial_termios(), terminal.current_termios()))
+      << "tty settings not restored";
+}
+
+// The first row (from 1) whose text is `text`, or 0.
+inline int FindRow(const PtyTerminal& terminal, const std::string& text, int rows = 25) {
+  for (int row = 1; row <= rows; ++row) {
+    if (terminal.row(row) == text) {
+      return row;
+    }
+  }
+  return 0;
+}
+
+}  // namespace tovmu::e2e
