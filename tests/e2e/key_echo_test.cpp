@@ -169,15 +169,16 @@ const std::vector<Case> kEmulatorCases = {
 
 struct TermCases {
   const char* term;
+  bool has_cursor_shapes;  // terminfo Ss (DECSCUSR)
   std::string f1;
   std::vector<const std::vector<Case>*> tables;
 };
 
 const TermCases kTerms[] = {
-    {"xterm-256color", "\x1BOP", {&kCommonCases, &kXtermCases, &kEmulatorCases}},
-    {"tmux-256color", "\x1BOP", {&kCommonCases, &kScreenCases, &kXtermCases}},
-    {"screen", "\x1BOP", {&kCommonCases, &kScreenCases, &kXtermCases}},
-    {"linux", "\x1B[[A", {&kCommonCases, &kLinuxCases}},
+    {"xterm-256color", true, "\x1BOP", {&kCommonCases, &kXtermCases, &kEmulatorCases}},
+    {"tmux-256color", true, "\x1BOP", {&kCommonCases, &kScreenCases, &kXtermCases}},
+    {"screen", false, "\x1BOP", {&kCommonCases, &kScreenCases, &kXtermCases}},
+    {"linux", false, "\x1B[[A", {&kCommonCases, &kLinuxCases}},
 };
 
 void PrintTo(const TermCases& cases, std::ostream* out) {
@@ -190,6 +191,16 @@ TEST_P(KeyTable, DecodesEveryKeyAndF1EndsWithTheTerminalRestored) {
   const TermCases& param = GetParam();
   KeyEcho echo(param.term);
   ASSERT_TRUE(echo.started()) << echo.terminal().row(1);
+  // key_echo shows the PC's default cursor, an underline, after "keys 0".
+  EXPECT_TRUE(echo.terminal().cursor_visible());
+  EXPECT_EQ(echo.terminal().cursor_row(), 1);
+  EXPECT_EQ(echo.terminal().cursor_column(), 10);
+  if (param.has_cursor_shapes) {
+    EXPECT_TRUE(echo.terminal().wait_until([&] {
+      return echo.terminal().cursor_shape() == VTERM_PROP_CURSORSHAPE_UNDERLINE;
+    })) << "cursor shape "
+        << echo.terminal().cursor_shape();
+  }
   for (const std::vector<Case>* table : param.tables) {
     for (const Case& c : *table) {
       std::vector<std::string> expected;
@@ -226,10 +237,9 @@ TEST(KeyTiming, ALoneEscIsNotHeldForTheDefaultSecond) {
   ASSERT_TRUE(echo.started());
   auto start = std::chrono::steady_clock::now();
   echo.terminal().send("\x1B");
-  ASSERT_TRUE(echo.terminal().wait_until([&] { return echo.count() == 1; }));
+  ASSERT_TRUE(echo.terminal().wait_for_text(1, 1, "keys 1 last " + Pair(keys::kEsc)));
   auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_LT(waited, milliseconds(500));
-  EXPECT_EQ(echo.terminal().row(2), Pair(keys::kEsc));
 }
 
 }  // namespace

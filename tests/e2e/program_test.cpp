@@ -132,7 +132,8 @@ TEST_F(Program, UsageMessageStaysVisibleAfterTheEnd) {
 }
 
 TEST_F(Program, EndingSignalsGiveTheTerminalBack) {
-  for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+  // The first three end the run at its next step; a crash signal restores from the handler.
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGSEGV}) {
     std::string before = config();
     PtyTerminal& terminal = start_at_menu();
     terminal.signal(signal_number);
@@ -159,7 +160,8 @@ TEST_F(Program, TooSmallTerminalWaitsForItToGrowAndDropsTheKeysTypedMeanwhile) {
   PtyTerminal& terminal = start(options);
   ASSERT_TRUE(terminal.wait_for_text(1, 1, "TOVMU needs a terminal of at least 80 x 25."))
       << terminal.row(1);
-  EXPECT_EQ(terminal.row(2), "This terminal is 70 x 20: please enlarge it.");
+  EXPECT_TRUE(terminal.wait_for_text(2, 1, "This terminal is 70 x 20: please enlarge it."))
+      << terminal.row(2);
   terminal.send("x");
   terminal.settle();
   terminal.resize(25, 80);
@@ -188,12 +190,14 @@ TEST_F(Program, FrameUnderEachTerminalType) {
     const char* term;
     int title_foreground;
     bool title_bold;
+    bool title_reverse;
   };
   constexpr Case kCases[] = {
-      {"xterm-256color", kCursesYellow, false},
-      {"tmux-256color", kCursesYellow, false},
-      {"screen", kCursesYellow - 8, true},  // 8 colours: bright by bold
-      {"linux", kCursesYellow - 8, true},
+      {"xterm-256color", kCursesYellow, false, false},
+      {"tmux-256color", kCursesYellow, false, false},
+      {"screen", kCursesYellow - 8, true, false},  // 8 colours: bright by bold
+      {"linux", kCursesYellow - 8, true, false},
+      {"vt100", -1, true, true},  // no colour: reverse video for a coloured background
   };
   for (const Case& c : kCases) {
     PtyOptions options;
@@ -202,8 +206,9 @@ TEST_F(Program, FrameUnderEachTerminalType) {
     EXPECT_EQ(terminal.row(1), std::string(12, ' ') + kTitle) << c.term;
     CellColours title = terminal.colours(1, 13);
     EXPECT_EQ(title.foreground, c.title_foreground) << c.term;
-    EXPECT_EQ(title.background, kCursesRed) << c.term;
+    EXPECT_EQ(title.background, c.title_foreground < 0 ? -1 : kCursesRed) << c.term;
     EXPECT_EQ(title.bold, c.title_bold) << c.term;
+    EXPECT_EQ(title.reverse, c.title_reverse) << c.term;
     terminal.send(c.term == std::string("linux") ? "\x1B[[A" : "\x1BOP");
     EXPECT_EQ(terminal.wait_exit(), 0) << c.term;
     EXPECT_TRUE(terminal.cursor_visible()) << c.term;

@@ -132,6 +132,8 @@ int PtyTerminal::OnTermProp(VTermProp property, VTermValue* value, void* user) {
     self->alternate_screen_ = value->boolean != 0;
   } else if (property == VTERM_PROP_CURSORVISIBLE) {
     self->cursor_visible_ = value->boolean != 0;
+  } else if (property == VTERM_PROP_CURSORSHAPE) {
+    self->cursor_shape_ = value->number;
   }
   return 1;
 }

@@ -70,6 +70,8 @@ class PtyTerminal {
   int cursor_column() const { return cursor_.col + 1; }
   bool cursor_visible() const { return cursor_visible_; }
   bool alternate_screen() const { return alternate_screen_; }
+  // VTERM_PROP_CURSORSHAPE_BLOCK or _UNDERLINE, as the program last set it (DECSCUSR).
+  int cursor_shape() const { return cursor_shape_; }
 
   // Every byte the program has sent so far; the difference of two readings is what it sent
   // in between (for example to measure how much a screen update costs).
@@ -105,6 +107,7 @@ class PtyTerminal {
   VTermPos cursor_{0, 0};
   bool cursor_visible_ = true;
   bool alternate_screen_ = false;
+  int cursor_shape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
   std::size_t bytes_received_ = 0;
 };
 
