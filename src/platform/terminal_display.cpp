@@ -126,9 +126,17 @@ TerminalDisplay::TerminalDisplay() {
                               (term != nullptr ? term : "") + "'");
   }
   curses_screen_.reset(screen);
-  if (Capability("cup") == nullptr) {
-    endwin();
+  try {
+    set_up();
+  } catch (...) {
+    endwin();  // all or nothing: the terminal goes back as it was
     curses_screen_.reset();
+    throw;
+  }
+}
+
+void TerminalDisplay::set_up() {
+  if (Capability("cup") == nullptr) {
     throw TerminalUnavailable("tovmu: this terminal type cannot place the cursor");
   }
   raw();
@@ -316,8 +324,12 @@ TerminalDisplay::Drained TerminalDisplay::drain_input(Keyboard& keyboard) {
         handle_resize();
       } else if (std::optional<Key> key = keymap_.find(static_cast<int>(input))) {
         decoder_.feed_key(*key, decoded);
+      } else {
+        // A key the PC has no form for is dropped; an Esc before it stays an Esc rather
+        // than joining the next character as Alt.
+        decoder_.end_of_input(decoded);
       }
-      continue;  // keys the PC has no form for are dropped
+      continue;
     }
     decoder_.feed_char(static_cast<char32_t>(input), decoded);
   }

@@ -50,6 +50,8 @@ class TerminalDisplay final : public Display {
   void finish(const TextScreen& screen, bool keep_screen);
 
  private:
+  // The modes, colours, keys and restore bytes, once ncurses has the terminal.
+  void set_up();
   void set_up_colours();
   void arm_signal_restore();
   void paint(const TextScreen& screen);
