@@ -134,10 +134,34 @@ void Console::put_glyph(std::uint8_t character) {
   }
 }
 
+bool Console::fits_plainly(std::string_view text) const {
+  if (column_ + static_cast<int>(text.size()) > TextScreen::kColumns) {
+    return false;
+  }
+  for (char c : text) {
+    auto code = static_cast<std::uint8_t>(c);
+    if (code == kBeep || (code >= kCursorRight && code <= kCursorDown)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void Console::print(std::string_view text) {
   machine_.step();
-  for (char c : text) {
-    put_glyph(static_cast<std::uint8_t>(c));
+  if (fits_plainly(text)) {
+    // The common case, a text that stays on its row: straight into the cells. The index
+    // builder's per-line counter takes this path.
+    Cell* cell = machine_.screen().cells() + TextScreen::IndexOf(row_, column_);
+    std::uint16_t high = static_cast<std::uint16_t>(attribute() << 8);
+    for (char c : text) {
+      *cell++ = static_cast<Cell>(high | static_cast<std::uint8_t>(c));
+    }
+    column_ += static_cast<int>(text.size());
+  } else {
+    for (char c : text) {
+      put_glyph(static_cast<std::uint8_t>(c));
+    }
   }
   machine_.screen().cursor().row = row_;
   machine_.screen().cursor().column = column_;

@@ -69,6 +69,8 @@ class Console {
   std::size_t free_string_space() const;
 
  private:
+  // Whether the text has no control codes and ends before column 80 (no wrap, no scroll).
+  bool fits_plainly(std::string_view text) const;
   void put_glyph(std::uint8_t character);
   void new_line();
   void scroll_region_up();

@@ -1,15 +1,26 @@
 #include "shell/number_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
 namespace tovmu {
 
+std::size_t FormatInteger(long value, IntegerText& out) {
+  // The digits of the magnitude go behind the sign position; to_chars neither allocates nor
+  // looks at the locale, which matters in the index builder's per-line counter.
+  unsigned long magnitude =
+      value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  out[0] = value < 0 ? '-' : ' ';
+  char* end = std::to_chars(out.data() + 1, out.data() + out.size() - 1, magnitude).ptr;
+  *end++ = ' ';
+  return static_cast<std::size_t>(end - out.data());
+}
+
 std::string FormatInteger(long value) {
-  std::string digits =
-      std::to_string(value < 0 ? -static_cast<long long>(value) : static_cast<long long>(value));
-  return (value < 0 ? "-" : " ") + digits + " ";
+  IntegerText text;
+  return std::string(text.data(), FormatInteger(value, text));
 }
 
 int NumericValue(std::string_view answer) {
