@@ -58,11 +58,57 @@ bool EndsWith(std::string_view text, std::string_view ending) {
   return text.size() >= ending.size() && text.substr(text.size() - ending.size()) == ending;
 }
 
+constexpr std::string_view kLineEndRefused =
+    "A line end (Ctrl-J) cannot be kept in the configuration file";
+constexpr std::string_view kNameRefused =
+    "The name must not be empty, begin with a blank or contain a comma";
+
+// Ctrl-J types a line end into a field. Every text of the entry is a line, or an item on a
+// line, of the configuration file, which the writer refuses to split; taken as typed, such a
+// text would end the program at the rewrite after the build, and the entry would be lost.
+bool HoldsLineEnd(std::string_view text) {
+  return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// Why a description or heading cannot be kept as typed; empty when it can.
+std::string_view LineRefusal(const std::string& text) {
+  return HoldsLineEnd(text) ? kLineEndRefused : std::string_view();
+}
+
 // The configuration file keeps index names as comma-separated items: reading one back skips
 // leading blanks, stops at a comma, and for an empty one takes the next line's text instead,
 // which shifts every later value of the file.
-bool ReadsBackUnchanged(const std::string& name) {
-  return !name.empty() && name.front() != ' ' && name.find(',') == std::string::npos;
+std::string_view NameRefusal(const std::string& name) {
+  if (HoldsLineEnd(name)) {
+    return kLineEndRefused;
+  }
+  if (name.empty() || name.front() == ' ' || name.find(',') != std::string::npos) {
+    return kNameRefused;
+  }
+  return {};
+}
+
+// The prompt and its field on the current row, asked until the answer can be kept: a refusal
+// beeps and shows why on the row below, waits for a key, and blanks the three rows it used.
+std::string AskText(Session& session, std::string_view prompt, int width,
+                    std::string_view (*refusal_of)(const std::string&)) {
+  Console& console = session.console;
+  int row = console.row();
+  for (;;) {
+    console.print(prompt);
+    std::string text = input_field(session, width);
+    std::string_view refusal = refusal_of(text);
+    if (refusal.empty()) {
+      return text;
+    }
+    console.beep();
+    console.print_line();
+    console.print(refusal);
+    press_a_key(session);
+    console.locate(row, 1);
+    console.print(Blanks(3 * 80));
+    console.locate(row, 1);
+  }
 }
 
 // One key, read without echo while the cursor shows.
@@ -95,7 +141,8 @@ void AskName(Session& session, CatalogueEntry& entry, int number) {
     console.print_line();
     console.print("Enter Name of the Data Input File (MUST end with '.TXT'): ");
     entry.database_name = upper_case_key(input_field(session, 12));
-    if (EndsWith(entry.database_name, kDataFileEnding)) {
+    // A name with a line end is asked again like one without the ending.
+    if (EndsWith(entry.database_name, kDataFileEnding) && !HoldsLineEnd(entry.database_name)) {
       return;
     }
   }
@@ -231,21 +278,32 @@ void AskDescription(Session& session, CatalogueEntry& entry) {
   Console& console = session.console;
   console.print_line();
   console.print_line(kDescriptionExample);
-  console.print("Desc : ");
-  entry.description = input_field(session, 72);
+  entry.description = AskText(session, "Desc : ", 72, LineRefusal);
 }
 
+// A refused heading has its reason on row 10 and the pause on row 11, over the explanation, so
+// the whole step is drawn again.
 void AskHeading(Session& session, CatalogueEntry& entry) {
   Console& console = session.console;
-  console.locate(9, 1);
-  console.print(Blanks(960));
-  console.locate(11, 1);
-  console.print_line("Carefully, enter the Headings EXACTLY as you want them to appear when");
-  console.print_line("Tovrel begins displaying items. Example below:");
-  console.color(colors::kYellow, colors::kMagenta);
-  console.print(kHeadingExample);
-  console.locate(9, 1);
-  entry.heading = input_field(session, 79);
+  for (;;) {
+    console.locate(9, 1);
+    console.print(Blanks(960));
+    console.locate(11, 1);
+    console.print_line("Carefully, enter the Headings EXACTLY as you want them to appear when");
+    console.print_line("Tovrel begins displaying items. Example below:");
+    console.color(colors::kYellow, colors::kMagenta);
+    console.print(kHeadingExample);
+    console.locate(9, 1);
+    entry.heading = input_field(session, 79);
+    std::string_view refusal = LineRefusal(entry.heading);
+    if (refusal.empty()) {
+      return;
+    }
+    console.beep();
+    console.print_line();
+    console.print(refusal);
+    press_a_key(session);
+  }
 }
 
 void AskIndexField(Session& session, const IndexQuestion& question, int field_count, int& field,
@@ -269,21 +327,7 @@ void AskIndexField(Session& session, const IndexQuestion& question, int field_co
   }
 
   console.print_line();
-  int name_row = console.row();
-  for (;;) {
-    console.print(question.name_prompt);
-    name = input_field(session, 35);
-    if (ReadsBackUnchanged(name)) {
-      return;
-    }
-    console.beep();
-    console.print_line();
-    console.print("The name must not be empty, begin with a blank or contain a comma");
-    press_a_key(session);
-    console.locate(name_row, 1);
-    console.print(Blanks(3 * 80));
-    console.locate(name_row, 1);
-  }
+  name = AskText(session, question.name_prompt, 35, NameRefusal);
 }
 
 bool ReenterWanted(Session& session) {

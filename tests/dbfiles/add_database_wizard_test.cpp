@@ -90,9 +90,9 @@ class AddDatabaseWizardTest : public ::testing::Test {
 
 TEST_F(AddDatabaseWizardTest, ThroughEveryRefusalToTheSavedEntryAndItsFiles) {
   dir_.write("PROD.TXT", "Acme    Anvil\r\nacme    Rocket\r\nZeta    Zip\r\n");
-  // First pass: a name without ".TXT", field counts out of range, widths that break the
-  // 79-character rule or are below 1, then "n" at the layout question.
-  program_.answer("products");
+  // First pass: a name without ".TXT" and one with a line end, field counts out of range, widths
+  // that break the 79-character rule or are below 1, then "n" at the layout question.
+  program_.answer("products").answer("a\n.txt");
   Start("products.txt", "0").Answers({"6", "x", "", "3"});
   Answers({"40", "30", "20"}).Key(' ').Answers({""}).Key(' ').Answers({"-5"}).Key(' ');
   Answers({"0"}).Key(' ').Answers({"9"}).Key('n');
@@ -230,6 +230,22 @@ TEST_F(AddDatabaseWizardTest, RefusalsShowTheirMessageBelowTheQuestion) {
        {"5", "5", "", "Desc", "Head", "1", "a,b"},
        13,
        "The name must not be empty, begin with a blank or contain a comma",
+       MakeAttribute(11, 1)},
+      // Ctrl-J types a line end, which would split the text's line in the configuration file.
+      {"description with a line end",
+       {"5", "5", "", "a\nb"},
+       20,
+       "A line end (Ctrl-J) cannot be kept in the configuration file",
+       MakeAttribute(11, 1)},
+      {"heading with a line end",
+       {"5", "5", "", "Desc", "a\nb"},
+       10,
+       "A line end (Ctrl-J) cannot be kept in the configuration file",
+       MakeAttribute(11, 1)},
+      {"index name with a line end",
+       {"5", "5", "", "Desc", "Head", "1", "a\nb"},
+       13,
+       "A line end (Ctrl-J) cannot be kept in the configuration file",
        MakeAttribute(11, 1)},
   };
   for (const Case& c : kCases) {
