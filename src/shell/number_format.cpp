@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace tovmu {
@@ -25,16 +24,22 @@ std::string FormatInteger(long value) {
 
 int NumericValue(std::string_view answer) {
   // Gather the number's characters with the blanks left out, the way the console's number
-  // reader skips them, then let strtod read the cleaned text.
+  // reader skips them, then read the cleaned text with from_chars: strtod would take the
+  // decimal point from the user's locale, which the terminal display sets, and read "3.7" as 3
+  // where decimals are written with a comma.
   std::string number;
   bool seen_digit = false;
   bool seen_point = false;
+  bool seen_sign = false;  // from_chars takes no "+", so a plus sign is only remembered
   for (char c : answer) {
     if (c == ' ') {
       continue;
     }
-    if ((c == '+' || c == '-') && number.empty()) {
-      number += c;
+    if ((c == '+' || c == '-') && number.empty() && !seen_sign) {
+      seen_sign = true;
+      if (c == '-') {
+        number += c;
+      }
     } else if (c >= '0' && c <= '9') {
       number += c;
       seen_digit = true;
@@ -48,7 +53,8 @@ int NumericValue(std::string_view answer) {
   if (!seen_digit) {
     return 0;
   }
-  double value = std::strtod(number.c_str(), nullptr);
+  double value = 0;
+  std::from_chars(number.data(), number.data() + number.size(), value);
   double rounded = std::nearbyint(value);  // the default rounding mode sends halves to even
   constexpr double kLowest = std::numeric_limits<short>::min();
   constexpr double kHighest = std::numeric_limits<short>::max();

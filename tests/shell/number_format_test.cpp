@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 namespace tovmu {
 namespace {
 
@@ -28,6 +31,28 @@ TEST(NumericValueTest, LeadingNumberRoundedHalfToEven) {
   for (const NumericCase& c : kNumericCases) {
     EXPECT_EQ(NumericValue(c.answer), c.value) << "answer \"" << c.answer << "\"";
   }
+}
+
+// The terminal display takes the user's locale, and in much of Europe that writes decimals
+// with a comma; the answers' decimal point is the console's, not the locale's.
+TEST(NumericValueTest, DecimalPointDoesNotDependOnTheLocale) {
+  const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+  bool comma_locale = false;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE"}) {
+    if (std::setlocale(LC_NUMERIC, name) != nullptr &&
+        std::localeconv()->decimal_point == std::string(",")) {
+      comma_locale = true;
+      break;
+    }
+  }
+  if (!comma_locale) {
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    GTEST_SKIP() << "no locale with a decimal comma is installed";
+  }
+  for (const NumericCase& c : kNumericCases) {
+    EXPECT_EQ(NumericValue(c.answer), c.value) << "answer \"" << c.answer << "\"";
+  }
+  std::setlocale(LC_NUMERIC, previous.c_str());
 }
 
 }  // namespace
