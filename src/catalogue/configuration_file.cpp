@@ -228,14 +228,15 @@ bool HasLineEnd(std::string_view text) {
 }
 
 // What would not read back as written, or would be refused when it is read: a line end inside
-// a text splits it, an item text that is empty or holds a comma shifts every later value, and
-// counts, widths and index fields have the reader's limits. Empty when all is well.
+// a text splits it, an item text that is empty, blank or holds a comma shifts every later
+// value, a leading blank is lost, and counts, widths and index fields have the reader's limits.
+// Empty when all is well.
 std::string UnwritableValue(const Catalogue& catalogue) {
   if (catalogue.database_count < 0 || catalogue.database_count > kMaxDatabases) {
     return "the database count " + std::to_string(catalogue.database_count) + " is outside 0 to 10";
   }
   auto bad_item = [](std::string_view text) {
-    return text.empty() || text.find(',') != text.npos || HasLineEnd(text);
+    return text.empty() || text.front() == ' ' || text.find(',') != text.npos || HasLineEnd(text);
   };
   for (int i = 1; i <= catalogue.database_count; ++i) {
     const CatalogueEntry& e = catalogue.entry(i);
@@ -259,7 +260,7 @@ std::string UnwritableValue(const Catalogue& catalogue) {
       }
     }
     if (bad_item(e.index_name_1) || bad_item(e.index_name_2)) {
-      return "an index name" + of + " is empty or holds a comma";
+      return "an index name" + of + " is empty, begins with a blank or holds a comma";
     }
     if (HasLineEnd(e.database_name) || HasLineEnd(e.description) || HasLineEnd(e.heading)) {
       return "a text" + of + " holds a line end";
@@ -267,7 +268,7 @@ std::string UnwritableValue(const Catalogue& catalogue) {
   }
   const DoorSettings& s = catalogue.settings;
   if (bad_item(s.item_1) || bad_item(s.item_2)) {
-    return "an item line is empty or holds a comma";
+    return "an item line is empty, begins with a blank or holds a comma";
   }
   for (const std::string* line :
        {&s.text_line_1, &s.text_line_2, &s.text_line_3, &s.text_line_4, &s.option_letter,
