@@ -30,10 +30,11 @@ void ShowUsage(Session& session) {
 }
 
 // Opens the file for appending, which creates it when it is missing, and gives its length;
-// a path that cannot be opened at all ends the program with a plain report.
+// a path that cannot be opened at all ends the program with a plain report. O_NONBLOCK keeps a
+// pipe without a reader from holding the open for ever; it is refused instead.
 off_t LengthOpeningForAppend(const std::string& name) {
   std::string path = ResolveExistingPath(name);
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
     throw ProgramEnd(
         1, false,

@@ -1,6 +1,7 @@
 #include "shell/main_menu.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -62,6 +63,17 @@ TEST(StartUpTest, OneByteFileShowsUsageTwoBytesAreRead) {
   EXPECT_NE(result.status, 0) << "read, and refused as a configuration";
   EXPECT_NE(result.report.find("two.cfg"), std::string::npos) << result.report;
   EXPECT_EQ(two.text(10, 27, 26), "Reading Configuration File");
+}
+
+// A pipe as the configuration file must not hang the start-up check's open for appending.
+TEST(StartUpTest, PipeAsTheConfigurationFileEndsWithAReport) {
+  ScratchDirectory dir;
+  ASSERT_EQ(::mkfifo("pipe.cfg", 0644), 0);
+  HeadlessProgram program;
+  RunResult result = program.run({"pipe.cfg"});
+  EXPECT_NE(result.status, 0);
+  EXPECT_FALSE(result.script_exhausted);
+  EXPECT_NE(result.report.find("pipe.cfg"), std::string::npos) << result.report;
 }
 
 TEST(StartUpTest, WaitsAtPressAKeyToBegin) {
