@@ -88,7 +88,8 @@ TextInputFile& TextInputFile::operator=(TextInputFile&& other) noexcept {
 FileStatus TextInputFile::open(std::string_view name) {
   close();
   path_ = ResolveExistingPath(name);
-  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a pipe that nobody writes to would wait for ever.
+  int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     return FailureFromErrno("open", path_);
   }
@@ -103,6 +104,12 @@ FileStatus TextInputFile::open(std::string_view name) {
     errno = EISDIR;
     return FailureFromErrno("open", path_);
   }
+  if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+    ::close(fd);
+    return FileStatus::Failure(error_number::kPathFileAccess,
+                               "cannot open " + path_ + ": not a regular file");
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   fd_ = fd;
   length_ = static_cast<std::uint64_t>(info.st_size);

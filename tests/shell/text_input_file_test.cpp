@@ -1,6 +1,7 @@
 #include "shell/text_input_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -107,6 +108,15 @@ TEST(TextInputFileTest, OpenFindsTheFileIgnoringCaseAndReportsAMissingOne) {
 
   TextInputFile directory;
   EXPECT_NE(directory.open(".").error, 0);
+
+  // A pipe nobody writes to would block the open for ever; it is refused, and not as missing.
+  ASSERT_EQ(::mkfifo("pipe.txt", 0644), 0);
+  TextInputFile pipe;
+  FileStatus refused = pipe.open("pipe.txt");
+  EXPECT_NE(refused.error, 0);
+  EXPECT_NE(refused.error, error_number::kFileNotFound);
+  EXPECT_NE(refused.cause.find("pipe.txt"), std::string::npos) << refused.cause;
+  EXPECT_FALSE(pipe.is_open());
 }
 
 // A read: an integer item, a text item or a whole line, with what it gives.
