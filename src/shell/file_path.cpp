@@ -103,4 +103,16 @@ std::string ResolveExistingPath(std::string_view name) {
   return resolved;
 }
 
+std::string ResolvePathToCreate(std::string_view name) {
+  std::string resolved = ResolveExistingPath(name);
+  if (resolved.empty() || Exists(resolved)) {
+    return resolved;
+  }
+  std::size_t slash = resolved.rfind('/');
+  if (slash == std::string::npos || slash == 0) {
+    return resolved;
+  }
+  return ResolveExistingPath(resolved.substr(0, slash)) + resolved.substr(slash);
+}
+
 }  // namespace tovmu

@@ -16,4 +16,9 @@ std::string NativeName(std::string_view name);
 // case-insensitive match (directory by directory), else the native name unchanged.
 std::string ResolveExistingPath(std::string_view name);
 
+// Where a file the name means is written: the existing file's path (ResolveExistingPath), or,
+// for a file that does not exist yet, its directory found as an existing path and its own
+// name kept as given.
+std::string ResolvePathToCreate(std::string_view name);
+
 }  // namespace tovmu

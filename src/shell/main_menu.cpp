@@ -33,7 +33,7 @@ void ShowUsage(Session& session) {
 // a path that cannot be opened at all ends the program with a plain report. O_NONBLOCK keeps a
 // pipe without a reader from holding the open for ever; it is refused instead.
 off_t LengthOpeningForAppend(const std::string& name) {
-  std::string path = ResolveExistingPath(name);
+  std::string path = ResolvePathToCreate(name);
   int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
     throw ProgramEnd(

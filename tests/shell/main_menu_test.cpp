@@ -50,6 +50,15 @@ TEST(StartUpTest, MissingFileIsCreatedEmptyAndShowsUsageEachTime) {
   }
 }
 
+// The directory of a file that is created is an existing path, found as any other.
+TEST(StartUpTest, MissingFileIsCreatedInItsDirectoryFoundIgnoringCase) {
+  ScratchDirectory dir;
+  std::filesystem::create_directory(dir.path() / "DATA");
+  HeadlessProgram program;
+  ExpectUsage(program, program.run({"data\\new.cfg"}));
+  EXPECT_TRUE(dir.exists("DATA/new.cfg"));
+}
+
 TEST(StartUpTest, OneByteFileShowsUsageTwoBytesAreRead) {
   ScratchDirectory dir;
   dir.write("one.cfg", "x");
