@@ -25,16 +25,6 @@ mode_t CurrentUmask() {
   return mask;
 }
 
-// Where a file that does not exist yet goes: its directory found as an existing path (case
-// ignored, as for any existing file), its own name kept as given.
-std::string NewFilePath(const std::string& native) {
-  std::size_t slash = native.rfind('/');
-  if (slash == std::string::npos || slash == 0) {
-    return native;
-  }
-  return ResolveExistingPath(native.substr(0, slash)) + native.substr(slash);
-}
-
 std::string DirectoryOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) {
@@ -106,7 +96,7 @@ FileStatus ReplacementFile::create(std::string_view name) {
         is_link && ::realpath(resolved.c_str(), real) != nullptr ? std::string(real) : resolved;
     mode = info.st_mode & 07777;
   } else {
-    target_ = NewFilePath(native);
+    target_ = ResolvePathToCreate(native);
   }
 
   std::size_t slash = target_.rfind('/');
