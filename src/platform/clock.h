@@ -8,6 +8,11 @@
 
 namespace tovmu {
 
+// The tick count after `elapsed` of running (a 32-bit counter, as the BIOS keeps), and the
+// first moment of tick `tick`. Exact for any run length, however long the program stays open.
+std::uint32_t TicksAfter(std::chrono::nanoseconds elapsed);
+std::chrono::nanoseconds TimeOfTick(std::uint64_t tick);
+
 class Clock {
  public:
   virtual ~Clock() = default;
