@@ -411,8 +411,9 @@ void TerminalDisplay::finish(const TextScreen& screen, bool keep_screen) {
   if (finished_) {
     return;
   }
-  if (keep_screen && !has_alternate_screen_ && !showing_too_small_) {
-    // Such a terminal goes on showing what was painted last: make that the final screen.
+  if (!has_alternate_screen_ && !showing_too_small_) {
+    // Such a terminal goes on showing what was painted last: make that the final screen,
+    // whether it keeps a message or was cleared by the quit.
     present(screen);
   }
   finished_ = true;

@@ -100,19 +100,27 @@ TEST_F(Program, PressAKeyToBeginWaitsForAKey) {
 TEST_F(Program, QuitFromTheMenuClearsTheScreenAndGivesTheTerminalBack) {
   struct Case {
     const char* name;
+    const char* term;
     const char* keys;
   };
   const Case kCases[] = {
-      {"choice 5", "5\r"},
-      {"F1", "\x1BOP"},
+      {"choice 5", "xterm-256color", "5\r"},
+      {"F1", "xterm-256color", "\x1BOP"},
+      // No alternate screen to leave: the cleared screen itself must reach the terminal.
+      {"F1 on the Linux console", "linux", "\x1B[[A"},
   };
   for (const Case& c : kCases) {
     std::string before = config();
-    PtyTerminal& terminal = start_at_menu();
+    PtyOptions options;
+    options.term = c.term;
+    PtyTerminal& terminal = start_at_menu(options);
     terminal.send(c.keys);
     EXPECT_EQ(terminal.wait_exit(), 0) << c.name;
     ExpectTerminalRestored(terminal);
-    EXPECT_EQ(FindRow(terminal, kTitle), 0) << c.name << ": the program's screen is still shown";
+    EXPECT_EQ(FindRow(terminal, std::string(12, ' ') + kTitle), 0)
+        << c.name << ": the program's screen is still shown";
+    EXPECT_EQ(FindRow(terminal, "         [1] Reindex an Existing Database (Text file)"), 0)
+        << c.name;
     EXPECT_EQ(config(), before) << c.name;
   }
 }
