@@ -368,8 +368,10 @@ void TerminalDisplay::read_input(Keyboard& keyboard, std::chrono::milliseconds t
       timeout.count() < 0 ? Clock::time_point::max() : Clock::now() + timeout;
   bool input_was_ready = false;
   for (;;) {
-    handle_signals();
+    // Input first: keys that were waiting when the terminal grew were typed at the "too
+    // small" message and are dropped with the rest.
     Drained drained = drain_input(keyboard);
+    handle_signals();
     if (input_was_ready) {
       // A terminal at end of file stays readable and gives nothing, for ever.
       empty_wakes_ = drained.events > 0 ? 0 : empty_wakes_ + 1;

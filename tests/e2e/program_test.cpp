@@ -162,21 +162,40 @@ TEST_F(Program, IdleAtTheMenuUsesNoCpuAndSendsNothing) {
 }
 
 TEST_F(Program, TooSmallTerminalWaitsForItToGrowAndDropsTheKeysTypedMeanwhile) {
-  PtyOptions options;
-  options.rows = 20;
-  options.columns = 70;
-  PtyTerminal& terminal = start(options);
-  ASSERT_TRUE(terminal.wait_for_text(1, 1, "TOVMU needs a terminal of at least 80 x 25."))
-      << terminal.row(1);
-  EXPECT_TRUE(terminal.wait_for_text(2, 1, "This terminal is 70 x 20: please enlarge it."))
-      << terminal.row(2);
-  terminal.send("x");
-  terminal.settle();
-  terminal.resize(25, 80);
-  ASSERT_TRUE(terminal.wait_for_text(12, 27, kPressAKey)) << terminal.row(1);
-  terminal.settle();
-  EXPECT_EQ(terminal.row(1), "") << "the key typed while too small was taken";
-  EXPECT_EQ(terminal.row(2), "");
+  struct Case {
+    const char* name;
+    bool unread_when_it_grows;  // the program is held, so the key and the resize come together
+  };
+  constexpr Case kCases[] = {
+      {"key read while too small", false},
+      {"key still unread when the terminal grows", true},
+  };
+  for (const Case& c : kCases) {
+    PtyOptions options;
+    options.rows = 20;
+    options.columns = 70;
+    PtyTerminal& terminal = start(options);
+    ASSERT_TRUE(terminal.wait_for_text(1, 1, "TOVMU needs a terminal of at least 80 x 25."))
+        << terminal.row(1);
+    EXPECT_TRUE(terminal.wait_for_text(2, 1, "This terminal is 70 x 20: please enlarge it."))
+        << terminal.row(2);
+    if (c.unread_when_it_grows) {
+      terminal.signal(SIGSTOP);
+    }
+    terminal.send("x");
+    if (c.unread_when_it_grows) {
+      terminal.resize(25, 80);
+      terminal.signal(SIGCONT);
+    } else {
+      ASSERT_TRUE(terminal.wait_until([&] { return terminal.unread_input() == 0; })) << c.name;
+      terminal.settle();
+      terminal.resize(25, 80);
+    }
+    ASSERT_TRUE(terminal.wait_for_text(12, 27, kPressAKey)) << c.name << ": " << terminal.row(1);
+    terminal.settle();
+    EXPECT_EQ(terminal.row(1), "") << c.name << ": the key typed while too small was taken";
+    EXPECT_EQ(terminal.row(2), "") << c.name;
+  }
 }
 
 TEST_F(Program, ResizeAtTheMenuRedrawsEverything) {

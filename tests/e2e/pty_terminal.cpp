@@ -241,6 +241,14 @@ CellColours PtyTerminal::colours(int row_number, int column) const {
   return colours;
 }
 
+std::size_t PtyTerminal::unread_input() const {
+  int waiting = 0;
+  if (ioctl(slave_, FIONREAD, &waiting) != 0) {
+    return 0;
+  }
+  return static_cast<std::size_t>(waiting);
+}
+
 void PtyTerminal::resize(int rows, int columns) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);

@@ -77,6 +77,9 @@ class PtyTerminal {
   // in between (for example to measure how much a screen update costs).
   std::size_t bytes_received() const { return bytes_received_; }
 
+  // Bytes sent to the program that it has not read yet.
+  std::size_t unread_input() const;
+
   // The program.
   pid_t pid() const { return pid_; }
   void resize(int rows, int columns);
