@@ -191,10 +191,15 @@ TEST_P(KeyTable, DecodesEveryKeyAndF1EndsWithTheTerminalRestored) {
   const TermCases& param = GetParam();
   KeyEcho echo(param.term);
   ASSERT_TRUE(echo.started()) << echo.terminal().row(1);
-  // key_echo shows the PC's default cursor, an underline, after "keys 0".
-  EXPECT_TRUE(echo.terminal().cursor_visible());
-  EXPECT_EQ(echo.terminal().cursor_row(), 1);
-  EXPECT_EQ(echo.terminal().cursor_column(), 10);
+  // key_echo shows the PC's default cursor, an underline, after "keys 0". The text may come
+  // in an earlier write than the cursor's move.
+  PtyTerminal& terminal = echo.terminal();
+  EXPECT_TRUE(terminal.wait_until([&] {
+    return terminal.cursor_visible() && terminal.cursor_row() == 1 &&
+           terminal.cursor_column() == 10;
+  })) << "cursor at row "
+      << terminal.cursor_row() << " column " << terminal.cursor_column()
+      << (terminal.cursor_visible() ? ", visible" : ", hidden");
   if (param.has_cursor_shapes) {
     EXPECT_TRUE(echo.terminal().wait_until([&] {
       return echo.terminal().cursor_shape() == VTERM_PROP_CURSORSHAPE_UNDERLINE;
