@@ -164,11 +164,11 @@ TEST_F(Program, IdleAtTheMenuUsesNoCpuAndSendsNothing) {
 TEST_F(Program, TooSmallTerminalWaitsForItToGrowAndDropsTheKeysTypedMeanwhile) {
   struct Case {
     const char* name;
-    bool unread_when_it_grows;  // the program is held, so the key and the resize come together
+    bool read_before_it_grows;  // otherwise the key and the resize reach the program together
   };
   constexpr Case kCases[] = {
-      {"key read while too small", false},
-      {"key still unread when the terminal grows", true},
+      {"key read while too small", true},
+      {"key still unread when the terminal grows", false},
   };
   for (const Case& c : kCases) {
     PtyOptions options;
@@ -179,17 +179,19 @@ TEST_F(Program, TooSmallTerminalWaitsForItToGrowAndDropsTheKeysTypedMeanwhile) {
         << terminal.row(1);
     EXPECT_TRUE(terminal.wait_for_text(2, 1, "This terminal is 70 x 20: please enlarge it."))
         << terminal.row(2);
-    if (c.unread_when_it_grows) {
-      terminal.signal(SIGSTOP);
-    }
+    // Held while the key crosses the pty, so that what the program finds does not depend on
+    // how soon the kernel moves the byte across.
+    terminal.signal(SIGSTOP);
     terminal.send("x");
-    if (c.unread_when_it_grows) {
-      terminal.resize(25, 80);
+    ASSERT_TRUE(terminal.wait_until([&] { return terminal.unread_input() > 0; })) << c.name;
+    if (c.read_before_it_grows) {
       terminal.signal(SIGCONT);
-    } else {
       ASSERT_TRUE(terminal.wait_until([&] { return terminal.unread_input() == 0; })) << c.name;
       terminal.settle();
       terminal.resize(25, 80);
+    } else {
+      terminal.resize(25, 80);
+      terminal.signal(SIGCONT);
     }
     ASSERT_TRUE(terminal.wait_for_text(12, 27, kPressAKey)) << c.name << ": " << terminal.row(1);
     terminal.settle();

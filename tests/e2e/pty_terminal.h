@@ -77,7 +77,8 @@ class PtyTerminal {
   // in between (for example to measure how much a screen update costs).
   std::size_t bytes_received() const { return bytes_received_; }
 
-  // Bytes sent to the program that it has not read yet.
+  // Bytes that have reached the program's side of the pty and that it has not read yet. The
+  // kernel moves written bytes across a little later, so right after send() this may be 0.
   std::size_t unread_input() const;
 
   // The program.
