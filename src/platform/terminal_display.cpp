@@ -344,7 +344,7 @@ TerminalDisplay::Drained TerminalDisplay::drain_input(Keyboard& keyboard) {
   return drained;
 }
 
-bool TerminalDisplay::wait_readable(Clock::time_point deadline) {
+TerminalDisplay::Wake TerminalDisplay::wait_readable(Clock::time_point deadline) {
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_->wake_fd(), POLLIN, 0}};
   int timeout_ms = -1;
   if (deadline != Clock::time_point::max()) {
@@ -352,12 +352,20 @@ bool TerminalDisplay::wait_readable(Clock::time_point deadline) {
     timeout_ms = static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
   }
   if (poll(fds, 2, timeout_ms) <= 0) {
-    return false;  // time-out, or a signal whose wake byte the next look finds
+    return Wake::kNoInput;  // time-out, or a signal whose wake byte the next look finds
   }
   if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
     throw ProgramEnd(1, false, kTerminalGone);
   }
-  return (fds[0].revents & POLLIN) != 0;
+  if ((fds[0].revents & POLLIN) == 0) {
+    return Wake::kNoInput;
+  }
+  // Bytes that decode to nothing (a terminal that does not send UTF-8) are input all the same.
+  int waiting = 0;
+  if (ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0) {
+    return Wake::kNothingThere;
+  }
+  return Wake::kBytes;
 }
 
 void TerminalDisplay::read_input(Keyboard& keyboard, std::chrono::milliseconds timeout) {
@@ -366,27 +374,28 @@ void TerminalDisplay::read_input(Keyboard& keyboard, std::chrono::milliseconds t
   }
   Clock::time_point deadline =
       timeout.count() < 0 ? Clock::time_point::max() : Clock::now() + timeout;
-  bool input_was_ready = false;
+  Wake wake = Wake::kNoInput;
   for (;;) {
     // Input first: keys that were waiting when the terminal grew were typed at the "too
     // small" message and are dropped with the rest.
     Drained drained = drain_input(keyboard);
     handle_signals();
-    if (input_was_ready) {
+    if (wake != Wake::kNoInput) {
       // A terminal at end of file stays readable and gives nothing, for ever.
-      empty_wakes_ = drained.events > 0 ? 0 : empty_wakes_ + 1;
+      bool nothing = wake == Wake::kNothingThere && drained.events == 0;
+      empty_wakes_ = nothing ? empty_wakes_ + 1 : 0;
       if (empty_wakes_ >= kMaxEmptyWakes) {
         throw ProgramEnd(1, false, kTerminalGone);
       }
     }
     if (showing_too_small_) {
-      input_was_ready = wait_readable(Clock::time_point::max());
+      wake = wait_readable(Clock::time_point::max());
       continue;
     }
     if (drained.keys > 0 || Clock::now() >= deadline) {
       return;
     }
-    input_was_ready = wait_readable(deadline);
+    wake = wait_readable(deadline);
   }
 }
 

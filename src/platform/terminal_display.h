@@ -65,9 +65,13 @@ class TerminalDisplay final : public Display {
   };
   // Takes everything waiting, without blocking.
   Drained drain_input(Keyboard& keyboard);
-  // Waits until `deadline` (max(): without limit) for input or a signal; whether the terminal
-  // had input.
-  bool wait_readable(std::chrono::steady_clock::time_point deadline);
+  enum class Wake {
+    kNoInput,      // time-out or signal
+    kBytes,        // bytes to read, whether or not they decode to anything
+    kNothingThere  // readable with nothing to read: a terminal at its end
+  };
+  // Waits until `deadline` (max(): without limit) for input or a signal.
+  Wake wait_readable(std::chrono::steady_clock::time_point deadline);
   bool too_small() const;
 
   std::unique_ptr<TerminalSignals> signals_;
@@ -90,7 +94,7 @@ class TerminalDisplay final : public Display {
   int curses_cursor_ = -1;  // the last curs_set() value
   int cursor_shape_ = -1;   // the last DECSCUSR shape sent
   bool showing_too_small_ = false;
-  int empty_wakes_ = 0;  // readable input that gave nothing, in a row: a vanished terminal
+  int empty_wakes_ = 0;  // wakes with nothing to read, in a row: a vanished terminal
   std::chrono::steady_clock::time_point last_idle_present_{};
   bool finished_ = false;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -30,7 +31,14 @@ struct VtChar {
   char32_t character;
   VTermModifier modifiers;
 };
-using Press = std::variant<std::string, VtKey, VtChar>;
+// The same bytes sent again and again, paced like typing so that each arrives in a read of
+// its own (on a busy machine some may still arrive together, which only makes the case easier).
+struct Repeated {
+  std::string bytes;
+  int times;
+};
+constexpr milliseconds kTypingPace{5};
+using Press = std::variant<std::string, VtKey, VtChar, Repeated>;
 
 struct Case {
   const char* name;
@@ -51,6 +59,11 @@ class KeyEcho {
       terminal_.send(*bytes);
     } else if (const VtKey* key = std::get_if<VtKey>(&press)) {
       terminal_.send_key(key->key, key->modifiers);
+    } else if (const Repeated* repeated = std::get_if<Repeated>(&press)) {
+      for (int i = 0; i < repeated->times; ++i) {
+        terminal_.send(repeated->bytes);
+        std::this_thread::sleep_for(kTypingPace);
+      }
     } else {
       const VtChar& c = std::get<VtChar>(press);
       terminal_.send_char(c.character, c.modifiers);
@@ -104,6 +117,10 @@ const std::vector<Case> kCommonCases = {
      std::string("\xE2\x82\xAC"
                  "x"),
      {Key::Char('x')}},
+    // A terminal not in UTF-8 sends bytes that decode to nothing, one read each; the program
+    // must go on to the next key.
+    {"bytes that are no UTF-8", Repeated{"\xFF", 100}, {}},
+    {"a key after them", std::string("x"), {Key::Char('x')}},
     {"PgUp", std::string("\x1B[5~"), {keys::kPgUp}},
     {"PgDn", std::string("\x1B[6~"), {keys::kPgDn}},
     {"Ins", std::string("\x1B[2~"), {keys::kIns}},
