@@ -179,8 +179,10 @@ TEST_F(Program, TooSmallTerminalWaitsForItToGrowAndDropsTheKeysTypedMeanwhile) {
         << terminal.row(1);
     EXPECT_TRUE(terminal.wait_for_text(2, 1, "This terminal is 70 x 20: please enlarge it."))
         << terminal.row(2);
-    // Held while the key crosses the pty, so that what the program finds does not depend on
-    // how soon the kernel moves the byte across.
+    // Held, once it waits for input, while the key crosses the pty: what the program finds
+    // then depends neither on how soon the kernel moves the byte across nor on where a
+    // busy program happened to be.
+    ASSERT_TRUE(terminal.wait_until([&] { return terminal.sleeping(); })) << c.name;
     terminal.signal(SIGSTOP);
     terminal.send("x");
     ASSERT_TRUE(terminal.wait_until([&] { return terminal.unread_input() > 0; })) << c.name;

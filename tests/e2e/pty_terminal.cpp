@@ -281,6 +281,14 @@ std::optional<int> PtyTerminal::wait_exit(milliseconds timeout) {
   return exit_status_;
 }
 
+bool PtyTerminal::sleeping() const {
+  std::ifstream file("/proc/" + std::to_string(pid_) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::size_t name_end = all.rfind(')');
+  // The state follows the command name: R running, S asleep, T stopped, ...
+  return name_end != std::string::npos && all.size() > name_end + 2 && all[name_end + 2] == 'S';
+}
+
 long PtyTerminal::cpu_ticks() const {
   std::ifstream file("/proc/" + std::to_string(pid_) + "/stat");
   std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

@@ -89,6 +89,8 @@ class PtyTerminal {
   std::optional<int> wait_exit(milliseconds timeout = kDefaultTimeout);
   // CPU time (user + system) the program has used so far, in clock ticks.
   long cpu_ticks() const;
+  // Whether the program is asleep, waiting in a system call (for input, when it is idle).
+  bool sleeping() const;
   // The pty's settings as the program sees them; taken once before the program starts too.
   termios current_termios() const;
   const termios& initial_termios() const { return initial_termios_; }
