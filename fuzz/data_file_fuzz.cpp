@@ -1,0 +1,100 @@
+// Feeds arbitrary bytes to the data-file side of the index builder: the text input that reads
+// the lines and the records each line gives. The first bytes choose a field layout; the rest is
+// the data file. Whatever comes in, the records must keep the shape the door relies on: one
+// 80-byte record and one secondary record per line, primary records of key width + 2 whose
+// line numbers rise, and no lower-case letter in a key.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "dbfiles/derived_files.h"
+#include "shell/text_input_file.h"
+
+namespace {
+
+void Require(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "data file fuzz: %s\n", what);
+    std::abort();
+  }
+}
+
+bool HasLowerCase(std::string_view bytes) {
+  for (char c : bytes) {
+    if (c >= 'a' && c <= 'z') {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A layout from four bytes: field count 1-5, widths 1-30 (sum within 79), two index fields.
+tovmu::CatalogueEntry LayoutFrom(const std::uint8_t* data) {
+  tovmu::CatalogueEntry entry;
+  entry.field_count = 1 + data[0] % 5;
+  int remaining = 79;
+  for (int k = 1; k <= entry.field_count; ++k) {
+    int room = remaining - (entry.field_count - k);  // leave at least 1 for each later field
+    int width = 1 + (data[1] * k + data[2]) % 30;
+    entry.field_width[static_cast<std::size_t>(k - 1)] = width < room ? width : room;
+    remaining -= entry.field_width[static_cast<std::size_t>(k - 1)];
+  }
+  entry.index_field_1 = 1 + data[3] % entry.field_count;
+  entry.index_field_2 = 1 + (data[3] / 16) % entry.field_count;
+  return entry;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 4) {
+    return 0;
+  }
+  tovmu::CatalogueEntry entry = LayoutFrom(data);
+
+  static const std::string path = [] {
+    char pattern[] = "/tmp/tovmu-data-fuzz-XXXXXX";
+    int fd = ::mkstemp(pattern);
+    Require(fd >= 0, "cannot create the data file");
+    ::close(fd);
+    std::atexit([] { ::unlink(path.c_str()); });
+    return std::string(pattern);
+  }();
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  Require(out != nullptr, "cannot write the data file");
+  std::fwrite(data + 4, 1, size - 4, out);
+  std::fclose(out);
+
+  tovmu::TextInputFile input;
+  Require(input.open(path).ok(), "cannot open the data file");
+  tovmu::DerivedRecords builder(entry);
+  std::string records, primary, secondary, line;
+  std::size_t lines = 0;
+  while (!input.at_end() && lines < tovmu::kMaxDataLines) {
+    Require(input.read_line(line).ok(), "a line could not be read before the end");
+    Require(line.find('\n') == std::string::npos, "a line end inside a line");
+    ++lines;
+    builder.add_line(line, static_cast<int>(lines), records, primary, secondary);
+  }
+
+  Require(records.size() == lines * tovmu::kRecordLength, "one 80-byte record per line");
+  Require(secondary.size() == lines * builder.secondary_record_length(),
+          "one secondary record per line");
+  std::size_t primary_length = builder.primary_record_length();
+  Require(primary.size() % primary_length == 0, "whole primary records");
+  int previous = 0;
+  for (std::size_t at = 0; at < primary.size(); at += primary_length) {
+    std::string_view record(primary.data() + at, primary_length);
+    Require(!HasLowerCase(record.substr(0, primary_length - 2)), "lower case in a primary key");
+    int number = static_cast<std::uint8_t>(record[primary_length - 2]) |
+                 (static_cast<std::uint8_t>(record[primary_length - 1]) << 8);
+    Require(number > previous && number <= static_cast<int>(lines), "line numbers rise");
+    previous = number;
+  }
+  Require(!HasLowerCase(secondary), "lower case in a secondary key");
+  return 0;
+}
