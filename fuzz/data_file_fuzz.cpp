@@ -61,7 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int fd = ::mkstemp(pattern);
     Require(fd >= 0, "cannot create the data file");
     ::close(fd);
-    std::atexit([] { ::unlink(path.c_str()); });
     return std::string(pattern);
   }();
   std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -71,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   tovmu::TextInputFile input;
   Require(input.open(path).ok(), "cannot open the data file");
+  ::unlink(path.c_str());  // read through the open file; nothing is left behind at the end
   tovmu::DerivedRecords builder(entry);
   std::string records, primary, secondary, line;
   std::size_t lines = 0;
