@@ -175,7 +175,8 @@ void Console::print_line(std::string_view text) {
 }
 
 void Console::print_integer(long value) {
-  print(FormatInteger(value));
+  IntegerText text;
+  print(std::string_view(text.data(), FormatInteger(value, text)));
 }
 
 void Console::tab(int column) {
