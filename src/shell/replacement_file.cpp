@@ -127,10 +127,10 @@ FileStatus ReplacementFile::fail(FileStatus failure) {
   return failure_;
 }
 
-FileStatus ReplacementFile::flush() {
+FileStatus ReplacementFile::write_through(std::string_view bytes) {
   std::size_t done = 0;
-  while (done < buffer_.size()) {
-    ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+  while (done < bytes.size()) {
+    ssize_t wrote = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (wrote < 0 && errno == EINTR) {
       continue;
     }
@@ -142,8 +142,13 @@ FileStatus ReplacementFile::flush() {
     }
     done += static_cast<std::size_t>(wrote);
   }
-  buffer_.clear();
   return FileStatus::Ok();
+}
+
+FileStatus ReplacementFile::flush() {
+  FileStatus status = write_through(buffer_);
+  buffer_.clear();
+  return status;
 }
 
 FileStatus ReplacementFile::write(std::string_view bytes) {
@@ -153,6 +158,10 @@ FileStatus ReplacementFile::write(std::string_view bytes) {
   if (fd_ < 0) {
     return FileStatus::Failure(error_number::kPathFileAccess,
                                "cannot write " + target_ + ": the file is not open");
+  }
+  // A piece as large as the buffer goes straight to the file, sparing a copy.
+  if (buffer_.empty() && bytes.size() >= kPieceSize) {
+    return write_through(bytes);
   }
   buffer_.append(bytes);
   if (buffer_.size() >= kPieceSize) {

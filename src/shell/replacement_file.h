@@ -39,6 +39,7 @@ class ReplacementFile {
 
  private:
   FileStatus flush();
+  FileStatus write_through(std::string_view bytes);
   void discard();
   FileStatus fail(FileStatus failure);  // keeps the failure, drops the temporary file
 
