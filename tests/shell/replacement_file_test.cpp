@@ -52,6 +52,26 @@ TEST(ReplacementFileTest, ReplacesTheTargetWholeAndKeepsItsPermissions) {
   EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"tovrel.cfg"});
 }
 
+TEST(ReplacementFileTest, PiecesLargeAndSmallArriveInOrder) {
+  ScratchDirectory dir;
+  // Small pieces are gathered, pieces of the buffer's size or more go straight through; the
+  // file must hold them all in the order written either way.
+  const std::size_t kSizes[] = {10, 70000, 65536, 3, 200000, 65535, 1};
+  std::string expected;
+  {
+    ReplacementFile file;
+    ASSERT_TRUE(file.create("big.dat").ok());
+    char fill = 'a';
+    for (std::size_t size : kSizes) {
+      std::string piece(size, fill++);
+      expected += piece;
+      ASSERT_TRUE(file.write(piece).ok());
+    }
+    ASSERT_TRUE(file.commit().ok());
+  }
+  EXPECT_TRUE(dir.read("big.dat") == expected);
+}
+
 TEST(ReplacementFileTest, NewFileTakesTheUsualPermissions) {
   ScratchDirectory dir;
   mode_t mask = ::umask(022);
