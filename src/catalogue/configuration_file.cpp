@@ -365,11 +365,6 @@ FileStatus write_configuration(const std::string& path, const Catalogue& catalog
   if (status.ok()) {
     status = file.commit();
   }
-  // The armed error handler passes over "not found", which would make a failed rewrite look
-  // like success; a file that vanished while it was written means its directory did.
-  if (status.error == error_number::kFileNotFound) {
-    status.error = error_number::kPathNotFound;
-  }
   return status;
 }
 

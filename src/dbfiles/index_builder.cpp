@@ -17,16 +17,6 @@ constexpr int kCounterColumn = 41;
 constexpr std::string_view kNothingChanged =
     "The index files and the configuration file were left as they were.";
 
-// The handler passes over "not found", which suits only a deletion. A derived file that cannot
-// be created, written or renamed into place must stop the build, so that number becomes "path
-// not found" here.
-void Require(Session& session, FileStatus status, int location) {
-  if (status.error == error_number::kFileNotFound) {
-    status.error = error_number::kPathNotFound;
-  }
-  session.errors.check(status, location);
-}
-
 // Records gather in memory a few lines at a time and go to the files in large pieces.
 constexpr std::size_t kBatchBytes = 64 * 1024;
 
@@ -40,7 +30,7 @@ struct Batch {
 
 void Write(Session& session, ReplacementFile& file, std::string& bytes) {
   if (!bytes.empty()) {
-    Require(session, file.write(bytes), error_location::kWriteDerivedFiles);
+    session.errors.check(file.write(bytes), error_location::kWriteDerivedFiles);
     bytes.clear();
   }
 }
@@ -110,11 +100,11 @@ BuildOutcome write_derived_files(Session& session, const CatalogueEntry& entry) 
 
   DerivedFileNames names = DerivedFileNamesOf(entry.database_name);
   DerivedFiles files;
-  Require(session, files.records.create(names.records), error_location::kCreateDerivedFiles);
-  Require(session, files.primary_index.create(names.primary_index),
-          error_location::kCreateDerivedFiles);
-  Require(session, files.secondary_index.create(names.secondary_index),
-          error_location::kCreateDerivedFiles);
+  session.errors.check(files.records.create(names.records), error_location::kCreateDerivedFiles);
+  session.errors.check(files.primary_index.create(names.primary_index),
+                       error_location::kCreateDerivedFiles);
+  session.errors.check(files.secondary_index.create(names.secondary_index),
+                       error_location::kCreateDerivedFiles);
 
   DerivedRecords builder(entry);
   console.locate(kCounterRow, 25);
@@ -133,7 +123,7 @@ BuildOutcome write_derived_files(Session& session, const CatalogueEntry& entry) 
       return BuildOutcome::kTooManyLines;
     }
     ++line_number;
-    Require(session, data.read_line(line), error_location::kReadDataFile);
+    session.errors.check(data.read_line(line), error_location::kReadDataFile);
     console.machine().step();
     console.locate(kCounterRow, kCounterColumn);
     console.print_integer(line_number);
@@ -151,10 +141,10 @@ BuildOutcome write_derived_files(Session& session, const CatalogueEntry& entry) 
   std::array<ReplacementFile*, 3> all = {&files.records, &files.primary_index,
                                          &files.secondary_index};
   for (ReplacementFile* file : all) {
-    Require(session, file->finish(), error_location::kWriteDerivedFiles);
+    session.errors.check(file->finish(), error_location::kWriteDerivedFiles);
   }
   for (ReplacementFile* file : all) {
-    Require(session, file->install(), error_location::kInstallDerivedFiles);
+    session.errors.check(file->install(), error_location::kInstallDerivedFiles);
   }
   return BuildOutcome::kBuilt;
 }
@@ -178,8 +168,8 @@ bool try_build_index_files(Session& session, Catalogue& catalogue) {
   }
 
   ShowCompletion(session);
-  Require(session, write_configuration(session.config_path, catalogue),
-          error_location::kWriteConfiguration);
+  session.errors.check(write_configuration(session.config_path, catalogue),
+                       error_location::kWriteConfiguration);
   return true;
 }
 

@@ -43,6 +43,17 @@ void SyncDirectory(const std::string& directory) {
   }
 }
 
+// A writer's failure. Nothing here looks for a file that may be missing, so a "not found" means
+// a directory that is not there or vanished; reported as 53, the armed error handler would pass
+// it over as if the step had succeeded.
+FileStatus WriterFailure(const char* operation, const std::string& path) {
+  FileStatus failure = FailureFromErrno(operation, path);
+  if (failure.error == error_number::kFileNotFound) {
+    failure.error = error_number::kPathNotFound;
+  }
+  return failure;
+}
+
 }  // namespace
 
 ReplacementFile::~ReplacementFile() {
@@ -86,7 +97,7 @@ FileStatus ReplacementFile::create(std::string_view name) {
     if (S_ISDIR(info.st_mode)) {
       target_ = resolved;
       errno = EISDIR;
-      return FailureFromErrno("create", target_);
+      return WriterFailure("create", target_);
     }
     // A link is replaced where it points, so the link itself stays in place.
     struct stat link {};
@@ -105,17 +116,12 @@ FileStatus ReplacementFile::create(std::string_view name) {
   std::string pattern = prefix + "." + base + ".XXXXXX";
   int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) {
-    FileStatus failure = FailureFromErrno("create a temporary file beside", target_);
-    // A missing directory is not a missing file: the error handler must not pass it over.
-    if (failure.error == error_number::kFileNotFound) {
-      failure.error = error_number::kPathNotFound;
-    }
-    return failure;
+    return WriterFailure("create a temporary file beside", target_);
   }
   fd_ = fd;
   temporary_ = pattern;
   if (::fchmod(fd_, mode) != 0) {
-    return fail(FailureFromErrno("set the permissions of", temporary_));
+    return fail(WriterFailure("set the permissions of", temporary_));
   }
   buffer_.reserve(kPieceSize);
   return FileStatus::Ok();
@@ -138,7 +144,7 @@ FileStatus ReplacementFile::write_through(std::string_view bytes) {
       if (wrote == 0) {
         errno = EIO;
       }
-      return fail(FailureFromErrno("write", target_));
+      return fail(WriterFailure("write", target_));
     }
     done += static_cast<std::size_t>(wrote);
   }
@@ -191,12 +197,12 @@ FileStatus ReplacementFile::finish() {
     return flushed;
   }
   if (::fsync(fd_) != 0) {
-    return fail(FailureFromErrno("write", target_));
+    return fail(WriterFailure("write", target_));
   }
   // Some file systems report a failed write only when the file is closed.
   int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) {
-    return fail(FailureFromErrno("write", target_));
+    return fail(WriterFailure("write", target_));
   }
   finished_ = true;
   return FileStatus::Ok();
@@ -212,7 +218,7 @@ FileStatus ReplacementFile::install() {
                                "cannot install " + target_ + ": nothing was written");
   }
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    return fail(FailureFromErrno("replace", target_));
+    return fail(WriterFailure("replace", target_));
   }
   temporary_.clear();
   SyncDirectory(DirectoryOf(target_));
