@@ -223,10 +223,6 @@ bool ReadDatabasesAndSettings(ConfigurationReader& in, Catalogue& catalogue) {
   return true;
 }
 
-bool HasLineEnd(std::string_view text) {
-  return text.find_first_of("\r\n") != text.npos;
-}
-
 // What would not read back as written, or would be refused when it is read: a line end inside
 // a text splits it, an item text that is empty, blank or holds a comma shifts every later
 // value, a leading blank is lost, and counts, widths and index fields have the reader's limits.
@@ -235,9 +231,7 @@ std::string UnwritableValue(const Catalogue& catalogue) {
   if (catalogue.database_count < 0 || catalogue.database_count > kMaxDatabases) {
     return "the database count " + std::to_string(catalogue.database_count) + " is outside 0 to 10";
   }
-  auto bad_item = [](std::string_view text) {
-    return text.empty() || text.front() == ' ' || text.find(',') != text.npos || HasLineEnd(text);
-  };
+  auto bad_item = [](std::string_view text) { return !FitsAsItem(text); };
   for (int i = 1; i <= catalogue.database_count; ++i) {
     const CatalogueEntry& e = catalogue.entry(i);
     const std::string of = OfDatabase(i);
@@ -262,7 +256,7 @@ std::string UnwritableValue(const Catalogue& catalogue) {
     if (bad_item(e.index_name_1) || bad_item(e.index_name_2)) {
       return "an index name" + of + " is empty, begins with a blank or holds a comma";
     }
-    if (HasLineEnd(e.database_name) || HasLineEnd(e.description) || HasLineEnd(e.heading)) {
+    if (!FitsAsLine(e.database_name) || !FitsAsLine(e.description) || !FitsAsLine(e.heading)) {
       return "a text" + of + " holds a line end";
     }
   }
@@ -273,7 +267,7 @@ std::string UnwritableValue(const Catalogue& catalogue) {
   for (const std::string* line :
        {&s.text_line_1, &s.text_line_2, &s.text_line_3, &s.text_line_4, &s.option_letter,
         &s.path_line, &s.text_line_5, &s.text_line_6, &s.text_line_7}) {
-    if (HasLineEnd(*line)) {
+    if (!FitsAsLine(*line)) {
       return "a settings line holds a line end";
     }
   }
@@ -331,6 +325,14 @@ std::string ConfigurationBytes(const Catalogue& catalogue) {
 }
 
 }  // namespace
+
+bool FitsAsLine(std::string_view text) {
+  return text.find_first_of("\r\n") == text.npos;
+}
+
+bool FitsAsItem(std::string_view text) {
+  return FitsAsLine(text) && !text.empty() && text.front() != ' ' && text.find(',') == text.npos;
+}
 
 FileStatus read_configuration(const std::string& path, Catalogue& catalogue) {
   TextInputFile file;

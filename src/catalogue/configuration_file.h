@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "catalogue/catalogue.h"
 #include "shell/file_error.h"
@@ -12,6 +13,12 @@ namespace tovmu {
 // Reads the file at `path`. Refuses, before anything is used, what the catalogue cannot hold
 // or the program cannot use; the status's cause then names the file, the line and the fault.
 FileStatus read_configuration(const std::string& path, Catalogue& catalogue);
+
+// Whether a text can stand as a whole line of the file: it holds no line end.
+bool FitsAsLine(std::string_view text);
+// Whether a text can stand as an item (an index name, an item line) and read back unchanged:
+// a line that is not empty, does not begin with a blank and holds no comma.
+bool FitsAsItem(std::string_view text);
 
 // Replaces the file at `path` whole with the catalogue's content.
 FileStatus write_configuration(const std::string& path, const Catalogue& catalogue);

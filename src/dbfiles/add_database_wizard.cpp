@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/configuration_file.h"
 #include "dbfiles/index_builder.h"
 #include "shell/frame.h"
 #include "shell/input_field.h"
@@ -66,26 +67,28 @@ constexpr std::string_view kNameRefused =
 // Ctrl-J types a line end into a field. Every text of the entry is a line, or an item on a
 // line, of the configuration file, which the writer refuses to split; taken as typed, such a
 // text would end the program at the rewrite after the build, and the entry would be lost.
-bool HoldsLineEnd(std::string_view text) {
-  return text.find_first_of("\r\n") != std::string_view::npos;
-}
-
-// Why a description or heading cannot be kept as typed; empty when it can.
 std::string_view LineRefusal(const std::string& text) {
-  return HoldsLineEnd(text) ? kLineEndRefused : std::string_view();
+  return FitsAsLine(text) ? std::string_view() : kLineEndRefused;
 }
 
 // The configuration file keeps index names as comma-separated items: reading one back skips
 // leading blanks, stops at a comma, and for an empty one takes the next line's text instead,
 // which shifts every later value of the file.
 std::string_view NameRefusal(const std::string& name) {
-  if (HoldsLineEnd(name)) {
+  if (!FitsAsLine(name)) {
     return kLineEndRefused;
   }
-  if (name.empty() || name.front() == ' ' || name.find(',') != std::string::npos) {
-    return kNameRefused;
-  }
-  return {};
+  return FitsAsItem(name) ? std::string_view() : kNameRefused;
+}
+
+// A refused answer: a beep, the reason on the row below, and a key.
+void Refuse(Session& session, std::string_view reason) {
+  Console& console = session.console;
+  console.beep();
+  console.color(colors::kLightCyan, colors::kBlue);
+  console.print_line();
+  console.print(reason);
+  press_a_key(session);
 }
 
 // The prompt and its field on the current row, asked until the answer can be kept: a refusal
@@ -101,10 +104,7 @@ std::string AskText(Session& session, std::string_view prompt, int width,
     if (refusal.empty()) {
       return text;
     }
-    console.beep();
-    console.print_line();
-    console.print(refusal);
-    press_a_key(session);
+    Refuse(session, refusal);
     console.locate(row, 1);
     console.print(Blanks(3 * 80));
     console.locate(row, 1);
@@ -142,7 +142,7 @@ void AskName(Session& session, CatalogueEntry& entry, int number) {
     console.print("Enter Name of the Data Input File (MUST end with '.TXT'): ");
     entry.database_name = upper_case_key(input_field(session, 12));
     // A name with a line end is asked again like one without the ending.
-    if (EndsWith(entry.database_name, kDataFileEnding) && !HoldsLineEnd(entry.database_name)) {
+    if (EndsWith(entry.database_name, kDataFileEnding) && FitsAsLine(entry.database_name)) {
       return;
     }
   }
@@ -299,10 +299,7 @@ void AskHeading(Session& session, CatalogueEntry& entry) {
     if (refusal.empty()) {
       return;
     }
-    console.beep();
-    console.print_line();
-    console.print(refusal);
-    press_a_key(session);
+    Refuse(session, refusal);
   }
 }
 
@@ -319,11 +316,7 @@ void AskIndexField(Session& session, const IndexQuestion& question, int field_co
     if (field >= 1 && field <= field_count) {
       break;
     }
-    console.beep();
-    console.color(colors::kLightCyan, colors::kBlue);
-    console.print_line();
-    console.print("Invalid Input!");
-    press_a_key(session);
+    Refuse(session, "Invalid Input!");
   }
 
   console.print_line();
