@@ -111,14 +111,6 @@ std::string AskText(Session& session, std::string_view prompt, int width,
   }
 }
 
-// One key, read without echo while the cursor shows.
-Key SingleKey(Console& console) {
-  console.show_cursor(true);
-  Key key = console.wait_key();
-  console.show_cursor(false);
-  return key;
-}
-
 void ShowHeader(Session& session, int number) {
   Console& console = session.console;
   console.color(colors::kLightCyan, colors::kBlue);
@@ -270,7 +262,7 @@ bool LayoutAccepted(Session& session) {
   console.print_line();
   console.print_line();
   console.print("Are you satisfied with this file's field layout (Y/N) :");
-  Key key = SingleKey(console);
+  Key key = read_single_key(session);
   return key.code != 'N' && key.code != 'n';
 }
 
@@ -327,7 +319,7 @@ bool ReenterWanted(Session& session) {
   Console& console = session.console;
   console.print_line();
   console.print("Do you need to reenter the data for this database (Y/N): ");
-  Key key = SingleKey(console);
+  Key key = read_single_key(session);
   return key.code == 'Y' || key.code == 'y';
 }
 

@@ -16,21 +16,21 @@ void Machine::step() {
   check_quit();
 }
 
-std::optional<Key> Machine::poll_key() {
+void Machine::take_waiting_input() {
   check_quit();
   if (keyboard_.empty()) {
     display_.read_input(keyboard_, std::chrono::milliseconds(0));
     check_quit();
   }
+}
+
+std::optional<Key> Machine::poll_key() {
+  take_waiting_input();
   return keyboard_.take();
 }
 
 std::optional<Key> Machine::peek_key() {
-  check_quit();
-  if (keyboard_.empty()) {
-    display_.read_input(keyboard_, std::chrono::milliseconds(0));
-    check_quit();
-  }
+  take_waiting_input();
   return keyboard_.peek();
 }
 

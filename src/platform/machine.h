@@ -44,6 +44,8 @@ class Machine {
 
  private:
   void check_quit();
+  // Moves input that has already arrived into the keyboard when it is empty; never blocks.
+  void take_waiting_input();
 
   TextScreen screen_;
   Keyboard keyboard_;

@@ -15,12 +15,18 @@ void PressAKey(Session& session, std::string_view text) {
   console.print_line();
   console.print(std::string(30, ' '));
   console.print(text);
-  console.show_cursor(true);
-  console.wait_key();
-  console.show_cursor(false);
+  read_single_key(session);
 }
 
 }  // namespace
+
+Key read_single_key(Session& session) {
+  Console& console = session.console;
+  console.show_cursor(true);
+  Key key = console.wait_key();
+  console.show_cursor(false);
+  return key;
+}
 
 void save_cursor(Session& session) {
   session.field_row = session.console.row();

@@ -18,6 +18,9 @@ const std::string& read_answer(Session& session);
 // colours are light cyan on blue and the cursor is hidden.
 const std::string& input_field(Session& session, int width);
 
+// One key, read without echo while the cursor shows; the cursor is hidden again after it.
+Key read_single_key(Session& session);
+
 // An empty line, then "Press a key" from column 31; waits for one key.
 void press_a_key(Session& session);
 // The same with "Press a Key", then clears the print region.
