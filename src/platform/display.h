@@ -17,6 +17,11 @@ class Display {
   // Shows the screen memory as it is now; shows nothing when nothing changed.
   virtual void present(const TextScreen& screen) = 0;
 
+  // Shows the screen memory as one frame of an animation: presented now, and not followed by
+  // the next frame before the display's frame interval has passed, so that every step of the
+  // animation is seen. A display without a frame rate just presents.
+  virtual void present_frame(const TextScreen& screen) { present(screen); }
+
   // Waits up to `timeout` for input (a negative timeout waits without limit) and puts the
   // keys that arrived into the keyboard. Returning without a key is allowed.
   virtual void read_input(Keyboard& keyboard, std::chrono::milliseconds timeout) = 0;

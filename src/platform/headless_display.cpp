@@ -21,6 +21,11 @@ void HeadlessDisplay::present(const TextScreen&) {
   ++presents_;
 }
 
+void HeadlessDisplay::present_frame(const TextScreen& screen) {
+  ++frames_;
+  present(screen);
+}
+
 void HeadlessDisplay::deliver(Keyboard& keyboard) {
   keyboard.push(script_.front().key);
   script_.pop_front();

@@ -25,9 +25,11 @@ class HeadlessDisplay final : public Display {
 
   int beeps() const { return beeps_; }
   int presents() const { return presents_; }
+  int frames() const { return frames_; }
   std::size_t keys_left() const { return script_.size(); }
 
   void present(const TextScreen& screen) override;
+  void present_frame(const TextScreen& screen) override;
   void read_input(Keyboard& keyboard, std::chrono::milliseconds timeout) override;
   void idle_step(const TextScreen& screen, Keyboard& keyboard) override;
   void beep() override { ++beeps_; }
@@ -45,6 +47,7 @@ class HeadlessDisplay final : public Display {
   bool colour_;
   int beeps_ = 0;
   int presents_ = 0;
+  int frames_ = 0;
   std::uint64_t idle_polls_ = 0;
 };
 

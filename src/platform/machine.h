@@ -40,6 +40,8 @@ class Machine {
   void wait_for_input(std::chrono::milliseconds timeout);
   // Presents the screen now.
   void present() { display_.present(screen_); }
+  // Presents the screen as one frame of an animation (display.h), paced to the frame rate.
+  void present_frame() { display_.present_frame(screen_); }
   void beep() { display_.beep(); }
 
  private:
