@@ -79,7 +79,7 @@ void BM_SortStringsAgainstStdSort(benchmark::State& state, Shape shape, int dire
     benchmark::DoNotOptimize(lines.data());
 
     std::vector<std::string> copy = input;
-    auto floorStart = std::chrono::steady_clock::now();
+    auto floor_start = std::chrono::steady_clock::now();
     if (direction == 0) {
       std::sort(copy.begin(), copy.end());
     } else {
@@ -89,7 +89,7 @@ void BM_SortStringsAgainstStdSort(benchmark::State& state, Shape shape, int dire
     benchmark::DoNotOptimize(copy.data());
 
     ours += SecondsOf(middle - start);
-    floor += SecondsOf(end - floorStart);
+    floor += SecondsOf(end - floor_start);
     state.SetIterationTime(SecondsOf(middle - start));
   }
   state.counters["std_sort_ms"] = benchmark::Counter(floor * 1000 / state.iterations());

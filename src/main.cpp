@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dbfiles/program.h"
+#include "app/program.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/no_terminal_display.h"

@@ -34,6 +34,7 @@
 
 #include <string_view>
 
+#include "shell/integer_limits.h"
 #include "shell/number_format.h"
 #include "shell/replacement_file.h"
 #include "shell/text_input_file.h"
@@ -128,9 +129,6 @@ class ConfigurationReader {
   FileStatus status_;
 };
 
-constexpr int kLowest = -32768;
-constexpr int kHighest = 32767;
-
 // Everything after the database count, into `catalogue`; false with the reader's status set
 // at the first fault.
 bool ReadDatabasesAndSettings(ConfigurationReader& in, Catalogue& catalogue) {
@@ -142,12 +140,12 @@ bool ReadDatabasesAndSettings(ConfigurationReader& in, Catalogue& catalogue) {
     const std::string of = OfDatabase(i);
     const auto at = static_cast<std::size_t>(i - 1);
     if (!in.line("name" + of, e.database_name) ||
-        !in.integer("first index field", of, kLowest, kHighest, e.index_field_1)) {
+        !in.integer("first index field", of, kLowestInteger, kHighestInteger, e.index_field_1)) {
       return false;
     }
     index_line_1[at] = in.item_line();
     if (!in.text_item("first index name" + of, e.index_name_1) ||
-        !in.integer("second index field", of, kLowest, kHighest, e.index_field_2)) {
+        !in.integer("second index field", of, kLowestInteger, kHighestInteger, e.index_field_2)) {
       return false;
     }
     index_line_2[at] = in.item_line();
@@ -229,14 +227,15 @@ bool ReadDatabasesAndSettings(ConfigurationReader& in, Catalogue& catalogue) {
 // Empty when all is well.
 std::string UnwritableValue(const Catalogue& catalogue) {
   if (catalogue.database_count < 0 || catalogue.database_count > kMaxDatabases) {
-    return "the database count " + std::to_string(catalogue.database_count) + " is outside 0 to 10";
+    return "the database count " + std::to_string(catalogue.database_count) + " is outside 0 to " +
+           std::to_string(kMaxDatabases);
   }
   auto bad_item = [](std::string_view text) { return !FitsAsItem(text); };
   for (int i = 1; i <= catalogue.database_count; ++i) {
     const CatalogueEntry& e = catalogue.entry(i);
     const std::string of = OfDatabase(i);
     if (e.field_count < 1 || e.field_count > kMaxFields) {
-      return "the field count" + of + " is outside 1 to 5";
+      return "the field count" + of + " is outside 1 to " + std::to_string(kMaxFields);
     }
     int total = 0;
     for (int k = 1; k <= e.field_count; ++k) {
@@ -246,7 +245,7 @@ std::string UnwritableValue(const Catalogue& catalogue) {
       total += e.width_of(k);
     }
     if (total > kMaxCombinedWidth) {
-      return "the widths" + of + " add up to more than 79";
+      return "the widths" + of + " add up to more than " + std::to_string(kMaxCombinedWidth);
     }
     for (int field : {e.index_field_1, e.index_field_2}) {
       if (field < 1 || field > e.field_count) {
@@ -365,7 +364,7 @@ FileStatus write_configuration(const std::string& path, const Catalogue& catalog
     status = file.write(ConfigurationBytes(catalogue));
   }
   if (status.ok()) {
-    status = file.commit();
+    status = file.install();
   }
   return status;
 }

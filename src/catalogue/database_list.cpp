@@ -2,33 +2,14 @@
 
 #include <string>
 
-#include "catalogue/configuration_file.h"
 #include "shell/frame.h"
-#include "shell/input_field.h"
-#include "shell/number_format.h"
 
 namespace tovmu {
-namespace {
-
-bool IsNo(const std::string& answer) {
-  return answer == "N" || answer == "n";
-}
-
-// The later entries move up one; the vacated last one keeps its stale values, which nothing
-// reads once the count is lower.
-void RemoveEntry(Catalogue& catalogue, int number) {
-  for (int i = number; i < catalogue.database_count; ++i) {
-    catalogue.entry(i) = catalogue.entry(i + 1);
-  }
-  --catalogue.database_count;
-}
-
-}  // namespace
 
 void list_databases(Session& session, const Catalogue& catalogue) {
   Console& console = session.console;
   console.view_print(4, 23);
-  console.color(colors::kLightCyan, colors::kBlue);
+  console.colour(colours::kLightCyan, colours::kBlue);
   console.cls();
   console.locate(7, 1);
   for (int i = 1; i <= catalogue.database_count; ++i) {
@@ -38,28 +19,6 @@ void list_databases(Session& session, const Catalogue& catalogue) {
     line += catalogue.entry(i).database_name;
     console.print_line(line);
   }
-}
-
-void delete_database(Session& session, Catalogue& catalogue) {
-  Console& console = session.console;
-  show_status_title(session, "Delete a database", 32, colors::kLightGrey, colors::kBlue);
-  list_databases(session, catalogue);
-  console.print_line();
-  console.print("Select a file # to delete ( ENTER ) = None? ");
-  console.locate(std::nullopt, 45);
-  int selection = NumericValue(input_field(session, 2));
-  if (selection < 1 || selection > catalogue.database_count) {
-    return;
-  }
-
-  console.print_line();
-  console.print("Delete '" + catalogue.entry(selection).database_name + "'? ");
-  if (IsNo(input_field(session, 1))) {
-    return;
-  }
-  RemoveEntry(catalogue, selection);
-  session.errors.check(write_configuration(session.config_path, catalogue),
-                       error_location::kWriteConfiguration);
 }
 
 }  // namespace tovmu

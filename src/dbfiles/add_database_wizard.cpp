@@ -85,7 +85,7 @@ std::string_view NameRefusal(const std::string& name) {
 void Refuse(Session& session, std::string_view reason) {
   Console& console = session.console;
   console.beep();
-  console.color(colors::kLightCyan, colors::kBlue);
+  console.colour(colours::kLightCyan, colours::kBlue);
   console.print_line();
   console.print(reason);
   press_a_key(session);
@@ -113,11 +113,11 @@ std::string AskText(Session& session, std::string_view prompt, int width,
 
 void ShowHeader(Session& session, int number) {
   Console& console = session.console;
-  console.color(colors::kLightCyan, colors::kBlue);
+  console.colour(colours::kLightCyan, colours::kBlue);
   console.view_print(4, 5);
   console.cls();
   console.locate(4, 27);
-  console.color(colors::kYellow, colors::kMagenta);
+  console.colour(colours::kYellow, colours::kMagenta);
   console.print("Configuring Database #");
   console.print_integer(number);
 }
@@ -128,7 +128,7 @@ void AskName(Session& session, CatalogueEntry& entry, int number) {
   for (;;) {
     ShowHeader(session, number);
     console.view_print(6, 10);
-    console.color(colors::kLightCyan, colors::kBlue);
+    console.colour(colours::kLightCyan, colours::kBlue);
     console.cls();
     console.print_line();
     console.print("Enter Name of the Data Input File (MUST end with '.TXT'): ");
@@ -144,9 +144,9 @@ void ShowNameOnStatusRow(Session& session, const CatalogueEntry& entry) {
   Console& console = session.console;
   console.view_print(24, 25);
   console.locate(24, 28);
-  console.color(colors::kYellow, colors::kMagenta);
+  console.colour(colours::kYellow, colours::kMagenta);
   console.print("Configuring `" + entry.database_name + "'");
-  console.color(colors::kLightCyan, colors::kBlue);
+  console.colour(colours::kLightCyan, colours::kBlue);
 }
 
 void ShowIntroduction(Session& session) {
@@ -192,9 +192,9 @@ void RefuseWidth(Session& session, std::string_view reason) {
   Console& console = session.console;
   console.print_line();
   console.print_line();
-  console.color(colors::kYellow, colors::kRed);
+  console.colour(colours::kYellow, colours::kRed);
   console.print(reason);
-  console.color(colors::kLightCyan, colors::kBlue);
+  console.colour(colours::kLightCyan, colours::kBlue);
   press_a_key(session);
   console.locate(kWidthRow, 1);
   console.print(Blanks(480));
@@ -206,15 +206,15 @@ void ShowWidthUsed(Session& session, int combined, int field, int width, int bar
   int row = console.row();
   int column = console.column();
   console.locate(23, 24);
-  console.color(colors::kYellow, colors::kRed);
+  console.colour(colours::kYellow, colours::kRed);
   console.print_integer(combined);
   console.print("characters used.");
   console.print_integer(kMaxCombinedWidth - combined);
   console.print("available.");
   console.locate(7, bar_column);
-  console.color(colors::kLightMagenta, field + 1);
+  console.colour(colours::kLightMagenta, field + 1);
   console.print(Blanks(width));
-  console.color(colors::kLightCyan, colors::kBlue);
+  console.colour(colours::kLightCyan, colours::kBlue);
   console.locate(row, column);
 }
 
@@ -263,7 +263,7 @@ bool LayoutAccepted(Session& session) {
   console.print_line();
   console.print("Are you satisfied with this file's field layout (Y/N) :");
   Key key = read_single_key(session);
-  return key.code != 'N' && key.code != 'n';
+  return !AnswerIsNo(std::string(1, static_cast<char>(key.code)));
 }
 
 void AskDescription(Session& session, CatalogueEntry& entry) {
@@ -283,7 +283,7 @@ void AskHeading(Session& session, CatalogueEntry& entry) {
     console.locate(11, 1);
     console.print_line("Carefully, enter the Headings EXACTLY as you want them to appear when");
     console.print_line("Tovrel begins displaying items. Example below:");
-    console.color(colors::kYellow, colors::kMagenta);
+    console.colour(colours::kYellow, colours::kMagenta);
     console.print(kHeadingExample);
     console.locate(9, 1);
     entry.heading = input_field(session, 79);
@@ -300,7 +300,7 @@ void AskIndexField(Session& session, const IndexQuestion& question, int field_co
   Console& console = session.console;
   for (;;) {
     console.locate(question.clear_row, 1);
-    console.color(colors::kLightCyan, colors::kBlue);
+    console.colour(colours::kLightCyan, colours::kBlue);
     console.print(Blanks(question.clear_length));
     console.locate(question.row, 1);
     console.print(question.field_prompt);

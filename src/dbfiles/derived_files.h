@@ -9,11 +9,12 @@
 #include <string_view>
 
 #include "catalogue/catalogue.h"
+#include "shell/integer_limits.h"
 
 namespace tovmu {
 
 // Line numbers are 16-bit signed in the primary index, so a data file holds at most this many.
-constexpr int kMaxDataLines = 32767;
+constexpr int kMaxDataLines = kHighestInteger;
 constexpr std::size_t kRecordLength = 80;
 
 struct DerivedFileNames {

@@ -41,13 +41,13 @@ void WriteBatch(Session& session, DerivedFiles& files, Batch& batch) {
   Write(session, files.secondary_index, batch.secondary_index);
 }
 
-void ShowStatusTitle(Session& session, const CatalogueEntry& entry) {
+void ShowIndexingTitle(Session& session, const CatalogueEntry& entry) {
   Console& console = session.console;
-  console.color(colors::kLightCyan, colors::kBlue);
-  show_status_title(session, "Indexing ", 30, colors::kLightCyan, colors::kBlue);
-  console.color(colors::kYellow, colors::kRed);
+  console.colour(colours::kLightCyan, colours::kBlue);
+  show_status_title(session, "Indexing ", 30, colours::kLightCyan, colours::kBlue);
+  console.colour(colours::kYellow, colours::kRed);
   console.print(entry.database_name);
-  console.color(colors::kLightCyan, colors::kBlue);
+  console.colour(colours::kLightCyan, colours::kBlue);
   console.view_print(4, 23);
 }
 
@@ -61,12 +61,12 @@ void PrintCentred(Console& console, int row, std::string_view text) {
 // reason, and a key to go back.
 void ShowRefusal(Session& session, const std::string& reason) {
   Console& console = session.console;
-  console.color(colors::kLightCyan, colors::kBlue);
+  console.colour(colours::kLightCyan, colours::kBlue);
   console.view_print(3, 25);
   console.cls();
-  console.color(colors::kYellow, colors::kRed);
+  console.colour(colours::kYellow, colours::kRed);
   PrintCentred(console, 11, reason);
-  console.color(colors::kLightCyan, colors::kBlue);
+  console.colour(colours::kLightCyan, colours::kBlue);
   PrintCentred(console, 13, kNothingChanged);
   console.locate(15, 33);
   console.print("Press any key");
@@ -76,7 +76,7 @@ void ShowRefusal(Session& session, const std::string& reason) {
 
 void ShowCompletion(Session& session) {
   Console& console = session.console;
-  console.color(colors::kLightCyan, colors::kBlue);
+  console.colour(colours::kLightCyan, colours::kBlue);
   console.view_print(3, 25);
   console.cls();
   console.locate(12, 31);
@@ -108,10 +108,10 @@ BuildOutcome write_derived_files(Session& session, const CatalogueEntry& entry) 
 
   DerivedRecords builder(entry);
   console.locate(kCounterRow, 25);
-  console.color(colors::kLightCyan, colors::kBlue);
+  console.colour(colours::kLightCyan, colours::kBlue);
   console.print("Indexing Item :");
   console.print_integer(0);
-  console.color(colors::kYellow, colors::kRed);
+  console.colour(colours::kYellow, colours::kRed);
 
   int line_number = 0;
   std::string line;
@@ -151,7 +151,7 @@ BuildOutcome write_derived_files(Session& session, const CatalogueEntry& entry) 
 
 bool try_build_index_files(Session& session, Catalogue& catalogue) {
   const CatalogueEntry& entry = catalogue.entry(session.current_database);
-  ShowStatusTitle(session, entry);
+  ShowIndexingTitle(session, entry);
   session.errors.arm();
 
   std::string data_file = DataFileName(entry.database_name);

@@ -10,10 +10,10 @@ namespace tovmu {
 // the stop line (the PC then draws it in two parts, wrapping round the cell); otherwise an
 // underline. The default 6-7 is an underline, 0-7 a block.
 constexpr bool IsBlockCursor(const CursorState& cursor) {
-  if (cursor.startLine > cursor.stopLine) {
+  if (cursor.start_line > cursor.stop_line) {
     return true;
   }
-  return cursor.stopLine - cursor.startLine + 1 >= 4;
+  return cursor.stop_line - cursor.start_line + 1 >= 4;
 }
 
 }  // namespace tovmu

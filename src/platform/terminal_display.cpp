@@ -25,7 +25,7 @@
 namespace tovmu {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 // ncurses' own wait for the rest of an escape sequence is a full second; 25 ms still joins
 // the bytes of a key (they arrive in one write) and lets a lone Esc through at once.
@@ -344,11 +344,11 @@ TerminalDisplay::Drained TerminalDisplay::drain_input(Keyboard& keyboard) {
   return drained;
 }
 
-TerminalDisplay::Wake TerminalDisplay::wait_readable(Clock::time_point deadline) {
+TerminalDisplay::Wake TerminalDisplay::wait_readable(SteadyClock::time_point deadline) {
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_->wake_fd(), POLLIN, 0}};
   int timeout_ms = -1;
-  if (deadline != Clock::time_point::max()) {
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  if (deadline != SteadyClock::time_point::max()) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now());
     timeout_ms = static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
   }
   if (poll(fds, 2, timeout_ms) <= 0) {
@@ -372,8 +372,8 @@ void TerminalDisplay::read_input(Keyboard& keyboard, std::chrono::milliseconds t
   if (finished_) {
     return;
   }
-  Clock::time_point deadline =
-      timeout.count() < 0 ? Clock::time_point::max() : Clock::now() + timeout;
+  SteadyClock::time_point deadline =
+      timeout.count() < 0 ? SteadyClock::time_point::max() : SteadyClock::now() + timeout;
   Wake wake = Wake::kNoInput;
   for (;;) {
     // Input first: keys that were waiting when the terminal grew were typed at the "too
@@ -389,10 +389,10 @@ void TerminalDisplay::read_input(Keyboard& keyboard, std::chrono::milliseconds t
       }
     }
     if (showing_too_small_) {
-      wake = wait_readable(Clock::time_point::max());
+      wake = wait_readable(SteadyClock::time_point::max());
       continue;
     }
-    if (drained.keys > 0 || Clock::now() >= deadline) {
+    if (drained.keys > 0 || SteadyClock::now() >= deadline) {
       return;
     }
     wake = wait_readable(deadline);
@@ -401,7 +401,7 @@ void TerminalDisplay::read_input(Keyboard& keyboard, std::chrono::milliseconds t
 
 void TerminalDisplay::idle_step(const TextScreen& screen, Keyboard& keyboard) {
   if (TerminalSignals::end_signal() == 0) {
-    Clock::time_point now = Clock::now();
+    SteadyClock::time_point now = SteadyClock::now();
     if (now - last_idle_present_ < kIdlePresentInterval) {
       return;
     }

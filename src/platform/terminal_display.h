@@ -1,7 +1,7 @@
 // The display on a real terminal, through ncursesw: presents the screen memory as Unicode
 // glyphs in the terminal's colours, decodes the terminal's keys into BIOS keys, and gives the
 // terminal back as it found it on every way out. The pure parts live beside it: glyphs in
-// cp437.h, colours in color_map.h, keys in key_decoder.h and terminal_keymap.h, signals in
+// cp437.h, colours in colour_map.h, keys in key_decoder.h and terminal_keymap.h, signals in
 // terminal_signals.h.
 #pragma once
 
@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/color_map.h"
+#include "platform/colour_map.h"
 #include "platform/display.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal_keymap.h"

@@ -31,8 +31,8 @@ struct CursorState {
   bool visible = false;
   // Scan lines of the cursor block, as the PC sets them (0-7 on a colour card); an underline
   // cursor is 6-7, a full block 0-7.
-  int startLine = 6;
-  int stopLine = 7;
+  int start_line = 6;
+  int stop_line = 7;
 
   bool operator==(const CursorState&) const = default;
 };

@@ -9,11 +9,6 @@
 namespace tovmu {
 namespace {
 
-constexpr std::uint8_t kBeep = 7;
-constexpr std::uint8_t kCursorRight = 28;
-constexpr std::uint8_t kCursorLeft = 29;
-constexpr std::uint8_t kCursorUp = 30;
-constexpr std::uint8_t kCursorDown = 31;
 constexpr int kZoneWidth = 14;
 constexpr int kLastZoneStart = 71;
 
@@ -23,7 +18,7 @@ int Clamp(int value, int low, int high) {
 
 }  // namespace
 
-void Console::color(int foreground, int background) {
+void Console::colour(int foreground, int background) {
   machine_.step();
   foreground_ = foreground & 31;
   background_ = background & 7;
@@ -71,8 +66,8 @@ void Console::show_cursor(bool visible) {
 
 void Console::cursor_shape(int start_line, int stop_line) {
   machine_.step();
-  machine_.screen().cursor().startLine = start_line;
-  machine_.screen().cursor().stopLine = stop_line;
+  machine_.screen().cursor().start_line = start_line;
+  machine_.screen().cursor().stop_line = stop_line;
 }
 
 void Console::scroll_region_up() {
@@ -94,10 +89,10 @@ void Console::new_line() {
 
 void Console::put_glyph(std::uint8_t character) {
   switch (character) {
-    case kBeep:
+    case control_code::kBeep:
       machine_.beep();
       return;
-    case kCursorRight:
+    case control_code::kCursorRight:
       if (column_ < TextScreen::kColumns) {
         ++column_;
       } else if (row_ < bottom_) {
@@ -105,7 +100,7 @@ void Console::put_glyph(std::uint8_t character) {
         ++row_;
       }
       return;
-    case kCursorLeft:
+    case control_code::kCursorLeft:
       if (column_ > 1) {
         --column_;
       } else if (row_ > top_) {
@@ -113,12 +108,12 @@ void Console::put_glyph(std::uint8_t character) {
         --row_;
       }
       return;
-    case kCursorUp:
+    case control_code::kCursorUp:
       if (row_ > top_) {
         --row_;
       }
       return;
-    case kCursorDown:
+    case control_code::kCursorDown:
       if (row_ < bottom_) {
         ++row_;
       }
@@ -140,7 +135,8 @@ bool Console::fits_plainly(std::string_view text) const {
   }
   for (char c : text) {
     auto code = static_cast<std::uint8_t>(c);
-    if (code == kBeep || (code >= kCursorRight && code <= kCursorDown)) {
+    if (code == control_code::kBeep ||
+        (code >= control_code::kCursorRight && code <= control_code::kCursorDown)) {
       return false;
     }
   }

@@ -14,6 +14,15 @@
 
 namespace tovmu {
 
+// The codes that print() obeys instead of showing their glyphs.
+namespace control_code {
+constexpr char kBeep = 7;
+constexpr char kCursorRight = 28;
+constexpr char kCursorLeft = 29;
+constexpr char kCursorUp = 30;
+constexpr char kCursorDown = 31;
+}  // namespace control_code
+
 class Console {
  public:
   explicit Console(Machine& machine) : machine_(machine) {}
@@ -21,7 +30,7 @@ class Console {
   Machine& machine() { return machine_; }
 
   // Colours for all later output and clearing: foreground 0-15 (16-31 blink), background 0-7.
-  void color(int foreground, int background);
+  void colour(int foreground, int background);
   int foreground() const { return foreground_; }
   int background() const { return background_; }
   std::uint8_t attribute() const;

@@ -14,7 +14,7 @@ void show_status_title(Session& session, std::string_view text, int column, int 
   console.view_print(24, 24);
   console.cls();
   console.locate(24, column);
-  console.color(foreground, background);
+  console.colour(foreground, background);
   console.print(text);
 }
 
@@ -22,7 +22,7 @@ bool redraw_frame(Session& session) {
   Console& console = session.console;
   console.view_print(1, 25);
   console.cls();
-  console.color(colors::kLightCyan, colors::kBlue);
+  console.colour(colours::kLightCyan, colours::kBlue);
   console.set_quit_trap(true);
   if (!session.redraw_only) {
     console.locate(12, 27);
@@ -32,13 +32,13 @@ bool redraw_frame(Session& session) {
   console.cls();
   console.view_print(1, 2);
   console.locate(1, 13);
-  console.color(colors::kYellow, colors::kRed);
+  console.colour(colours::kYellow, colours::kRed);
   console.print(kTitle);
   console.locate(2, 25);
-  console.color(colors::kWhite, colors::kCyan);
+  console.colour(colours::kWhite, colours::kCyan);
   console.print(kQuitHint);
   console.view_print(4, 25);
-  console.color(colors::kLightCyan, colors::kBlue);
+  console.colour(colours::kLightCyan, colours::kBlue);
   console.cls();
   console.print_line();
   if (session.redraw_only) {

@@ -8,7 +8,7 @@
 namespace tovmu {
 
 // Colours of the operator's screens.
-namespace colors {
+namespace colours {
 constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6,
               kLightGrey = 7, kLightCyan = 11, kLightMagenta = 13, kYellow = 14, kWhite = 15;
 }

@@ -5,10 +5,8 @@
 namespace tovmu {
 namespace {
 
-constexpr char kCursorLeft = 29;
 // Removes the last echoed character: left, a blank over it, left again.
-constexpr std::string_view kEraseSequence = "\x1d \x1d";
-static_assert(kEraseSequence[0] == kCursorLeft);
+constexpr char kEraseSequence[] = {control_code::kCursorLeft, ' ', control_code::kCursorLeft, 0};
 
 void PressAKey(Session& session, std::string_view text) {
   Console& console = session.console;
@@ -58,7 +56,7 @@ const std::string& read_answer(Session& session) {
     }
     if (key == keys::kEnter) {
       console.show_cursor(false);
-      console.color(colors::kLightCyan, colors::kBlue);
+      console.colour(colours::kLightCyan, colours::kBlue);
       return answer;
     }
     if (static_cast<int>(answer.size()) >= session.input_width) {
@@ -72,7 +70,7 @@ const std::string& read_answer(Session& session) {
 
 const std::string& input_field(Session& session, int width) {
   Console& console = session.console;
-  console.color(colors::kWhite, colors::kRed);
+  console.colour(colours::kWhite, colours::kRed);
   session.input_width = width;
   save_cursor(session);
   console.print(std::string(static_cast<std::size_t>(width), ' '));

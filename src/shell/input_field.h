@@ -2,10 +2,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "shell/session.h"
 
 namespace tovmu {
+
+// Whether an answer to a "( ENTER ) = yes" or "(Y/N)" question is the no: "N" or "n" alone.
+// Every other answer, Enter alone included, is a yes.
+constexpr bool AnswerIsNo(std::string_view answer) {
+  return answer == "N" || answer == "n";
+}
 
 // Remembers the cursor's row and column as the field start.
 void save_cursor(Session& session);

@@ -225,10 +225,6 @@ FileStatus ReplacementFile::install() {
   return FileStatus::Ok();
 }
 
-FileStatus ReplacementFile::commit() {
-  return install();
-}
-
 void ReplacementFile::discard() {
   if (fd_ >= 0) {
     ::close(fd_);

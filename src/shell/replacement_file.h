@@ -32,10 +32,9 @@ class ReplacementFile {
   FileStatus write_line(std::string_view text);
   // Flushes everything to disk (fsync) and closes the temporary file.
   FileStatus finish();
-  // Renames the finished temporary file over the target and syncs the directory.
+  // Finishes the file if that has not been done, renames the temporary file over the target
+  // and syncs the directory.
   FileStatus install();
-  // finish() and install() in one.
-  FileStatus commit();
 
  private:
   FileStatus flush();

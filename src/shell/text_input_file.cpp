@@ -12,14 +12,13 @@
 #include <utility>
 
 #include "shell/file_path.h"
+#include "shell/integer_limits.h"
 
 namespace tovmu {
 namespace {
 
 // Large enough that a data file of a few thousand lines takes a handful of system calls.
 constexpr std::size_t kPieceSize = 64 * 1024;
-constexpr long kLowestInteger = -32768;
-constexpr long kHighestInteger = 32767;
 
 bool IsLineEnd(int c) {
   return c == '\r' || c == '\n';
@@ -291,7 +290,9 @@ FileStatus TextInputFile::read_integer_item(int& value) {
   if (!ParseInteger(item_, value)) {
     return FileStatus::Failure(error_number::kBadFileContent,
                                path_ + ", line " + std::to_string(item_line_) + ": \"" + item_ +
-                                   "\" is not a whole number from -32768 to 32767");
+                                   "\" is not a whole number from " +
+                                   std::to_string(kLowestInteger) + " to " +
+                                   std::to_string(kHighestInteger));
   }
   return FileStatus::Ok();
 }

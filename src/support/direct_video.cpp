@@ -3,10 +3,10 @@
 namespace tovmu {
 
 int DirectVideo::monitor_type() {
-  if (monitorType_ == 0) {
-    monitorType_ = machine_.has_colour() ? kMonitorVgaColour : kMonitorVgaMonochrome;
+  if (monitor_type_ == 0) {
+    monitor_type_ = machine_.has_colour() ? kMonitorVgaColour : kMonitorVgaMonochrome;
   }
-  return monitorType_;
+  return monitor_type_;
 }
 
 VideoState VideoInfo(DirectVideo& video) {

@@ -43,7 +43,7 @@ class DirectVideo {
 
  private:
   Machine& machine_;
-  int monitorType_ = 0;  // 0 until detected
+  int monitor_type_ = 0;  // 0 until detected
 };
 
 // The monitor type code 1-11; detected on the first call of the run, stored for later calls.
@@ -58,9 +58,9 @@ constexpr bool IsColourMonitor(int type) {
 }
 
 struct VideoState {
-  int mode = 3;         // 3: 80x25 colour text; 7: 80x25 monochrome text
-  int page = 0;         // the active display page
-  int pageSize = 4096;  // bytes per page, as the BIOS rounds 80 x 25 x 2
+  int mode = 3;          // 3: 80x25 colour text; 7: 80x25 monochrome text
+  int page = 0;          // the active display page
+  int page_size = 4096;  // bytes per page, as the BIOS rounds 80 x 25 x 2
   int rows = TextScreen::kRows;
   int columns = TextScreen::kColumns;
 };

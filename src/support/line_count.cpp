@@ -32,11 +32,11 @@ class LineEndCounter {
     std::uint64_t ends = 0;
     for (std::size_t block = 1; block < length; block += kBlock) {
       const std::size_t end = std::min(length, block + kBlock);
-      std::uint8_t inBlock = 0;
+      std::uint8_t in_block = 0;
       for (std::size_t k = block; k < end; ++k) {
-        inBlock = static_cast<std::uint8_t>(inBlock + IsLineEnd(bytes[k], bytes[k - 1]));
+        in_block = static_cast<std::uint8_t>(in_block + IsLineEnd(bytes[k], bytes[k - 1]));
       }
-      ends += inBlock;
+      ends += in_block;
     }
     ends_ += ends;
     last_ = bytes[length - 1];

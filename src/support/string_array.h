@@ -23,7 +23,7 @@ void ShiftStringsUp(std::span<std::string> array, int p, int count);
 
 // For count >= 1: the element at p + count comes up to p, p .. p + count - 1 each move one place
 // up, and then the element at p and the spare exchange contents. count < 1 leaves the spare
-// alone too. Inserting `text` at line L: ShiftStringsDown(lines, L, text, newCount - L), after
+// alone too. Inserting `text` at line L: ShiftStringsDown(lines, L, text, new_count - L), after
 // which line L holds the text and `text` holds the empty line that came up.
 void ShiftStringsDown(std::span<std::string> array, int p, std::string& spare, int count);
 

@@ -55,13 +55,13 @@ void PrintAtCursor(DirectVideo& video, std::string_view text, int attribute) {
   CellWriter(screen, attribute).put_text(CellIndex(cursor.row, cursor.column), text);
 }
 
-void PrintLines(DirectVideo& video, std::span<const std::string> array, int first, int rowCount,
+void PrintLines(DirectVideo& video, std::span<const std::string> array, int first, int row_count,
                 int start, int width, int attribute) {
   TextScreen& screen = video.screen();
   CellWriter writer(screen, attribute);
-  std::int64_t rowStart = CellIndex(screen.cursor().row, screen.cursor().column);
-  const int rows = rowCount & 0xFF;
-  for (int r = 0; r < rows; ++r, rowStart += TextScreen::kColumns) {
+  std::int64_t row_start = CellIndex(screen.cursor().row, screen.cursor().column);
+  const int rows = row_count & 0xFF;
+  for (int r = 0; r < rows; ++r, row_start += TextScreen::kColumns) {
     std::int64_t element = std::int64_t{first} + r;
     std::string_view text;
     if (element >= 0 && element < static_cast<std::int64_t>(array.size())) {
@@ -69,9 +69,9 @@ void PrintLines(DirectVideo& video, std::span<const std::string> array, int firs
     }
     for (std::int64_t k = 0; k < width; ++k) {
       std::int64_t position = std::int64_t{start} - 1 + k;
-      bool inText = position >= 0 && position < static_cast<std::int64_t>(text.size());
-      char c = inText ? text[static_cast<std::size_t>(position)] : ' ';
-      if (!writer.put(rowStart + k, static_cast<std::uint8_t>(c))) {
+      bool in_text = position >= 0 && position < static_cast<std::int64_t>(text.size());
+      char c = in_text ? text[static_cast<std::size_t>(position)] : ' ';
+      if (!writer.put(row_start + k, static_cast<std::uint8_t>(c))) {
         return;
       }
     }

@@ -23,12 +23,12 @@ void PrintAt(DirectVideo& video, std::string_view text, int row, int column, int
 // Writes the text from the cursor's position on; the cursor stays where it is.
 void PrintAtCursor(DirectVideo& video, std::string_view text, int attribute);
 
-// Writes `rowCount` (low byte) screen rows from the cursor's position down, one per element
+// Writes `row_count` (low byte) screen rows from the cursor's position down, one per element
 // array[first], array[first + 1], ...: each row shows the element's characters start ..
 // start + width - 1 (start 1-based), a blank for every position outside the element's text.
 // Each row begins in the cell below the previous row's first cell; an element the array does
 // not have shows as an empty one. The cursor stays where it is.
-void PrintLines(DirectVideo& video, std::span<const std::string> array, int first, int rowCount,
+void PrintLines(DirectVideo& video, std::span<const std::string> array, int first, int row_count,
                 int start, int width, int attribute);
 
 }  // namespace tovmu

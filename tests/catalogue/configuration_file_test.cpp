@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "harness/configuration_fixture.h"
-#include "harness/headless_program.h"
+#include "harness/headless_machine.h"
+#include "harness/scratch_directory.h"
 #include "shell/text_input_file.h"
 
 namespace tovmu {

@@ -2,6 +2,7 @@
 // middle, last and only entry with every kind of answer at the confirmation, checked in the
 // catalogue, in the rewritten configuration file and on the data files, which stay.
 #include "catalogue/database_list.h"
+#include "catalogue/delete_database.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,8 @@
 
 #include "catalogue/configuration_file.h"
 #include "harness/configuration_fixture.h"
-#include "harness/headless_program.h"
+#include "harness/headless_machine.h"
+#include "harness/scratch_directory.h"
 #include "platform/program_end.h"
 
 namespace tovmu {
@@ -19,7 +21,7 @@ namespace {
 
 using testing::ConfigurationText;
 using testing::FixtureDatabase;
-using testing::HeadlessProgram;
+using testing::HeadlessMachine;
 using testing::ScratchDirectory;
 
 // Databases that differ in every field, so a shifted entry that lost a value shows.
@@ -66,7 +68,7 @@ class DatabaseListTest : public ::testing::Test {
   }
 
   ScratchDirectory dir_;
-  HeadlessProgram program_;
+  HeadlessMachine program_;
   Session session_{program_.machine()};
   Catalogue catalogue_;
   std::vector<FixtureDatabase> databases_;
@@ -96,7 +98,7 @@ TEST_F(DatabaseListTest, PromptsStandBelowTheListAndNameTheSelection) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.names.size());
     ScratchDirectory dir;
-    HeadlessProgram program;
+    HeadlessMachine program;
     Session session(program.machine());
     dir.write("t.cfg", ConfigurationText(Databases(c.names)));
     session.config_path = "t.cfg";
@@ -137,7 +139,7 @@ TEST_F(DatabaseListTest, DeletesFirstMiddleLastAndOnlyEntryUnlessTheAnswerIsNo) 
     for (const Confirmation& confirmation : kConfirmations) {
       SCOPED_TRACE(std::string(c.what) + ", answer '" + confirmation.answer + "'");
       ScratchDirectory dir;
-      HeadlessProgram program;
+      HeadlessMachine program;
       Session session(program.machine());
       std::vector<FixtureDatabase> databases = Databases(c.names);
       std::string original = ConfigurationText(databases);
@@ -218,19 +220,6 @@ TEST_F(DatabaseListTest, ConfigurationThatCannotBeRewrittenEndsTheProgram) {
     EXPECT_NE(end.status(), 0);
   }
   EXPECT_NE(program_.row(11).find(" 20 "), std::string::npos) << program_.row(11);
-}
-
-TEST(DeleteDatabaseMenuTest, ChoiceThreeDeletesAndGoesBackToTheMenu) {
-  ScratchDirectory dir;
-  std::vector<FixtureDatabase> databases = Databases({"A", "B"});
-  dir.write("t.cfg", ConfigurationText(databases));
-  HeadlessProgram program;
-  program.press(keys::kEnter).answer("3").answer("1").answer("");
-
-  RunResult result = program.run({"t.cfg"});
-  EXPECT_TRUE(result.script_exhausted);
-  EXPECT_EQ(program.text(24, 32, 16), "Select an Option");
-  EXPECT_EQ(dir.read("t.cfg"), ConfigurationText({databases[1]}));
 }
 
 }  // namespace

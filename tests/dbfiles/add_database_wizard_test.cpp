@@ -10,7 +10,8 @@
 
 #include "catalogue/configuration_file.h"
 #include "harness/configuration_fixture.h"
-#include "harness/headless_program.h"
+#include "harness/headless_machine.h"
+#include "harness/scratch_directory.h"
 #include "platform/program_end.h"
 
 namespace tovmu {
@@ -19,7 +20,7 @@ namespace {
 using namespace std::string_literals;
 using testing::ConfigurationText;
 using testing::FixtureDatabase;
-using testing::HeadlessProgram;
+using testing::HeadlessMachine;
 using testing::ScratchDirectory;
 
 const std::string kRuler =
@@ -36,7 +37,7 @@ class AddDatabaseWizardTest : public ::testing::Test {
     session_.config_path = "t.cfg";
     ASSERT_TRUE(read_configuration("t.cfg", catalogue_).ok());
     session_.console.set_quit_trap(true);
-    session_.console.color(11, 1);
+    session_.console.colour(11, 1);
   }
 
   // Name, the introduction's key and the field count.
@@ -82,7 +83,7 @@ class AddDatabaseWizardTest : public ::testing::Test {
   // The script's steps chain, so they are public.
  protected:
   ScratchDirectory dir_;
-  HeadlessProgram program_;
+  HeadlessMachine program_;
   Session session_{program_.machine()};
   Catalogue catalogue_;
   std::vector<FixtureDatabase> existing_;
@@ -250,7 +251,7 @@ TEST_F(AddDatabaseWizardTest, RefusalsShowTheirMessageBelowTheQuestion) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    HeadlessProgram program;
+    HeadlessMachine program;
     Session session(program.machine());
     session.config_path = "t.cfg";
     Catalogue catalogue = catalogue_;
@@ -301,33 +302,6 @@ TEST_F(AddDatabaseWizardTest, QuitLeavesTheConfigurationAsItWas) {
   EXPECT_THROW(add_database(session_, catalogue_), QuitKeyPressed);
   EXPECT_EQ(catalogue_.database_count, 1);
   EXPECT_EQ(dir_.read("t.cfg"), config);
-}
-
-TEST(AddDatabaseMenuTest, ChoiceTwoAddsTheNextEntryAndGoesBackToTheMenu) {
-  ScratchDirectory dir;
-  FixtureDatabase parts;
-  parts.name = "PARTS";
-  dir.write("t.cfg", ConfigurationText({parts}));
-  dir.write("NEW.TXT", "x\r\n");
-  HeadlessProgram program;
-  program.press(keys::kEnter).answer("2");
-  program.answer("new.txt").press(keys::kEnter).answer("1").answer("5").press(keys::kEnter);
-  program.answer("Desc").answer("Head").answer("1").answer("Key").answer("1").answer("Key");
-  program.press(keys::kEnter).press(keys::kEnter);
-
-  RunResult result = program.run({"t.cfg"});
-  EXPECT_TRUE(result.script_exhausted);
-  EXPECT_EQ(program.text(24, 32, 16), "Select an Option");
-  FixtureDatabase added;
-  added.name = "NEW";
-  added.widths = {5};
-  added.index_name_1 = "Key";
-  added.index_field_2 = 1;
-  added.index_name_2 = "Key";
-  added.description = "Desc";
-  added.heading = "Head";
-  EXPECT_EQ(dir.read("t.cfg"), ConfigurationText({parts, added}));
-  EXPECT_EQ(dir.read("NEW.idx"), "X    \x01\x00"s);
 }
 
 }  // namespace

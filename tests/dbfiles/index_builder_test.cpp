@@ -15,7 +15,8 @@
 #include "catalogue/configuration_file.h"
 #include "dbfiles/derived_files.h"
 #include "harness/configuration_fixture.h"
-#include "harness/headless_program.h"
+#include "harness/headless_machine.h"
+#include "harness/scratch_directory.h"
 #include "platform/program_end.h"
 
 namespace tovmu {
@@ -24,7 +25,7 @@ namespace {
 using namespace std::string_literals;
 using testing::ConfigurationText;
 using testing::FixtureDatabase;
-using testing::HeadlessProgram;
+using testing::HeadlessMachine;
 using testing::ScratchDirectory;
 
 // 80-byte records of the given lines.
@@ -136,7 +137,7 @@ TEST(DerivedFilesTest, ByteForByte) {
   for (const ByteCase& c : kByteCases) {
     SCOPED_TRACE(c.what);
     ScratchDirectory dir;
-    HeadlessProgram program;
+    HeadlessMachine program;
     Session session(program.machine());
     std::string data_file = std::string(c.database_name) + ".TXT";
     dir.write(data_file, c.data);
@@ -192,7 +193,7 @@ class IndexBuilderTest : public ::testing::Test {
   }
 
   ScratchDirectory dir_;
-  HeadlessProgram program_;
+  HeadlessMachine program_;
   Session session_{program_.machine()};
   Catalogue catalogue_;
 };
@@ -329,24 +330,6 @@ TEST_F(IndexBuilderTest, RefusesADataFileLongerThanTheLimit) {
   EXPECT_EQ(dir_.read("t.cfg"), config);
   EXPECT_EQ(FilesIn(dir_),
             (std::vector<std::string>{"PROD.TXT", "PROD.dat", "PROD.idx", "PROD.inx", "t.cfg"}));
-}
-
-TEST(IndexBuilderMenuTest, ReindexFromTheMenuBuildsSavesAndGoesBackToTheMenu) {
-  ScratchDirectory dir;
-  FixtureDatabase products;
-  products.name = "PROD";
-  products.widths = {4, 3, 2};
-  dir.write("t.cfg", ConfigurationText({products}) + "dropped on the rewrite\r\n");
-  dir.write("PROD.TXT", "abcdefg\r\n");
-  HeadlessProgram program;
-  program.press(keys::kEnter).answer("1").answer("1").press(keys::kEnter);
-
-  RunResult result = program.run({"t.cfg"});
-  EXPECT_TRUE(result.script_exhausted);
-  EXPECT_EQ(program.text(24, 32, 16), "Select an Option");
-  EXPECT_EQ(dir.read("t.cfg"), ConfigurationText({products}));
-  EXPECT_EQ(dir.read("PROD.idx"), "ABCD\x01\x00"s);
-  EXPECT_EQ(dir.read("PROD.inx"), "EFG");
 }
 
 }  // namespace

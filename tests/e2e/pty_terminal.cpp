@@ -19,7 +19,7 @@
 namespace tovmu::e2e {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 void AppendUtf8(std::string& out, std::uint32_t c) {
   if (c < 0x80) {
@@ -182,12 +182,12 @@ bool PtyTerminal::pump(milliseconds wait) {
 }
 
 bool PtyTerminal::wait_until(const std::function<bool()>& condition, milliseconds timeout) {
-  Clock::time_point deadline = Clock::now() + timeout;
+  SteadyClock::time_point deadline = SteadyClock::now() + timeout;
   for (;;) {
     if (condition()) {
       return true;
     }
-    auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+    auto left = std::chrono::duration_cast<milliseconds>(deadline - SteadyClock::now());
     if (left.count() <= 0) {
       return false;
     }
@@ -205,8 +205,8 @@ bool PtyTerminal::wait_for_text(int row_number, int column, std::string_view utf
 }
 
 void PtyTerminal::settle(milliseconds quiet, milliseconds limit) {
-  Clock::time_point deadline = Clock::now() + limit;
-  while (Clock::now() < deadline && pump(quiet)) {
+  SteadyClock::time_point deadline = SteadyClock::now() + limit;
+  while (SteadyClock::now() < deadline && pump(quiet)) {
   }
 }
 

@@ -1,9 +1,20 @@
 #include "harness/configuration_fixture.h"
 
-#include "harness/headless_program.h"
-#include "shell/number_format.h"
+#include <cstdlib>
+
+#include <string>
+#include "harness/scratch_directory.h"
 
 namespace tovmu::testing {
+namespace {
+
+// The file's integer form, written out here on its own rather than through the program's
+// formatter, so a fault in one shows against the other: "-" or a blank, the digits, a blank.
+std::string FormatInteger(long value) {
+  return (value < 0 ? "-" : " ") + std::to_string(std::labs(value)) + " ";
+}
+
+}  // namespace
 
 std::string ConfigurationText(const std::vector<FixtureDatabase>& databases) {
   std::vector<std::string> lines = {"Tovrel Door configuration", "Sysop: Test Sysop",

@@ -22,8 +22,8 @@ TEST(CursorShape, BlockOrUnderlineFromScanLines) {
   };
   for (const Case& c : kCases) {
     CursorState cursor;
-    cursor.startLine = c.start;
-    cursor.stopLine = c.stop;
+    cursor.start_line = c.start;
+    cursor.stop_line = c.stop;
     EXPECT_EQ(IsBlockCursor(cursor), c.block) << c.start << "-" << c.stop;
   }
 }

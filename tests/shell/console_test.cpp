@@ -2,14 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "harness/headless_program.h"
+#include "harness/headless_machine.h"
+#include "harness/scratch_directory.h"
 
 namespace tovmu {
 namespace {
 
 class ConsoleTest : public ::testing::Test {
  protected:
-  testing::HeadlessProgram program_;
+  testing::HeadlessMachine program_;
   Console console_{program_.machine()};
 };
 
@@ -26,7 +27,7 @@ TEST_F(ConsoleTest, OutputPastTheRegionScrollsOnlyTheRegion) {
   console_.locate(1, 1);
   console_.print("outside");
   console_.view_print(4, 6);
-  console_.color(14, 4);
+  console_.colour(14, 4);
   console_.print_line("a");
   console_.print_line("b");
   console_.print_line("c");
@@ -43,7 +44,7 @@ TEST_F(ConsoleTest, ClearBlanksTheRegionInTheCurrentColours) {
   console_.locate(10, 1);
   console_.print("keep");
   console_.view_print(4, 8);
-  console_.color(11, 1);
+  console_.colour(11, 1);
   console_.cls();
   EXPECT_EQ(program_.attribute(4, 1), MakeAttribute(11, 1));
   EXPECT_EQ(program_.attribute(8, 80), MakeAttribute(11, 1));

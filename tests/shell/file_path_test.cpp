@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "harness/headless_program.h"
+#include "harness/headless_machine.h"
+#include "harness/scratch_directory.h"
 #include "shell/file_error.h"
 
 namespace tovmu {

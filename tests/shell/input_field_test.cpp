@@ -4,7 +4,8 @@
 
 #include <vector>
 
-#include "harness/headless_program.h"
+#include "harness/headless_machine.h"
+#include "harness/scratch_directory.h"
 
 namespace tovmu {
 namespace {
@@ -33,7 +34,7 @@ const FieldCase kFieldCases[] = {
 
 TEST(InputFieldTest, EditingKeys) {
   for (const FieldCase& c : kFieldCases) {
-    testing::HeadlessProgram program;
+    testing::HeadlessMachine program;
     for (Key key : c.keys) {
       program.press(key);
     }
@@ -47,10 +48,10 @@ TEST(InputFieldTest, EditingKeys) {
 }
 
 TEST(InputFieldTest, FieldIsWhiteOnRedAndColoursAfterEnterAreLightCyanOnBlue) {
-  testing::HeadlessProgram program;
+  testing::HeadlessMachine program;
   program.type("ab").press(keys::kBackspace).type("c").press(keys::kEnter);
   Session session(program.machine());
-  session.console.color(7, 0);
+  session.console.colour(7, 0);
   session.console.locate(5, 10);
   input_field(session, 4);
   EXPECT_EQ(program.text(5, 10, 4), "ac  ");
@@ -65,7 +66,7 @@ TEST(InputFieldTest, FieldIsWhiteOnRedAndColoursAfterEnterAreLightCyanOnBlue) {
 }
 
 TEST(InputFieldTest, PressAKeyStandsOnTheNextRowFromColumn31) {
-  testing::HeadlessProgram program;
+  testing::HeadlessMachine program;
   program.press(Key::Char('q'));
   Session session(program.machine());
   session.console.view_print(4, 23);
@@ -78,7 +79,7 @@ TEST(InputFieldTest, PressAKeyStandsOnTheNextRowFromColumn31) {
 }
 
 TEST(InputFieldTest, PressAKeyAfterTheRegionsLastRowScrollsIt) {
-  testing::HeadlessProgram program;
+  testing::HeadlessMachine program;
   program.press(Key::Char('q'));
   Session session(program.machine());
   session.console.view_print(4, 23);
@@ -90,7 +91,7 @@ TEST(InputFieldTest, PressAKeyAfterTheRegionsLastRowScrollsIt) {
 }
 
 TEST(InputFieldTest, PressAKeyAndClearClearsTheRegion) {
-  testing::HeadlessProgram program;
+  testing::HeadlessMachine program;
   program.press(Key::Char('q'));
   Session session(program.machine());
   session.console.view_print(6, 23);

@@ -1,252 +1,75 @@
+// The main menu alone, with stand-in operations: which choice runs which operation, and what
+// the menu does around them. The real operations are tested in their layers and, reached from
+// the menu of the whole program, in tests/app.
 #include "shell/main_menu.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <filesystem>
+#include <string>
+#include <vector>
 
-#include "harness/configuration_fixture.h"
-#include "harness/headless_program.h"
+#include "harness/headless_machine.h"
 #include "platform/program_end.h"
+#include "shell/frame.h"
 
 namespace tovmu {
 namespace {
 
-using testing::ConfigurationText;
-using testing::DatabasesNamed;
-using testing::HeadlessProgram;
-using testing::ScratchDirectory;
+using testing::HeadlessMachine;
 
-constexpr std::string_view kUsage1 =
-    "You MUST include the path/name of the Tovrel config file when running";
-constexpr std::string_view kUsage2 = "`tovmu.exe'.  Example: TOVMU tovrel1.cfg";
+// Records the operations run, in order, and the screen title each found on entry.
+class StandInOperations final : public MenuOperations {
+ public:
+  explicit StandInOperations(const HeadlessMachine& machine) : machine_(machine) {}
 
-void ExpectUsage(const HeadlessProgram& program, const RunResult& result) {
-  EXPECT_EQ(program.text(12, 10, static_cast<int>(kUsage1.size())), kUsage1);
-  EXPECT_EQ(program.text(14, 10, static_cast<int>(kUsage2.size())), kUsage2);
-  EXPECT_EQ(program.row(13), std::string(80, ' '));
-  EXPECT_TRUE(result.keep_screen);
-  EXPECT_NE(result.status, 0);
-  EXPECT_FALSE(result.script_exhausted);
-}
+  void reindex_database(Session&) override { record("reindex"); }
+  bool can_add_database() const override { return room_; }
+  void add_database(Session&) override { record("add"); }
+  void delete_database(Session&) override { record("delete"); }
+  void edit_database(Session&) override { record("edit"); }
 
-TEST(StartUpTest, WithoutAnArgumentShowsUsageAndCreatesNothing) {
-  ScratchDirectory dir;
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{}, std::vector<std::string>{""}}) {
-    HeadlessProgram program;
-    ExpectUsage(program, program.run(arguments));
+  bool room_ = true;
+  std::vector<std::string> runs_;
+  std::vector<std::string> titles_;  // the status row when each operation began
+
+ private:
+  void record(const char* name) {
+    runs_.push_back(name);
+    titles_.push_back(machine_.text(24, 32, 16));
   }
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-}
-
-TEST(StartUpTest, MissingFileIsCreatedEmptyAndShowsUsageEachTime) {
-  ScratchDirectory dir;
-  for (int run = 0; run < 2; ++run) {
-    HeadlessProgram program;
-    ExpectUsage(program, program.run({"new.cfg"}));
-    ASSERT_TRUE(dir.exists("new.cfg"));
-    EXPECT_EQ(dir.read("new.cfg"), "");
-  }
-}
-
-// The directory of a file that is created is an existing path, found as any other.
-TEST(StartUpTest, MissingFileIsCreatedInItsDirectoryFoundIgnoringCase) {
-  ScratchDirectory dir;
-  std::filesystem::create_directory(dir.path() / "DATA");
-  HeadlessProgram program;
-  ExpectUsage(program, program.run({"data\\new.cfg"}));
-  EXPECT_TRUE(dir.exists("DATA/new.cfg"));
-}
-
-TEST(StartUpTest, OneByteFileShowsUsageTwoBytesAreRead) {
-  ScratchDirectory dir;
-  dir.write("one.cfg", "x");
-  HeadlessProgram one;
-  ExpectUsage(one, one.run({"one.cfg"}));
-
-  dir.write("two.cfg", "xy");
-  HeadlessProgram two;
-  two.press(keys::kEnter);
-  RunResult result = two.run({"two.cfg"});
-  EXPECT_NE(result.status, 0) << "read, and refused as a configuration";
-  EXPECT_NE(result.report.find("two.cfg"), std::string::npos) << result.report;
-  EXPECT_EQ(two.text(10, 27, 26), "Reading Configuration File");
-}
-
-// A pipe as the configuration file must not hang the start-up check's open for appending.
-TEST(StartUpTest, PipeAsTheConfigurationFileEndsWithAReport) {
-  ScratchDirectory dir;
-  ASSERT_EQ(::mkfifo("pipe.cfg", 0644), 0);
-  HeadlessProgram program;
-  RunResult result = program.run({"pipe.cfg"});
-  EXPECT_NE(result.status, 0);
-  EXPECT_FALSE(result.script_exhausted);
-  EXPECT_NE(result.report.find("pipe.cfg"), std::string::npos) << result.report;
-}
-
-TEST(StartUpTest, WaitsAtPressAKeyToBegin) {
-  ScratchDirectory dir;
-  dir.write("t.cfg", ConfigurationText(DatabasesNamed({"A"})));
-  HeadlessProgram program;
-  RunResult result = program.run({"t.cfg"});
-  EXPECT_TRUE(result.script_exhausted);
-  EXPECT_EQ(program.text(12, 27, 20), "Press a key to begin");
-  EXPECT_EQ(program.attribute(12, 27), MakeAttribute(11, 1));
-  EXPECT_EQ(program.attribute(12, 26), MakeAttribute(7, 0)) << "start-up colours elsewhere";
-}
-
-class MenuTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_.write("t.cfg", ConfigurationText(DatabasesNamed({"A", "B", "C"})));
-    program_.press(Key::Char(' '));  // Press a key to begin
-  }
-  RunResult run() { return program_.run({"t.cfg"}); }
-
-  ScratchDirectory dir_;
-  HeadlessProgram program_;
+  const HeadlessMachine& machine_;
 };
 
-TEST_F(MenuTest, FrameAndMenuScreen) {
-  ASSERT_TRUE(run().script_exhausted);
-  EXPECT_EQ(program_.dump(),
-            "            Tovrel Door v4.02\xE1 Maintenance Utility\n"
-            "                        Press 'F1' to Quit at Anytime\n"
-            "\n"
-            "\n"
-            "         [1] Reindex an Existing Database (Text file)\n"
-            "         [2] Add a database\n"
-            "         [3] Delete a database\n"
-            "         [4] Edit a Database\n"
-            "         [5] Quit - Exit Program\n"
-            "\n"
-            "         Select [1-5]?\n"
-            "\n\n\n\n\n\n\n\n\n\n\n\n"
-            "                               Select an Option\n"
-            "\n");
-  EXPECT_EQ(program_.attribute(1, 13), MakeAttribute(14, 4));
-  EXPECT_EQ(program_.attribute(1, 50), MakeAttribute(14, 4));
-  EXPECT_EQ(program_.attribute(1, 12), MakeAttribute(11, 1));
-  EXPECT_EQ(program_.attribute(1, 51), MakeAttribute(11, 1));
-  EXPECT_EQ(program_.attribute(2, 25), MakeAttribute(15, 3));
-  EXPECT_EQ(program_.attribute(2, 53), MakeAttribute(15, 3));
-  EXPECT_EQ(program_.attribute(2, 54), MakeAttribute(11, 1));
-  EXPECT_EQ(program_.attribute(3, 1), MakeAttribute(11, 1));
-  EXPECT_EQ(program_.attribute(5, 10), MakeAttribute(11, 1));
-  EXPECT_EQ(program_.attribute(24, 32), MakeAttribute(7, 1));
-  EXPECT_EQ(program_.attribute(11, 24), MakeAttribute(15, 4)) << "the field";
-  EXPECT_EQ(program_.attribute(11, 25), MakeAttribute(11, 1));
-  const CursorState& cursor = program_.screen().cursor();
-  EXPECT_TRUE(cursor.visible);
-  EXPECT_EQ(cursor.row, 11);
-  EXPECT_EQ(cursor.column, 24);
-}
-
-TEST_F(MenuTest, AnswersOutsideOneToFiveKeepAFreshFieldOpen) {
-  for (const char* answer : {"", "0", "9", "x", "-"}) {
-    HeadlessProgram program;
-    program.press(Key::Char(' ')).answer(answer);
-    ASSERT_TRUE(program.run({"t.cfg"}).script_exhausted) << answer;
-    EXPECT_EQ(program.text(11, 24, 1), " ") << answer;
-    EXPECT_EQ(program.attribute(11, 24), MakeAttribute(15, 4)) << answer;
-    EXPECT_EQ(program.screen().cursor().row, 11) << answer;
-    EXPECT_EQ(program.screen().cursor().column, 24) << answer;
-    EXPECT_TRUE(program.screen().cursor().visible) << answer;
+TEST(MainMenuTest, EachChoiceRunsItsOperationAndTheMenuComesBack) {
+  HeadlessMachine machine;
+  machine.answer("1").answer("2").answer("3").answer("4");
+  Session session(machine.machine());
+  StandInOperations operations(machine);
+  EXPECT_THROW(main_menu(session, operations), ScriptExhausted);
+  EXPECT_EQ(operations.runs_, (std::vector<std::string>{"reindex", "add", "delete", "edit"}));
+  for (const std::string& title : operations.titles_) {
+    EXPECT_EQ(title, "Select an Option") << "each operation starts from the menu's screen";
   }
+  EXPECT_EQ(machine.text(11, 10, 14), "Select [1-5]? ") << "the menu after the last one";
 }
 
-bool ScreenIsBlank(const HeadlessProgram& program) {
-  for (int r = 1; r <= TextScreen::kRows; ++r) {
-    if (program.row(r) != std::string(80, ' ')) {
-      return false;
-    }
-  }
-  return true;
+TEST(MainMenuTest, ChoiceTwoIsIgnoredWithoutRoomAndOtherAnswersKeepAsking) {
+  HeadlessMachine machine;
+  machine.answer("2").answer("").answer("7").answer("x").answer("3");
+  Session session(machine.machine());
+  StandInOperations operations(machine);
+  operations.room_ = false;
+  EXPECT_THROW(main_menu(session, operations), ScriptExhausted);
+  EXPECT_EQ(operations.runs_, std::vector<std::string>{"delete"});
 }
 
-TEST_F(MenuTest, ChoiceFiveAndF1ClearTheScreenAndEndWithoutWriting) {
-  std::string before = dir_.read("t.cfg");
-  for (bool by_f1 : {false, true}) {
-    HeadlessProgram program;
-    program.press(Key::Char(' '));
-    if (by_f1) {
-      program.type("3").press(keys::kF1);
-    } else {
-      program.answer("5");
-    }
-    RunResult result = program.run({"t.cfg"});
-    EXPECT_FALSE(result.script_exhausted) << by_f1;
-    EXPECT_EQ(result.status, 0) << by_f1;
-    EXPECT_FALSE(result.keep_screen) << by_f1;
-    EXPECT_TRUE(ScreenIsBlank(program)) << by_f1;
-    // Cleared in the colours in force: the field's while it waits, light cyan on blue after.
-    EXPECT_EQ(program.attribute(25, 80), by_f1 ? MakeAttribute(15, 4) : MakeAttribute(11, 1));
-  }
-  EXPECT_EQ(dir_.read("t.cfg"), before);
-}
-
-TEST_F(MenuTest, F1BeforeTheFirstKeyEndsTheProgram) {
-  HeadlessProgram program;
-  program.press(keys::kF1);
-  RunResult result = program.run({"t.cfg"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_FALSE(result.script_exhausted);
-  EXPECT_TRUE(ScreenIsBlank(program));
-}
-
-TEST_F(MenuTest, ReindexSelectionPromptAndOutOfRangeAnswersGoBackToTheMenu) {
-  HeadlessProgram program;
-  program.press(Key::Char(' ')).answer("1");
-  ASSERT_TRUE(program.run({"t.cfg"}).script_exhausted);
-  EXPECT_EQ(program.text(5, 1, 24), "Select a file to index? ");
-  EXPECT_EQ(program.attribute(5, 1), MakeAttribute(7, 1)) << "the status title's colours";
-  EXPECT_EQ(program.text(7, 1, 4), "{1) ");
-  EXPECT_EQ(program.text(24, 32, 18), "Reindex a Database");
-  EXPECT_EQ(program.screen().cursor().column, 25);
-  EXPECT_EQ(program.attribute(5, 26), MakeAttribute(15, 4)) << "a field two wide";
-
-  for (const char* answer : {"4", "0", ""}) {
-    HeadlessProgram back;
-    back.press(Key::Char(' ')).answer("1").answer(answer);
-    ASSERT_TRUE(back.run({"t.cfg"}).script_exhausted) << answer;
-    EXPECT_EQ(back.text(11, 10, 14), "Select [1-5]? ") << answer;
-    EXPECT_EQ(back.text(24, 32, 16), "Select an Option") << answer;
-  }
-}
-
-TEST(MenuFullCatalogueTest, AddWithTenDatabasesRedrawsTheMenu) {
-  ScratchDirectory dir;
-  dir.write("t.cfg",
-            ConfigurationText(DatabasesNamed({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"})));
-  HeadlessProgram program;
-  program.press(Key::Char(' ')).answer("2");
-  ASSERT_TRUE(program.run({"t.cfg"}).script_exhausted);
-  EXPECT_EQ(program.text(11, 10, 14), "Select [1-5]? ");
-  EXPECT_EQ(program.screen().cursor().column, 24);
-  EXPECT_EQ(program.text(4, 1, 80), std::string(80, ' ')) << "no wizard header";
-}
-
-TEST(ErrorHandlerTest, PassesOverAMissingFileOnceArmedAndPrintsOtherNumbers) {
-  HeadlessProgram program;
-  Session session(program.machine());
-  FileStatus missing = FileStatus::Failure(error_number::kFileNotFound, "x: missing");
-  EXPECT_THROW(session.errors.check(missing, 7), ProgramEnd) << "not armed yet";
-
-  session.errors.arm();
-  session.errors.check(FileStatus::Ok(), 7);
-  session.errors.check(missing, 7);
-  session.console.locate(20, 3);
-  try {
-    session.errors.check(FileStatus::Failure(error_number::kDiskFull, "x: disk full"), 34);
-    FAIL() << "a full disk ends the program";
-  } catch (const ProgramEnd& end) {
-    EXPECT_TRUE(end.keep_screen());
-    EXPECT_NE(end.status(), 0);
-  }
-  EXPECT_EQ(program.text(20, 3, 4), " 61 ");
-  EXPECT_EQ(program.text(20, 15, 4), " 34 ") << "location from the next print zone";
-  EXPECT_EQ(session.console.row(), 21);
+TEST(MainMenuTest, ChoiceFiveEndsTheProgramAsTheQuitKeyDoes) {
+  HeadlessMachine machine;
+  machine.answer("5");
+  Session session(machine.machine());
+  StandInOperations operations(machine);
+  EXPECT_THROW(main_menu(session, operations), QuitKeyPressed);
+  EXPECT_TRUE(operations.runs_.empty());
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 #include <set>
 #include <string>
 
-#include "harness/headless_program.h"
+#include "harness/headless_machine.h"
+#include "harness/scratch_directory.h"
 
 namespace tovmu {
 namespace {
@@ -45,7 +46,7 @@ TEST(ReplacementFileTest, ReplacesTheTargetWholeAndKeepsItsPermissions) {
     ASSERT_TRUE(file.write("second").ok());
     ASSERT_TRUE(file.write_line("").ok());
     EXPECT_EQ(dir.read("tovrel.cfg"), "old contents\r\n") << "replaced before the commit";
-    ASSERT_TRUE(file.commit().ok());
+    ASSERT_TRUE(file.install().ok());
   }
   EXPECT_EQ(dir.read("tovrel.cfg"), "first\r\nsecond\r\n");
   EXPECT_EQ(ModeOf("tovrel.cfg"), 0640u);
@@ -67,7 +68,7 @@ TEST(ReplacementFileTest, PiecesLargeAndSmallArriveInOrder) {
       expected += piece;
       ASSERT_TRUE(file.write(piece).ok());
     }
-    ASSERT_TRUE(file.commit().ok());
+    ASSERT_TRUE(file.install().ok());
   }
   EXPECT_TRUE(dir.read("big.dat") == expected);
 }
@@ -79,7 +80,7 @@ TEST(ReplacementFileTest, NewFileTakesTheUsualPermissions) {
     ReplacementFile file;
     ASSERT_TRUE(file.create("NEW.DAT").ok());
     ASSERT_TRUE(file.write("x").ok());
-    ASSERT_TRUE(file.commit().ok());
+    ASSERT_TRUE(file.install().ok());
   }
   ::umask(mask);
   EXPECT_EQ(dir.read("NEW.DAT"), "x");
@@ -127,10 +128,10 @@ TEST(ReplacementFileTest, FailedWriteIsReportedAndTheOldFileStays) {
       status = file.write(std::string(1000, 'x'));
     }
     if (status.ok()) {
-      status = file.commit();
+      status = file.install();
     }
     // Once failed, the file keeps saying so: nothing is installed afterwards.
-    bool stays_failed = !file.commit().ok();
+    bool stays_failed = !file.install().ok();
     ::_exit(status.ok()                                   ? 2
             : !stays_failed                               ? 3
             : status.error == error_number::kFileNotFound ? 4
@@ -153,13 +154,13 @@ TEST(ReplacementFileTest, ExistingFileIsReplacedUnderItsOwnName) {
   ASSERT_TRUE(file.create("DATA\\HARDWARE.DAT").ok());
   EXPECT_EQ(file.target(), "Data/Hardware.dat");
   ASSERT_TRUE(file.write("new").ok());
-  ASSERT_TRUE(file.commit().ok());
+  ASSERT_TRUE(file.install().ok());
   EXPECT_EQ(dir.read("Data/Hardware.dat"), "new");
 
   // A new file keeps the name as given, in the directory that exists.
   ReplacementFile created;
   ASSERT_TRUE(created.create("DATA\\MODEMS.DAT").ok());
-  ASSERT_TRUE(created.commit().ok());
+  ASSERT_TRUE(created.install().ok());
   EXPECT_EQ(NamesIn(dir.path() / "Data"), (std::set<std::string>{"Hardware.dat", "MODEMS.DAT"}));
 }
 
@@ -170,7 +171,7 @@ TEST(ReplacementFileTest, ALinkStaysALinkToTheReplacedFile) {
   ReplacementFile file;
   ASSERT_TRUE(file.create("tovrel.cfg").ok());
   ASSERT_TRUE(file.write("new").ok());
-  ASSERT_TRUE(file.commit().ok());
+  ASSERT_TRUE(file.install().ok());
   EXPECT_TRUE(std::filesystem::is_symlink("tovrel.cfg"));
   EXPECT_EQ(dir.read("real.cfg"), "new");
 }

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "harness/headless_program.h"
+#include "harness/headless_machine.h"
+#include "harness/scratch_directory.h"
 
 namespace tovmu {
 namespace {

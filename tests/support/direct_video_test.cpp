@@ -29,7 +29,7 @@ TEST(MonitorTypeTest, ColourAndMonochromeConsoles) {
     bool colour;
     int type;
     int mode;
-    bool colourMonitor;
+    bool colour_monitor;
   };
   constexpr Case kCases[] = {{true, 7, 3, true}, {false, 6, 7, false}};
   for (const Case& c : kCases) {
@@ -39,11 +39,11 @@ TEST(MonitorTypeTest, ColourAndMonochromeConsoles) {
     Machine machine(display, clock);
     DirectVideo video(machine);
     EXPECT_EQ(MonitorType(video), c.type);
-    EXPECT_EQ(IsColourMonitor(MonitorType(video)), c.colourMonitor);
+    EXPECT_EQ(IsColourMonitor(MonitorType(video)), c.colour_monitor);
     VideoState state = VideoInfo(video);
     EXPECT_EQ(state.mode, c.mode);
     EXPECT_EQ(state.page, 0);
-    EXPECT_EQ(state.pageSize, 4096);
+    EXPECT_EQ(state.page_size, 4096);
     EXPECT_EQ(state.rows, 25);
     EXPECT_EQ(state.columns, 80);
   }

@@ -20,18 +20,18 @@ TEST(KeyPeekTest, ReportsTheWaitingKeyAndLeavesIt) {
   };
   for (const Case& c : kCases) {
     VideoFixture f;
-    f.display.press(c.key);
-    f.display.press(Key::Char('z'));
-    EXPECT_EQ(KeyPeek(f.machine), c.peeked);
-    EXPECT_EQ(KeyPeek(f.machine), c.peeked);
-    EXPECT_EQ(f.machine.poll_key(), c.key);
-    EXPECT_EQ(KeyPeek(f.machine), 'z');
+    f.display().press(c.key);
+    f.display().press(Key::Char('z'));
+    EXPECT_EQ(KeyPeek(f.machine()), c.peeked);
+    EXPECT_EQ(KeyPeek(f.machine()), c.peeked);
+    EXPECT_EQ(f.machine().poll_key(), c.key);
+    EXPECT_EQ(KeyPeek(f.machine()), 'z');
   }
 }
 
 TEST(KeyPeekTest, NothingWaiting) {
   VideoFixture f;
-  EXPECT_EQ(KeyPeek(f.machine), 0);
+  EXPECT_EQ(KeyPeek(f.machine()), 0);
 }
 
 TEST(WaitTicksTest, WaitsForNTickChangesAfterPresenting) {
@@ -43,10 +43,10 @@ TEST(WaitTicksTest, WaitsForNTickChangesAfterPresenting) {
   constexpr Case kCases[] = {{0, 0, 0}, {-5, 0, 0}, {1, 1, 1}, {5, 5, 1}};
   for (const Case& c : kCases) {
     VideoFixture f;
-    f.clock.advance(100);
-    WaitTicks(f.machine, c.n);
-    EXPECT_EQ(f.clock.ticks() - 100, c.ticks) << "n " << c.n;
-    EXPECT_EQ(f.display.presents(), c.presents) << "n " << c.n;
+    f.clock().advance(100);
+    WaitTicks(f.machine(), c.n);
+    EXPECT_EQ(f.clock().ticks() - 100, c.ticks) << "n " << c.n;
+    EXPECT_EQ(f.display().presents(), c.presents) << "n " << c.n;
   }
 }
 

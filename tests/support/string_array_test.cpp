@@ -61,19 +61,19 @@ TEST(SortStringsTest, AgreesWithStdSortAndOnlyExchangesElements) {
   };
   for (int size : {2, 3, 7, 16, 100, 513}) {
     std::vector<Lines> inputs;
-    Lines randomLines;
+    Lines random_lines;
     for (int k = 0; k < size; ++k) {
-      randomLines.push_back(line(20 + static_cast<int>(random() % 4)));
+      random_lines.push_back(line(20 + static_cast<int>(random() % 4)));
     }
-    inputs.push_back(randomLines);
-    Lines sorted = randomLines;
+    inputs.push_back(random_lines);
+    Lines sorted = random_lines;
     std::sort(sorted.begin(), sorted.end());
     inputs.push_back(sorted);
     inputs.push_back(Lines(sorted.rbegin(), sorted.rend()));
     inputs.push_back(Lines(static_cast<std::size_t>(size), line(30)));
-    Lines withSpares = randomLines;
-    withSpares.resize(randomLines.size() + 10);
-    inputs.push_back(withSpares);
+    Lines with_spares = random_lines;
+    with_spares.resize(random_lines.size() + 10);
+    inputs.push_back(with_spares);
 
     for (const Lines& input : inputs) {
       for (int direction : {0, -1}) {
@@ -135,7 +135,7 @@ struct ShiftDownCase {
   std::string spare;
   int count;
   Lines expected;
-  std::string spareAfter;
+  std::string spare_after;
 };
 
 const ShiftDownCase kShiftDownCases[] = {
@@ -152,7 +152,7 @@ TEST(ShiftStringsDownTest, Cases) {
     std::string spare = c.spare;
     ShiftStringsDown(lines, c.p, spare, c.count);
     EXPECT_EQ(lines, c.expected) << c.name;
-    EXPECT_EQ(spare, c.spareAfter) << c.name;
+    EXPECT_EQ(spare, c.spare_after) << c.name;
   }
 }
 

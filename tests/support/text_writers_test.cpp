@@ -68,7 +68,7 @@ struct PrintLinesCase {
   const char* name;
   std::vector<std::string> lines;
   int first;
-  int rowCount;
+  int row_count;
   int start;
   int width;
   std::vector<std::string> expected;  // the rows' cells from the cursor's column on
@@ -95,7 +95,7 @@ TEST(PrintLinesTest, Cases) {
     f.screen().cursor().row = 4;
     f.screen().cursor().column = 20;
     const CursorState before = f.screen().cursor();
-    PrintLines(f.video, c.lines, c.first, c.rowCount, c.start, c.width, 0x1F);
+    PrintLines(f.video, c.lines, c.first, c.row_count, c.start, c.width, 0x1F);
     for (std::size_t k = 0; k < c.expected.size(); ++k) {
       const int row = 4 + static_cast<int>(k);
       const std::string& want = c.expected[k];

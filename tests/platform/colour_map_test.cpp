@@ -1,4 +1,4 @@
-#include "platform/color_map.h"
+#include "platform/colour_map.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,55 @@
+#include "app/program.h"
+
+#include "catalogue/catalogue.h"
+#include "catalogue/configuration_file.h"
+#include "catalogue/delete_database.h"
+#include "dbfiles/add_database_wizard.h"
+#include "dbfiles/reindex_database.h"
+#include "platform/program_end.h"
+#include "shell/frame.h"
+#include "shell/main_menu.h"
+#include "shell/menu_operations.h"
+
+namespace tovmu {
+namespace {
+
+// The menu's operations on the run's catalogue: the program's composition root.
+class CatalogueOperations final : public MenuOperations {
+ public:
+  explicit CatalogueOperations(Catalogue& catalogue) : catalogue_(catalogue) {}
+
+  void reindex_database(Session& session) override { tovmu::reindex_database(session, catalogue_); }
+  bool can_add_database() const override { return catalogue_.database_count < kMaxDatabases; }
+  void add_database(Session& session) override { tovmu::add_database(session, catalogue_); }
+  void delete_database(Session& session) override { tovmu::delete_database(session, catalogue_); }
+  // Choice 4 goes straight back to the menu until the edit operation exists.
+  void edit_database(Session&) override {}
+
+ private:
+  Catalogue& catalogue_;
+};
+
+}  // namespace
+
+RunResult RunProgram(Machine& machine, const std::vector<std::string>& arguments) {
+  Session session(machine);
+  Catalogue catalogue;
+  CatalogueOperations operations(catalogue);
+  try {
+    check_command_line(session, arguments);
+    if (redraw_frame(session)) {
+      session.errors.check(read_configuration(session.config_path, catalogue),
+                           error_location::kReadConfiguration);
+    }
+    main_menu(session, operations);
+  } catch (const QuitKeyPressed&) {
+    quit_handler(session);
+    return {};
+  } catch (const ProgramEnd& end) {
+    return {end.status(), end.keep_screen(), end.report(), false};
+  } catch (const ScriptExhausted&) {
+    return {0, false, {}, true};
+  }
+}
+
+}  // namespace tovmu

@@ -1,0 +1,80 @@
+// The menu's operations reached from the main menu of the whole program: each one runs its
+// road and comes back to the menu, with the files it writes as they must be.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness/configuration_fixture.h"
+#include "harness/headless_program.h"
+
+namespace tovmu {
+namespace {
+
+using namespace std::string_literals;
+using testing::ConfigurationText;
+using testing::DatabasesNamed;
+using testing::FixtureDatabase;
+using testing::HeadlessProgram;
+using testing::ScratchDirectory;
+
+TEST(DeleteDatabaseMenuTest, ChoiceThreeDeletesAndGoesBackToTheMenu) {
+  ScratchDirectory dir;
+  std::vector<FixtureDatabase> databases = DatabasesNamed({"A", "B"});
+  dir.write("t.cfg", ConfigurationText(databases));
+  HeadlessProgram program;
+  program.press(keys::kEnter).answer("3").answer("1").answer("");
+
+  RunResult result = program.run({"t.cfg"});
+  EXPECT_TRUE(result.script_exhausted);
+  EXPECT_EQ(program.text(24, 32, 16), "Select an Option");
+  EXPECT_EQ(dir.read("t.cfg"), ConfigurationText({databases[1]}));
+}
+
+TEST(AddDatabaseMenuTest, ChoiceTwoAddsTheNextEntryAndGoesBackToTheMenu) {
+  ScratchDirectory dir;
+  FixtureDatabase parts;
+  parts.name = "PARTS";
+  dir.write("t.cfg", ConfigurationText({parts}));
+  dir.write("NEW.TXT", "x\r\n");
+  HeadlessProgram program;
+  program.press(keys::kEnter).answer("2");
+  program.answer("new.txt").press(keys::kEnter).answer("1").answer("5").press(keys::kEnter);
+  program.answer("Desc").answer("Head").answer("1").answer("Key").answer("1").answer("Key");
+  program.press(keys::kEnter).press(keys::kEnter);
+
+  RunResult result = program.run({"t.cfg"});
+  EXPECT_TRUE(result.script_exhausted);
+  EXPECT_EQ(program.text(24, 32, 16), "Select an Option");
+  FixtureDatabase added;
+  added.name = "NEW";
+  added.widths = {5};
+  added.index_name_1 = "Key";
+  added.index_field_2 = 1;
+  added.index_name_2 = "Key";
+  added.description = "Desc";
+  added.heading = "Head";
+  EXPECT_EQ(dir.read("t.cfg"), ConfigurationText({parts, added}));
+  EXPECT_EQ(dir.read("NEW.idx"), "X    \x01\x00"s);
+}
+
+TEST(IndexBuilderMenuTest, ReindexFromTheMenuBuildsSavesAndGoesBackToTheMenu) {
+  ScratchDirectory dir;
+  FixtureDatabase products;
+  products.name = "PROD";
+  products.widths = {4, 3, 2};
+  dir.write("t.cfg", ConfigurationText({products}) + "dropped on the rewrite\r\n");
+  dir.write("PROD.TXT", "abcdefg\r\n");
+  HeadlessProgram program;
+  program.press(keys::kEnter).answer("1").answer("1").press(keys::kEnter);
+
+  RunResult result = program.run({"t.cfg"});
+  EXPECT_TRUE(result.script_exhausted);
+  EXPECT_EQ(program.text(24, 32, 16), "Select an Option");
+  EXPECT_EQ(dir.read("t.cfg"), ConfigurationText({products}));
+  EXPECT_EQ(dir.read("PROD.idx"), "ABCD\x01\x00"s);
+  EXPECT_EQ(dir.read("PROD.inx"), "EFG");
+}
+
+}  // namespace
+}  // namespace tovmu
