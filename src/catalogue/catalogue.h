@@ -5,12 +5,15 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tovmu {
 
 constexpr int kMaxDatabases = 10;
 constexpr int kMaxFields = 5;
 constexpr int kMaxCombinedWidth = 79;
+// A database's data file is its name followed by this ending, which the name itself leaves out.
+constexpr std::string_view kDataFileEnding = ".TXT";
 
 struct CatalogueEntry {
   std::string database_name;  // data file without ".TXT"

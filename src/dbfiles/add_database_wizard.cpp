@@ -13,7 +13,6 @@
 namespace tovmu {
 namespace {
 
-constexpr std::string_view kDataFileEnding = ".TXT";
 constexpr int kWidthRow = 10;
 
 constexpr std::string_view kIntroduction[] = {
@@ -40,15 +39,15 @@ static_assert(kDescriptionExample.size() == 79 && kHeadingExample.size() == 79);
 // The two index questions differ only in their rows and texts.
 struct IndexQuestion {
   int clear_row;
-  int clear_length;
+  int clear_rows;
   int row;
   std::string_view field_prompt;
   std::string_view name_prompt;
 };
 
 constexpr IndexQuestion kFirstIndex = {
-    10, 480, 11, "Enter the first field # to Index. : ", "Name this field i.e.'Manufacturer': "};
-constexpr IndexQuestion kSecondIndex = {14, 560, 14, "Enter the second field # to Index. : ",
+    10, 6, 11, "Enter the first field # to Index. : ", "Name this field i.e.'Manufacturer': "};
+constexpr IndexQuestion kSecondIndex = {14, 7, 14, "Enter the second field # to Index. : ",
                                         "Name field ie: 'Item Name / Description': "};
 
 std::string Blanks(int count) {
@@ -105,8 +104,7 @@ std::string AskText(Session& session, std::string_view prompt, int width,
       return text;
     }
     Refuse(session, refusal);
-    console.locate(row, 1);
-    console.print(Blanks(3 * 80));
+    console.clear_rows(row, 3);
     console.locate(row, 1);
   }
 }
@@ -196,8 +194,7 @@ void RefuseWidth(Session& session, std::string_view reason) {
   console.print(reason);
   console.colour(colours::kLightCyan, colours::kBlue);
   press_a_key(session);
-  console.locate(kWidthRow, 1);
-  console.print(Blanks(480));
+  console.clear_rows(kWidthRow, 6);
 }
 
 // The running total on row 23 and the field's block in the layout bar on row 7.
@@ -278,8 +275,7 @@ void AskDescription(Session& session, CatalogueEntry& entry) {
 void AskHeading(Session& session, CatalogueEntry& entry) {
   Console& console = session.console;
   for (;;) {
-    console.locate(9, 1);
-    console.print(Blanks(960));
+    console.clear_rows(9, 12);
     console.locate(11, 1);
     console.print_line("Carefully, enter the Headings EXACTLY as you want them to appear when");
     console.print_line("Tovrel begins displaying items. Example below:");
@@ -299,9 +295,8 @@ void AskIndexField(Session& session, const IndexQuestion& question, int field_co
                    std::string& name) {
   Console& console = session.console;
   for (;;) {
-    console.locate(question.clear_row, 1);
     console.colour(colours::kLightCyan, colours::kBlue);
-    console.print(Blanks(question.clear_length));
+    console.clear_rows(question.clear_row, question.clear_rows);
     console.locate(question.row, 1);
     console.print(question.field_prompt);
     field = NumericValue(input_field(session, 1));

@@ -76,7 +76,7 @@ void AppendUpperCased(std::string& out, std::string_view text) {
 
 std::string DataFileName(std::string_view database_name) {
   std::string name(database_name);
-  name += ".TXT";
+  name += kDataFileEnding;
   return name;
 }
 

@@ -52,7 +52,8 @@ void ShowIndexingTitle(Session& session, const CatalogueEntry& entry) {
 }
 
 void PrintCentred(Console& console, int row, std::string_view text) {
-  int column = text.size() < 80 ? static_cast<int>((80 - text.size()) / 2) + 1 : 1;
+  constexpr auto kWidth = static_cast<std::size_t>(TextScreen::kColumns);
+  int column = text.size() < kWidth ? static_cast<int>((kWidth - text.size()) / 2) + 1 : 1;
   console.locate(row, column);
   console.print(text);
 }

@@ -175,6 +175,11 @@ void Console::print_integer(long value) {
   print(std::string_view(text.data(), FormatInteger(value, text)));
 }
 
+void Console::clear_rows(int row, int count) {
+  locate(row, 1);
+  print(std::string(static_cast<std::size_t>(std::max(count, 0)) * TextScreen::kColumns, ' '));
+}
+
 void Console::tab(int column) {
   column = Clamp(column, 1, TextScreen::kColumns);
   if (column_ > column) {

@@ -37,8 +37,6 @@ class Console {
 
   // The print region, rows top to bottom; the cursor goes to its first row, column 1.
   void view_print(int top, int bottom);
-  int region_top() const { return top_; }
-  int region_bottom() const { return bottom_; }
 
   // Blanks the print region in the current colours; cursor to its first row, column 1.
   void cls();
@@ -60,6 +58,10 @@ class Console {
   void print_line(std::string_view text = {});
   // An integer as "-" or a blank, the digits, a blank.
   void print_integer(long value);
+  // Blanks `count` whole rows from column 1 of `row` in the current colours, exactly as printing
+  // count x 80 blanks there would: the cursor ends at column 1 of the row after them, and rows
+  // past the region's end scroll it up.
+  void clear_rows(int row, int count);
   // Blanks up to the given column of the line (the next line when the cursor is beyond it).
   void tab(int column);
   // To the next of the columns 1, 15, 29, 43, 57, 71; column 1 of the next line beyond 71.
@@ -74,7 +76,7 @@ class Console {
   // The quit-key trap: while on, F1 ends the program at its next step.
   void set_quit_trap(bool on);
 
-  // Bytes still available for texts.
+  // Bytes still available for texts. The editor's memory check after each typed key asks it.
   std::size_t free_string_space() const;
 
  private:

@@ -22,7 +22,9 @@ struct Session {
   int field_row = 1;    // where the field began (save_cursor)
   int field_column = 1;
   int current_database = 0;  // the catalogue entry the running operation works on
-  bool redraw_only = false;  // redraw_frame draws the frame without the start-up steps
+  // redraw_frame draws the frame without the start-up steps; the edit operation sets it to
+  // bring its screens back after the editor.
+  bool redraw_only = false;
 };
 
 }  // namespace tovmu

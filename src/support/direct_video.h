@@ -69,7 +69,8 @@ struct VideoState {
 VideoState VideoInfo(DirectVideo& video);
 
 // The program never resets the mouse driver, so no pointer is ever shown and there is nothing
-// to hide or show; the editor calls these around its drawing all the same.
+// to hide or show; the editor calls these around its drawing all the same, as the routines it
+// was written against expect.
 inline void MouseHide(DirectVideo&) {}
 inline void MouseShow(DirectVideo&) {}
 

@@ -1,4 +1,5 @@
-// Small text and integer helpers of the editor's line handling.
+// Small text and integer helpers of the editor's line handling: the indent of a line for Home
+// and Enter, the first code for the key dispatch, and the clamps of the cursor moves.
 #pragma once
 
 #include <string_view>
