@@ -11,7 +11,10 @@ namespace {
 // The file's integer form, written out here on its own rather than through the program's
 // formatter, so a fault in one shows against the other: "-" or a blank, the digits, a blank.
 std::string FormatInteger(long value) {
-  return (value < 0 ? "-" : " ") + std::to_string(std::labs(value)) + " ";
+  std::string text(1, value < 0 ? '-' : ' ');
+  text += std::to_string(std::labs(value));
+  text += ' ';
+  return text;
 }
 
 }  // namespace

@@ -30,7 +30,13 @@ std::vector<Key> Decode(const std::vector<Event>& events) {
 std::string Show(const std::vector<Key>& keys) {
   std::string text;
   for (Key key : keys) {
-    text += "(" + std::to_string(key.code) + "," + std::to_string(key.scan) + ")";
+    // Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict inside char_traits for
+    // a "literal" + std::string chain.
+    text += '(';
+    text += std::to_string(key.code);
+    text += ',';
+    text += std::to_string(key.scan);
+    text += ')';
   }
   return text;
 }
