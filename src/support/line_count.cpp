@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace tovmu {
@@ -14,6 +15,8 @@ namespace {
 
 constexpr unsigned char kCr = 13;
 constexpr unsigned char kLf = 10;
+// The DOS end-of-file mark: the text ends before it, whatever follows.
+constexpr unsigned char kEndOfFileMark = 26;
 
 // Line ends seen so far in the pieces of a file. A CR LF may be split between two pieces, so
 // the last byte of one piece decides whether an LF at the start of the next ends a line.
@@ -81,6 +84,12 @@ std::int64_t CountOpenFile(int fd, std::string& buffer) {
       return -1;
     }
     if (got == 0) {
+      break;
+    }
+    const auto* mark = static_cast<const unsigned char*>(
+        std::memchr(bytes, kEndOfFileMark, static_cast<std::size_t>(got)));
+    if (mark != nullptr) {
+      counter.add(bytes, static_cast<std::size_t>(mark - bytes));
       break;
     }
     counter.add(bytes, static_cast<std::size_t>(got));

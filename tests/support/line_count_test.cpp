@@ -24,9 +24,29 @@ struct LineEndCase {
   int lines;
 };
 constexpr LineEndCase kLineEndCases[] = {
-    {"", 0},          {"abc", 1},       {"abc\r\n", 1},  {"abc\r\ndef", 2}, {"abc\r\n\r\n", 2},
-    {"a\rb\rc\r", 3}, {"a\nb\nc\n", 3}, {"a\nb", 2},     {"\n\n\n", 3},     {"\r", 1},
-    {"\r\r\n", 2},    {"\n\r", 2},      {"a\n\r\nb", 3}, {"abc\r\n\n", 2},
+    {"", 0},
+    {"abc", 1},
+    {"abc\r\n", 1},
+    {"abc\r\ndef", 2},
+    {"abc\r\n\r\n", 2},
+    {"a\rb\rc\r", 3},
+    {"a\nb\nc\n", 3},
+    {"a\nb", 2},
+    {"\n\n\n", 3},
+    {"\r", 1},
+    {"\r\r\n", 2},
+    {"\n\r", 2},
+    {"a\n\r\nb", 3},
+    {"abc\r\n\n", 2},
+    // A DOS end-of-file mark ends the text.
+    {"a\r\nb\r\n\x1a", 2},
+    {"a\r\n\x1a"
+     "b\r\n",
+     1},
+    {"\x1a", 0},
+    {"ab\x1a"
+     "cd",
+     1},
 };
 
 TEST(CountLinesTest, LineEnds) {
@@ -76,6 +96,18 @@ TEST(CountLinesTest, PiecesOfTheBufferLengthAgreeWithTheWholeFile) {
   scratch.write("SPLIT.TXT", lines);
   EXPECT_EQ(Count("SPLIT.TXT", 4096), 10000);
   EXPECT_EQ(Count("SPLIT.TXT", 256), 10000);
+}
+
+TEST(CountLinesTest, EndOfFileMarkInALaterPieceEndsTheCount) {
+  ScratchDirectory scratch;
+  std::string text;
+  for (int k = 0; k < 100; ++k) {
+    text += "line\r\n";
+  }
+  scratch.write("MARKED.TXT", text + "\x1a" + text);
+  for (std::size_t length : {256, 4096}) {
+    EXPECT_EQ(Count("MARKED.TXT", length), 100) << "buffer " << length;
+  }
 }
 
 TEST(CountLinesTest, FailuresGiveMinusOne) {
