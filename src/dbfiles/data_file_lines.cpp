@@ -1,0 +1,103 @@
+#include "dbfiles/data_file_lines.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "shell/file_path.h"
+#include "shell/replacement_file.h"
+#include "shell/text_input_file.h"
+#include "support/line_count.h"
+
+namespace tovmu {
+namespace {
+
+constexpr std::size_t kCountBuffer = 4096;
+constexpr int kLinesPerStep = 256;
+constexpr int kBlankPrefix = 10;
+constexpr char kEndOfFileMark = 26;
+
+// Whether the name means no file at all, as opposed to one that exists but cannot be read.
+bool FileIsMissing(std::string_view name) {
+  struct stat info {};
+  return ::stat(ResolveExistingPath(name).c_str(), &info) != 0 &&
+         (errno == ENOENT || errno == ENOTDIR);
+}
+
+// Why a file that exists cannot be counted, in words: the open's own failure when it has one.
+std::string WhyUnreadable(std::string_view name) {
+  TextInputFile probe;
+  FileStatus opened = probe.open(name);
+  if (!opened.ok()) {
+    return opened.cause;
+  }
+  return "cannot read " + probe.path();
+}
+
+bool HoldsLineBreakingCode(const std::string& line) {
+  return line.find_first_of(std::string_view("\r\n\x1a", 3)) != std::string::npos;
+}
+
+}  // namespace
+
+LoadResult LoadDataFile(Session& session, std::string_view name, LineArray& lines) {
+  lines.resize(0);
+  std::string buffer(kCountBuffer, ' ');
+  int count = CountLines(ResolveExistingPath(name), buffer);
+  if (count < 0) {
+    if (!FileIsMissing(name)) {
+      return {LoadOutcome::kUnreadable, WhyUnreadable(name)};
+    }
+    lines.resize(count + kSpareLines);
+    return {LoadOutcome::kNewFile, {}};
+  }
+
+  lines.resize(count + kSpareLines);
+  TextInputFile in;
+  FileStatus status = in.open(name);
+  for (int k = 1; status.ok() && k <= count && !in.at_end(); ++k) {
+    status = in.read_line(lines[k]);
+    if (k % kLinesPerStep == 0) {
+      session.console.machine().step();
+    }
+  }
+  if (!status.ok()) {
+    lines.resize(0);
+    return {LoadOutcome::kUnreadable, status.cause};
+  }
+  return {LoadOutcome::kLoaded, {}};
+}
+
+int ToSavedForm(LineArray& lines) {
+  int blanked = 0;
+  for (int k = 1; k <= lines.capacity(); ++k) {
+    std::string& line = lines[k];
+    line.resize(kSavedLineLength, ' ');
+    if (HoldsLineBreakingCode(line)) {
+      ++blanked;
+      for (char& c : line) {
+        if (c == '\r' || c == '\n' || c == kEndOfFileMark) {
+          c = ' ';
+        }
+      }
+    }
+  }
+  return blanked;
+}
+
+FileStatus WriteDataFile(std::string_view name, const LineArray& lines) {
+  ReplacementFile file;
+  FileStatus status = file.create(name);
+  for (int k = 1; status.ok() && k <= lines.capacity(); ++k) {
+    const std::string& line = lines[k];
+    if (line.find_first_not_of(' ') < static_cast<std::size_t>(kBlankPrefix)) {
+      status = file.write_line(line);
+    }
+  }
+  if (status.ok()) {
+    status = file.install();
+  }
+  return status;
+}
+
+}  // namespace tovmu

@@ -1,0 +1,117 @@
+#include "dbfiles/data_file_lines.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "harness/headless_machine.h"
+#include "harness/scratch_directory.h"
+
+namespace tovmu {
+namespace {
+
+using testing::CrLfLines;
+using testing::HeadlessMachine;
+using testing::ScratchDirectory;
+
+TEST(LoadDataFileTest, LinesAsReadThenAHundredSpares) {
+  ScratchDirectory dir;
+  std::string long_line(300, 'x');
+  dir.write("DATA.TXT", "first  \r\n\r\n" + long_line + "\nlast");
+  HeadlessMachine machine;
+  Session session(machine.machine());
+  LineArray lines;
+  LoadResult result = LoadDataFile(session, "data.txt", lines);
+  ASSERT_EQ(result.outcome, LoadOutcome::kLoaded);
+  ASSERT_EQ(lines.capacity(), 4 + kSpareLines);
+  EXPECT_EQ(lines[1], "first  ") << "nothing trimmed";
+  EXPECT_EQ(lines[2], "");
+  EXPECT_EQ(lines[3], long_line) << "no length limit";
+  EXPECT_EQ(lines[4], "last");
+  for (int k = 5; k <= lines.capacity(); ++k) {
+    ASSERT_EQ(lines[k], "") << k;
+  }
+}
+
+TEST(LoadDataFileTest, EmptyMissingAndUnreadableFiles) {
+  ScratchDirectory dir;
+  dir.write("EMPTY.TXT", "");
+  ::mkdir("DIR.TXT", 0755);
+  HeadlessMachine machine;
+  Session session(machine.machine());
+  LineArray lines;
+
+  EXPECT_EQ(LoadDataFile(session, "EMPTY.TXT", lines).outcome, LoadOutcome::kLoaded);
+  EXPECT_EQ(lines.capacity(), kSpareLines);
+
+  EXPECT_EQ(LoadDataFile(session, "NEW.TXT", lines).outcome, LoadOutcome::kNewFile);
+  EXPECT_EQ(lines.capacity(), kSpareLines - 1);
+  EXPECT_EQ(LoadDataFile(session, "NODIR\\NEW.TXT", lines).outcome, LoadOutcome::kNewFile);
+
+  LoadResult directory = LoadDataFile(session, "DIR.TXT", lines);
+  EXPECT_EQ(directory.outcome, LoadOutcome::kUnreadable);
+  EXPECT_NE(directory.cause.find("DIR.TXT"), std::string::npos) << directory.cause;
+  EXPECT_EQ(lines.capacity(), 0) << "nothing to edit, so nothing to save over the file";
+}
+
+TEST(LoadDataFileTest, AnEndOfFileMarkEndsTheText) {
+  ScratchDirectory dir;
+  dir.write("DOS.TXT", "one\r\ntwo\r\n\x1a");
+  HeadlessMachine machine;
+  Session session(machine.machine());
+  LineArray lines;
+  ASSERT_EQ(LoadDataFile(session, "DOS.TXT", lines).outcome, LoadOutcome::kLoaded);
+  EXPECT_EQ(lines.capacity(), 2 + kSpareLines);
+  EXPECT_EQ(lines[2], "two");
+  EXPECT_EQ(lines[3], "");
+}
+
+TEST(SaveDataFileTest, SeventyNineCharactersCrLfAndBlankStartsLeftOut) {
+  ScratchDirectory dir;
+  LineArray lines(6);
+  lines[1] = "short";
+  lines[2] = std::string(100, 'L');
+  lines[3] = "          text after ten blanks is dropped";
+  lines[4] = "";
+  lines[5] = "         x";  // nine blanks: kept
+  lines[6] =
+      "a\rb\nc\x1a"
+      "d";
+  EXPECT_EQ(ToSavedForm(lines), 1);
+  for (int k = 1; k <= 6; ++k) {
+    EXPECT_EQ(lines[k].size(), 79u) << k;
+  }
+  ASSERT_TRUE(WriteDataFile("OUT.TXT", lines).ok());
+  auto pad = [](std::string text) {
+    text.resize(79, ' ');
+    return text;
+  };
+  EXPECT_EQ(dir.read("OUT.TXT"),
+            CrLfLines({pad("short"), std::string(79, 'L'), pad("         x"), pad("a b c d")}));
+}
+
+TEST(SaveDataFileTest, ReplacesTheExistingFileKeepingItsModeAndLeavesNoTemporary) {
+  ScratchDirectory dir;
+  dir.write("DATA.TXT", "old\r\n");
+  ::chmod("DATA.TXT", 0640);
+  LineArray lines(1);
+  lines[1] = "new";
+  ToSavedForm(lines);
+  ASSERT_TRUE(WriteDataFile("data.txt", lines).ok());
+  std::string expected = "new";
+  expected.resize(79, ' ');
+  EXPECT_EQ(dir.read("DATA.TXT"), expected + "\r\n") << "found ignoring case and replaced";
+  struct stat info {};
+  ASSERT_EQ(::stat("DATA.TXT", &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  int entries = 0;
+  for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+}  // namespace
+}  // namespace tovmu
