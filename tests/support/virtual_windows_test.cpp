@@ -110,6 +110,39 @@ TEST(VwInitTest, TheVirtualScreenStartsBlankInLightGrey) {
   EXPECT_EQ((std::vector{row, column, rows, columns}), (std::vector{1, 1, 25, 80}));
 }
 
+TEST(VwInitTest, StartingAgainClosesTheWindowsOfTheRunBefore) {
+  Windows w;
+  w.open(25, 80, 6, 10, 17, 70);
+  int status = -9;
+  VwInit(w.system, 25, 80, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(w.system.stacking_order(), std::vector<int>{0});
+  EXPECT_EQ(w.system.bytes_held(), 8000u);
+  VwInit(w.system, 0, 80, status);  // a refused start leaves the system off, holding nothing
+  EXPECT_EQ(status, 1);
+  EXPECT_FALSE(w.system.running());
+  EXPECT_EQ(w.system.bytes_held(), 0u);
+}
+
+TEST(VirtualScreenTest, TakesTextAndColourButNoFrameTitleMoveOrSize) {
+  Windows w;
+  VwSetColor(w.system, 0, 15, 1);
+  VwClear(w.system, 0);
+  VwLocate(w.system, 0, 25, 78);
+  VwPrint(w.system, 0, "end");  // the last cell: the virtual screen scrolls like any buffer
+  VwSetFrame(w.system, 0, 2, 15, 4);
+  VwSetTitle(w.system, 0, "no", 4, 7);
+  VwSetPos(w.system, 0, 2, 2);
+  VwSetSize(w.system, 0, 10, 10);
+  VwRefresh(w.system);
+  EXPECT_EQ(w.fixture.text(24, 78, 3), "end");
+  EXPECT_EQ(w.fixture.text(25, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(w.fixture.attributes(1, 1, 80), std::string(80, 0x1F));
+  int rows = 0, columns = 0;
+  VwGetSize(w.system, 0, rows, columns);
+  EXPECT_EQ((std::pair{rows, columns}), (std::pair{25, 80}));
+}
+
 TEST(VwOpenTest, StatusesAndTheHandleReported) {
   struct Case {
     const char* name;
