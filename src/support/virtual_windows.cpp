@@ -1,6 +1,7 @@
 #include "support/virtual_windows.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 
 #include "support/cell_rectangle.h"
@@ -273,7 +274,7 @@ void VirtualWindows::compose(const Window& w) {
 
   if (!w.title.empty() && w.screenRow >= 1 && w.viewportWidth > 2) {
     const int length = std::min(static_cast<int>(w.title.size()), w.viewportWidth - 2);
-    std::vector<Cell> title(static_cast<std::size_t>(length));
+    std::array<Cell, kVwTitleLength> title{};
     for (int i = 0; i < length; ++i) {
       title[i] = MakeCell(static_cast<std::uint8_t>(w.title[i]), w.titleAttribute);
     }
