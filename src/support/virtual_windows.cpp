@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <new>
 
 #include "support/cell_rectangle.h"
@@ -340,10 +341,13 @@ void VwOpen(VirtualWindows& windows, int rows, int columns, int top, int left, i
     status = 1;
     return;
   }
+  // 16 places hold the virtual screen and at most 15 windows, so a free place means a free
+  // handle.
   int free_handle = 1;
-  while (windows.windows_[free_handle]) {
-    ++free_handle;  // 16 places for at most 15 windows: a free place means a free handle
+  while (free_handle < kVwHandles && windows.windows_[free_handle]) {
+    ++free_handle;
   }
+  assert(free_handle < kVwHandles && "a free place without a free handle");
   handle = free_handle;
   const int width = right - (left - 1);
   const int height = bottom - (top - 1);
