@@ -3,24 +3,15 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "support/cell_rectangle.h"
+
 namespace tovmu {
 namespace {
 
-// A rectangle that has been checked to lie on the screen, and the screen it lies on.
-struct Rectangle {
-  int top;
-  int left;
-  int bottom;
-  int right;
-
-  int height() const { return bottom - top + 1; }
-  int width() const { return right - left + 1; }
-  std::size_t cells() const { return static_cast<std::size_t>(height()) * width(); }
-};
+using Rectangle = CellRectangle;
 
 bool OnScreen(const Rectangle& r) {
-  return r.top >= 1 && r.top <= r.bottom && r.bottom <= TextScreen::kRows && r.left >= 1 &&
-         r.left <= r.right && r.right <= TextScreen::kColumns;
+  return Contains(AreaOf(TextScreen::kRows, TextScreen::kColumns), r);
 }
 
 // The first cell of a screen row inside the rectangle.

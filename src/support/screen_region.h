@@ -5,7 +5,8 @@
 // A rectangle is top, left, bottom, right: 1-based, inclusive. A rectangle that is empty
 // (top > bottom or left > right) or does not lie on the screen is refused: nothing happens.
 // Save buffers hold the rectangle's rows one after another, each exactly its width, no gaps;
-// a buffer shorter than RegionCells is refused the same way.
+// a buffer shorter than RegionCells is refused the same way. The test of lying on the screen
+// is the one the window system clips with (cell_rectangle.h).
 //
 // The scrolls take a page argument: 255 means the active page and any other value names a
 // page; this display has one page only, so every value means that page.

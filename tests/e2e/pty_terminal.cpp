@@ -175,6 +175,7 @@ bool PtyTerminal::pump(milliseconds wait) {
     }
     got = true;
     bytes_received_ += static_cast<std::size_t>(n);
+    output_.append(buffer, static_cast<std::size_t>(n));
     vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
   }
   vterm_screen_flush_damage(screen_);

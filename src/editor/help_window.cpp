@@ -1,0 +1,127 @@
+#include "editor/help_window.h"
+
+#include <string_view>
+#include <vector>
+
+#include "support/screen_region.h"
+#include "support/virtual_windows.h"
+#include "support/window_effects.h"
+
+namespace tovmu {
+namespace {
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenColumns = 80;
+
+// The window: a buffer as large as the screen, shown through rows 6-17, columns 10-70.
+constexpr int kTop = 6;
+constexpr int kLeft = 10;
+constexpr int kBottom = 17;
+constexpr int kRight = 70;
+constexpr int kFrameSet = 4;  // single vertical, double horizontal
+
+constexpr std::string_view kTitle = "TOVMU Help Screen";
+constexpr std::string_view kHelpLines[] = {
+    "Home/End            - Move Cursor to start/end of line",
+    "Ctrl-Home/End       - Move Cursor to top/bottom of screen",
+    "PgUp/PgDn           - Display previous/next page",
+    "Ctrl-PgUp/PgDn      - Display first/last page",
+    "Ctrl-Left/Right     - Move word left/right",
+    "Ctrl-Y              - Delete current line of text",
+    "Ctrl-N              - Insert a line above cursor",
+    "Escape              - Exit the editing function",
+};
+constexpr std::string_view kPrompt = "Press Escape to Exit Help";
+
+constexpr std::string_view kNoScreenMemory = "Sorry, insufficient memory to run Demo.";
+constexpr std::string_view kNoWindowMemory = "I'm sorry, there's not enough memory available!";
+
+// The editor's screen, cursor and console position as they were before the help.
+class SavedScreen {
+ public:
+  SavedScreen(DirectVideo& video, Console& console)
+      : video_(video),
+        console_(console),
+        cells_(static_cast<std::size_t>(RegionCells(1, 1, kScreenRows, kScreenColumns))),
+        cursor_(video.screen().cursor()),
+        console_row_(console.row()),
+        console_column_(console.column()) {
+    SaveRegion(video_, 1, 1, kScreenRows, kScreenColumns, cells_);
+  }
+
+  void restore() {
+    RestoreRegion(video_, 1, 1, kScreenRows, kScreenColumns, cells_);
+    console_.locate(console_row_, console_column_);
+    video_.screen().cursor() = cursor_;
+  }
+
+ private:
+  DirectVideo& video_;
+  Console& console_;
+  std::vector<Cell> cells_;
+  CursorState cursor_;
+  int console_row_;
+  int console_column_;
+};
+
+// The operator reads why there is no help and presses a key to go back to the editor.
+void ReportShortage(Console& console, std::string_view message) {
+  console.print_line(message);
+  console.wait_key();
+}
+
+void FillWindow(VirtualWindows& windows, int handle) {
+  VwSetFrame(windows, handle, kFrameSet, 15, 4);
+  VwSetTitle(windows, handle, kTitle, 4, 7);
+  VwLocate(windows, handle, 2, 1);
+  VwSetColor(windows, handle, 14, 3);
+  VwClear(windows, handle);
+  for (std::string_view line : kHelpLines) {
+    VwPrintLine(windows, handle, line);
+  }
+  VwLocate(windows, handle, 12, 18);
+  VwSetColor(windows, handle, 15, 1);
+  VwPrint(windows, handle, kPrompt);
+}
+
+}  // namespace
+
+void ShowHelpWindow(DirectVideo& video, Console& console) {
+  ShowHelpWindow(video, console, kNoMemoryLimit);
+}
+
+void ShowHelpWindow(DirectVideo& video, Console& console, std::size_t memory_limit) {
+  SavedScreen saved(video, console);
+  VirtualWindows windows(video, memory_limit);
+
+  int status = 0;
+  VwsqInit(windows, kScreenRows, kScreenColumns, status);
+  if (status != 0) {
+    ReportShortage(console, kNoScreenMemory);
+    saved.restore();
+    return;
+  }
+  WEXPLODE(windows, 0);  // the blank virtual screen
+
+  int handle = 0;
+  VwsqOpen(windows, kScreenRows, kScreenColumns, kTop, kLeft, kBottom, kRight, handle, status);
+  if (status != 0) {
+    // Checked before the window is filled: a failed open may leave the handle naming the
+    // virtual screen, which the help texts must not be written into.
+    ReportShortage(console, kNoWindowMemory);
+    VwShutdown(windows);
+    saved.restore();
+    return;
+  }
+  FillWindow(windows, handle);
+  WEXPLODE(windows, handle);
+
+  while (console.wait_key().code != keys::kEsc.code) {
+  }
+
+  WCOLLAPS(windows, handle);
+  VwShutdown(windows);
+  saved.restore();
+}
+
+}  // namespace tovmu

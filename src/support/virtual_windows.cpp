@@ -1,0 +1,545 @@
+#include "support/virtual_windows.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <new>
+
+#include "support/cell_rectangle.h"
+
+namespace tovmu {
+namespace {
+
+// The largest buffer one window may have: its size, rounded up to whole 16-byte paragraphs,
+// must be a 16-bit number.
+constexpr long kMaxBufferBytes = 65535;
+// VwBufferBytes leaves room for 16 bytes of bookkeeping beside the cells.
+constexpr long kMaxSizedBytes = 65504;
+constexpr int kBookkeepingBytes = 16;
+
+// The shape the cursor gets back at shutdown is counted from the cell height; the display here
+// answers as a VGA, whose text cells the BIOS reports as 8 scan lines high.
+constexpr int kCellHeight = 8;
+
+constexpr int kTabStop = 8;
+
+// Frame sets in the order top-left, top, top-right, left, right, bottom-left, bottom,
+// bottom-right (code page 437). Sets 5-9 are spare and hold character 0.
+enum FramePart { kTopLeft, kTop, kTopRight, kLeft, kRight, kBottomLeft, kBottom, kBottomRight };
+constexpr std::uint8_t kFrameSets[kVwFrameSets][8] = {
+    {0xDA, 0xC4, 0xBF, 0xB3, 0xB3, 0xC0, 0xC4, 0xD9},  // 1 single line
+    {0xC9, 0xCD, 0xBB, 0xBA, 0xBA, 0xC8, 0xCD, 0xBC},  // 2 double line
+    {0xD6, 0xC4, 0xB7, 0xBA, 0xBA, 0xD3, 0xC4, 0xBD},  // 3 double vertical, single horizontal
+    {0xD5, 0xCD, 0xB8, 0xB3, 0xB3, 0xD4, 0xCD, 0xBE},  // 4 single vertical, double horizontal
+    {},
+    {},
+    {},
+    {},
+    {},
+};
+
+constexpr bool Valid(int value) {
+  return value >= 1 && value <= 255;
+}
+
+// A buffer's bytes, or -1 when it is too large for one window.
+constexpr long BufferBytes(int rows, int columns) {
+  long bytes = static_cast<long>(rows) * columns * 2;
+  long rounded = (bytes + 15) / 16 * 16;
+  return rounded > kMaxBufferBytes ? -1 : bytes;
+}
+
+}  // namespace
+
+// --- the system object -------------------------------------------------------------------
+
+VirtualWindows::Window* VirtualWindows::window(int handle) {
+  return is_open(handle) ? &*windows_[handle] : nullptr;
+}
+
+const VirtualWindows::Window* VirtualWindows::window(int handle) const {
+  return is_open(handle) ? &*windows_[handle] : nullptr;
+}
+
+std::optional<Cell> VirtualWindows::buffer_cell(int handle, int row, int column) const {
+  const Window* w = window(handle);
+  if (w == nullptr || row < 0 || row >= w->bufferHeight || column < 0 || column >= w->bufferWidth) {
+    return std::nullopt;
+  }
+  return w->buffer[static_cast<std::size_t>(row) * w->bufferWidth + column];
+}
+
+std::optional<std::pair<int, int>> VirtualWindows::buffer_cursor(int handle) const {
+  const Window* w = window(handle);
+  if (w == nullptr) {
+    return std::nullopt;
+  }
+  return std::pair{w->cursorRow, w->cursorColumn};
+}
+
+std::vector<int> VirtualWindows::stacking_order() const {
+  std::vector<int> order;
+  for (std::uint8_t handle : stacking_) {
+    if (handle == kEmptyPlace) {
+      break;
+    }
+    order.push_back(handle);
+  }
+  return order;
+}
+
+std::optional<std::vector<Cell>> VirtualWindows::allocate(std::size_t cells) {
+  const std::size_t bytes = cells * sizeof(Cell);
+  if (bytes > memory_limit_ - bytes_held_) {
+    return std::nullopt;
+  }
+  try {
+    std::vector<Cell> buffer(cells);
+    bytes_held_ += bytes;
+    return buffer;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+void VirtualWindows::release(std::vector<Cell>& buffer) {
+  bytes_held_ -= buffer.size() * sizeof(Cell);
+  std::vector<Cell>().swap(buffer);
+}
+
+void VirtualWindows::close_handle(int handle) {
+  release(windows_[handle]->buffer);
+  windows_[handle].reset();
+  auto place = std::find(stacking_.begin(), stacking_.end(), handle);
+  if (place != stacking_.end()) {
+    std::copy(place + 1, stacking_.end(), place);
+    stacking_.back() = kEmptyPlace;
+  }
+}
+
+void VirtualWindows::release_everything() {
+  for (int handle = kVwHandles - 1; handle >= 0; --handle) {
+    if (windows_[handle]) {
+      close_handle(handle);
+    }
+  }
+  stacking_.fill(kEmptyPlace);
+  release(composite_);
+  screenRows_ = 0;
+  screenColumns_ = 0;
+}
+
+// --- writing into a buffer ---------------------------------------------------------------
+
+void VirtualWindows::store_character(Window& w, std::uint8_t character) {
+  w.buffer[static_cast<std::size_t>(w.cursorRow) * w.bufferWidth + w.cursorColumn] =
+      MakeCell(character, w.textAttribute);
+  if (++w.cursorColumn >= w.bufferWidth) {
+    new_line(w);
+  }
+}
+
+void VirtualWindows::new_line(Window& w) {
+  w.cursorColumn = 0;
+  if (w.cursorRow + 1 < w.bufferHeight) {
+    ++w.cursorRow;
+    return;
+  }
+  auto last_row = w.buffer.end() - w.bufferWidth;
+  std::copy(w.buffer.begin() + w.bufferWidth, w.buffer.end(), w.buffer.begin());
+  std::fill(last_row, w.buffer.end(), w.blank());
+}
+
+void VirtualWindows::teletype(std::uint8_t character) {
+  if (character == 7) {
+    video_.machine().beep();
+    return;
+  }
+  // The teletype writes at the hardware cursor, keeping the cell's colour, and moves on as the
+  // BIOS does: to the next row after column 80, scrolling the screen up after the last row.
+  TextScreen& screen = video_.screen();
+  CursorState& cursor = screen.cursor();
+  int row = std::clamp(cursor.row, 1, TextScreen::kRows);
+  int column = std::clamp(cursor.column, 1, TextScreen::kColumns);
+  const std::uint8_t attribute = CellAttribute(screen.at(row, column));
+  screen.set(row, column, MakeCell(character, attribute));
+  if (++column > TextScreen::kColumns) {
+    column = 1;
+    if (++row > TextScreen::kRows) {
+      row = TextScreen::kRows;
+      Cell* cells = screen.cells();
+      std::copy(cells + TextScreen::kColumns, cells + TextScreen::kCells, cells);
+      std::fill(cells + TextScreen::kCells - TextScreen::kColumns, cells + TextScreen::kCells,
+                MakeCell(' ', attribute));
+    }
+  }
+  cursor.row = row;
+  cursor.column = column;
+}
+
+void VirtualWindows::print_character(Window& w, std::uint8_t character) {
+  switch (character) {
+    case 7:
+    case 11:
+      teletype(character);
+      return;
+    case 8:
+      if (w.cursorColumn > 0) {
+        --w.cursorColumn;
+      }
+      return;
+    case 9: {
+      if (w.cursorColumn + 1 >= w.bufferWidth) {
+        new_line(w);
+        return;
+      }
+      const int blanks = w.cursorColumn / kTabStop * kTabStop + kTabStop - w.cursorColumn;
+      for (int i = 0; i < blanks; ++i) {
+        store_character(w, ' ');
+      }
+      return;
+    }
+    case 10: {
+      const int column = w.cursorColumn;
+      new_line(w);
+      w.cursorColumn = column;
+      return;
+    }
+    case 12:
+      std::fill(w.buffer.begin(), w.buffer.end(), w.blank());
+      return;
+    case 13:
+      w.cursorColumn = 0;
+      return;
+    default:
+      store_character(w, character);
+  }
+}
+
+// --- composing ---------------------------------------------------------------------------
+
+void VirtualWindows::put_cells(int row, int column, int count, const Cell* source, Cell fill) {
+  // The composite counts from 0; rectangles count from 1.
+  const CellRectangle wanted{row + 1, column + 1, row + 1, column + count};
+  const CellRectangle kept = Intersection(AreaOf(screenRows_, screenColumns_), wanted);
+  if (kept.empty()) {
+    return;
+  }
+  Cell* out =
+      composite_.data() + static_cast<std::size_t>(kept.top - 1) * screenColumns_ + (kept.left - 1);
+  if (source == nullptr) {
+    std::fill(out, out + kept.width(), fill);
+    return;
+  }
+  const Cell* in = source + (kept.left - wanted.left);
+  std::copy(in, in + kept.width(), out);
+}
+
+void VirtualWindows::compose(const Window& w) {
+  const int shown_columns = std::min(w.viewportWidth, w.bufferWidth);
+  for (int k = 0; k < w.viewportHeight; ++k) {
+    const int row = w.screenRow + k;
+    if (k < w.bufferHeight) {
+      const Cell* line = w.buffer.data() + static_cast<std::size_t>(k) * w.bufferWidth;
+      put_cells(row, w.screenColumn, shown_columns, line, 0);
+      put_cells(row, w.screenColumn + shown_columns, w.viewportWidth - shown_columns, nullptr,
+                w.blank());
+    } else {
+      put_cells(row, w.screenColumn, w.viewportWidth, nullptr, w.blank());
+    }
+  }
+
+  const bool framed = w.frameType != 0 && screenColumns_ - w.viewportWidth >= 2 &&
+                      w.screenColumn >= 1 && screenRows_ - w.viewportHeight >= 2;
+  if (framed) {
+    if (w.screenRow == 0) {
+      return;  // no row above for the frame's top: neither frame nor title
+    }
+    const std::uint8_t* set = kFrameSets[w.frameType - 1];
+    auto part = [&](FramePart p) { return MakeCell(set[p], w.frameAttribute); };
+    const int above = w.screenRow - 1;
+    const int below = w.screenRow + w.viewportHeight;
+    const int left = w.screenColumn - 1;
+    const int right = w.screenColumn + w.viewportWidth;
+    put_cells(above, left, 1, nullptr, part(kTopLeft));
+    put_cells(above, w.screenColumn, w.viewportWidth, nullptr, part(kTop));
+    put_cells(above, right, 1, nullptr, part(kTopRight));
+    for (int row = w.screenRow; row < below; ++row) {
+      put_cells(row, left, 1, nullptr, part(kLeft));
+      put_cells(row, right, 1, nullptr, part(kRight));
+    }
+    put_cells(below, left, 1, nullptr, part(kBottomLeft));
+    put_cells(below, w.screenColumn, w.viewportWidth, nullptr, part(kBottom));
+    put_cells(below, right, 1, nullptr, part(kBottomRight));
+  }
+
+  if (!w.title.empty() && w.screenRow >= 1 && w.viewportWidth > 2) {
+    const int length = std::min(static_cast<int>(w.title.size()), w.viewportWidth - 2);
+    std::array<Cell, kVwTitleLength> title{};
+    for (int i = 0; i < length; ++i) {
+      title[i] = MakeCell(static_cast<std::uint8_t>(w.title[i]), w.titleAttribute);
+    }
+    put_cells(w.screenRow - 1, w.screenColumn + 1, length, title.data(), 0);
+  }
+}
+
+// --- the routines ------------------------------------------------------------------------
+
+void VwBufferBytes(int rows, int columns, std::int32_t& size, int& status) {
+  if (!Valid(rows) || !Valid(columns) || static_cast<long>(rows) * columns * 2 > kMaxSizedBytes) {
+    status = -1;
+    return;
+  }
+  size = rows * columns * 2 + kBookkeepingBytes;
+  status = 0;
+}
+
+void VwInit(VirtualWindows& windows, int rows, int columns, int& status) {
+  windows.release_everything();
+  if (!Valid(rows) || !Valid(columns)) {
+    status = 1;
+    return;
+  }
+  if (BufferBytes(rows, columns) < 0) {
+    status = 3;
+    return;
+  }
+  const std::size_t cells = static_cast<std::size_t>(rows) * columns;
+  std::optional<std::vector<Cell>> screen = windows.allocate(cells);
+  if (!screen) {
+    status = 2;
+    return;
+  }
+  std::optional<std::vector<Cell>> composite = windows.allocate(cells);
+  if (!composite) {
+    windows.release(*screen);
+    status = 2;
+    return;
+  }
+  VirtualWindows::Window& w = windows.windows_[0].emplace();
+  w.bufferHeight = w.viewportHeight = rows;
+  w.bufferWidth = w.viewportWidth = columns;
+  w.buffer = std::move(*screen);
+  std::fill(w.buffer.begin(), w.buffer.end(), w.blank());
+  windows.composite_ = std::move(*composite);
+  windows.stacking_[0] = 0;
+  windows.screenRows_ = rows;
+  windows.screenColumns_ = columns;
+  windows.cellHeight_ = kCellHeight;
+  status = 0;
+}
+
+void VwOpen(VirtualWindows& windows, int rows, int columns, int top, int left, int bottom,
+            int right, int& handle, int& status) {
+  if (!windows.running()) {
+    status = 1;
+    return;
+  }
+  auto place =
+      std::find(windows.stacking_.begin(), windows.stacking_.end(), VirtualWindows::kEmptyPlace);
+  if (place == windows.stacking_.end()) {
+    status = 1;
+    return;
+  }
+  // 16 places hold the virtual screen and at most 15 windows, so a free place means a free
+  // handle.
+  int free_handle = 1;
+  while (free_handle < kVwHandles && windows.windows_[free_handle]) {
+    ++free_handle;
+  }
+  assert(free_handle < kVwHandles && "a free place without a free handle");
+  handle = free_handle;
+  const int width = right - (left - 1);
+  const int height = bottom - (top - 1);
+  if (!Valid(rows) || !Valid(columns) || !Valid(top) || !Valid(left) || !Valid(bottom) ||
+      !Valid(right) || width < 1 || height < 1) {
+    status = 2;
+    return;
+  }
+  if (BufferBytes(rows, columns) < 0) {
+    status = 4;
+    return;
+  }
+  std::optional<std::vector<Cell>> buffer =
+      windows.allocate(static_cast<std::size_t>(rows) * columns);
+  if (!buffer) {
+    status = 3;
+    return;
+  }
+  VirtualWindows::Window& w = windows.windows_[free_handle].emplace();
+  w.bufferHeight = rows;
+  w.bufferWidth = columns;
+  w.buffer = std::move(*buffer);
+  std::fill(w.buffer.begin(), w.buffer.end(), w.blank());
+  w.viewportWidth = width;
+  w.viewportHeight = height;
+  w.screenRow = top - 1;
+  w.screenColumn = left - 1;
+  *place = static_cast<std::uint8_t>(free_handle);
+  status = 0;
+}
+
+void VwClose(VirtualWindows& windows, int handle) {
+  if (handle == 0 || !windows.is_open(handle)) {
+    return;
+  }
+  windows.close_handle(handle);
+}
+
+void VwShutdown(VirtualWindows& windows) {
+  if (!windows.running()) {
+    return;
+  }
+  const int height = windows.cellHeight_;
+  windows.release_everything();
+  CursorState& cursor = windows.video_.screen().cursor();
+  cursor.start_line = height - 2;
+  cursor.stop_line = height - 1;
+  cursor.visible = true;
+}
+
+void VwRefresh(VirtualWindows& windows) {
+  if (!windows.running()) {
+    return;
+  }
+  for (std::uint8_t handle : windows.stacking_) {
+    const VirtualWindows::Window* w = windows.window(handle);
+    if (w == nullptr) {
+      break;
+    }
+    windows.compose(*w);
+  }
+  TextScreen& screen = windows.video_.screen();
+  const int rows = std::min(windows.screenRows_, TextScreen::kRows);
+  const int columns = std::min(windows.screenColumns_, TextScreen::kColumns);
+  for (int row = 0; row < rows; ++row) {
+    const Cell* in =
+        windows.composite_.data() + static_cast<std::size_t>(row) * windows.screenColumns_;
+    std::copy(in, in + columns, screen.cells() + TextScreen::IndexOf(row + 1, 1));
+  }
+  screen.cursor().visible = false;
+  ++windows.refreshes_;
+  if (windows.observer_) {
+    windows.observer_();
+  }
+}
+
+void VwSetFrame(VirtualWindows& windows, int handle, int frameType, int foreground,
+                int background) {
+  VirtualWindows::Window* w = handle == 0 ? nullptr : windows.window(handle);
+  if (w == nullptr || frameType < 0 || frameType > kVwFrameSets) {
+    return;
+  }
+  w->frameType = frameType;
+  w->frameAttribute = TextAttribute(foreground, background);
+}
+
+void VwSetTitle(VirtualWindows& windows, int handle, std::string_view title, int foreground,
+                int background) {
+  VirtualWindows::Window* w = handle == 0 ? nullptr : windows.window(handle);
+  if (w == nullptr) {
+    return;
+  }
+  w->title = std::string(title.substr(0, kVwTitleLength));
+  w->titleAttribute = TextAttribute(foreground, background);
+}
+
+void VwSetColor(VirtualWindows& windows, int handle, int foreground, int background) {
+  if (VirtualWindows::Window* w = windows.window(handle)) {
+    w->textAttribute = TextAttribute(foreground, background);
+  }
+}
+
+void VwLocate(VirtualWindows& windows, int handle, int row, int column) {
+  VirtualWindows::Window* w = windows.window(handle);
+  if (w == nullptr) {
+    return;
+  }
+  if (Valid(row) && row <= w->bufferHeight) {
+    w->cursorRow = row - 1;
+  }
+  if (Valid(column) && column <= w->bufferWidth) {
+    w->cursorColumn = column - 1;
+  }
+}
+
+void VwClear(VirtualWindows& windows, int handle) {
+  if (VirtualWindows::Window* w = windows.window(handle)) {
+    std::fill(w->buffer.begin(), w->buffer.end(), w->blank());
+  }
+}
+
+void VwPrint(VirtualWindows& windows, int handle, std::string_view text) {
+  VirtualWindows::Window* w = windows.window(handle);
+  if (w == nullptr) {
+    return;
+  }
+  for (char c : text) {
+    windows.print_character(*w, static_cast<std::uint8_t>(c));
+  }
+}
+
+void VwPrintLine(VirtualWindows& windows, int handle, std::string_view text) {
+  VirtualWindows::Window* w = windows.window(handle);
+  if (w == nullptr) {
+    return;
+  }
+  VwPrint(windows, handle, text);
+  windows.new_line(*w);
+}
+
+void VwSetPos(VirtualWindows& windows, int handle, int row, int column) {
+  VirtualWindows::Window* w = handle == 0 ? nullptr : windows.window(handle);
+  if (w == nullptr || !Valid(row) || !Valid(column) ||
+      row > windows.screenRows_ - w->viewportHeight ||
+      column > windows.screenColumns_ - w->viewportWidth) {
+    return;
+  }
+  w->screenRow = row - 1;
+  w->screenColumn = column - 1;
+}
+
+void VwSetSize(VirtualWindows& windows, int handle, int rows, int columns) {
+  VirtualWindows::Window* w = handle == 0 ? nullptr : windows.window(handle);
+  if (w == nullptr || !Valid(rows) || !Valid(columns) || rows > w->bufferHeight ||
+      columns > w->bufferWidth) {
+    return;
+  }
+  w->viewportHeight = rows;
+  w->viewportWidth = columns;
+}
+
+void VwGetPos(VirtualWindows& windows, int handle, int& row, int& column) {
+  if (const VirtualWindows::Window* w = windows.window(handle)) {
+    row = w->screenRow + 1;
+    column = w->screenColumn + 1;
+  }
+}
+
+void VwGetSize(VirtualWindows& windows, int handle, int& rows, int& columns) {
+  if (const VirtualWindows::Window* w = windows.window(handle)) {
+    rows = w->viewportHeight;
+    columns = w->viewportWidth;
+  }
+}
+
+void VwsqInit(VirtualWindows& windows, int rows, int columns, int& status) {
+  std::int32_t size = 0;
+  VwBufferBytes(rows, columns, size, status);
+  if (status != 0) {
+    return;
+  }
+  VwInit(windows, rows, columns, status);
+}
+
+void VwsqOpen(VirtualWindows& windows, int rows, int columns, int top, int left, int bottom,
+              int right, int& handle, int& status) {
+  std::int32_t size = 0;
+  VwBufferBytes(rows, columns, size, status);
+  if (status != 0) {
+    return;
+  }
+  VwOpen(windows, rows, columns, top, left, bottom, right, handle, status);
+}
+
+}  // namespace tovmu
