@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/file_identity.h"
+
 namespace tovmu {
 
 constexpr int kMaxDatabases = 10;
@@ -39,6 +41,9 @@ struct Catalogue {
   int database_count = 0;
   std::array<CatalogueEntry, kMaxDatabases> entries;  // entry n at entries[n - 1]
   DoorSettings settings;
+  // The configuration file as this catalogue last read or wrote it, for
+  // configuration_changed_on_disk (configuration_file.h).
+  FileIdentity on_disk;
 
   CatalogueEntry& entry(int number) { return entries[static_cast<std::size_t>(number - 1)]; }
   const CatalogueEntry& entry(int number) const {

@@ -32,8 +32,10 @@
 // last one are ignored.
 #include "catalogue/configuration_file.h"
 
+#include <optional>
 #include <string_view>
 
+#include "shell/file_path.h"
 #include "shell/number_format.h"
 #include "shell/replacement_file.h"
 #include "shell/text_input_file.h"
@@ -349,11 +351,12 @@ FileStatus read_configuration(const std::string& path, Catalogue& catalogue) {
       !ReadDatabasesAndSettings(in, read)) {
     return in.status();
   }
+  read.on_disk = file.identity();
   catalogue = std::move(read);
   return FileStatus::Ok();
 }
 
-FileStatus write_configuration(const std::string& path, const Catalogue& catalogue) {
+FileStatus write_configuration(const std::string& path, Catalogue& catalogue) {
   std::string fault = UnwritableValue(catalogue);
   if (!fault.empty()) {
     return FileStatus::Failure(error_number::kBadFileContent,
@@ -367,7 +370,20 @@ FileStatus write_configuration(const std::string& path, const Catalogue& catalog
   if (status.ok()) {
     status = file.commit();
   }
+  if (status.ok()) {
+    catalogue.on_disk = file.identity();
+  }
   return status;
+}
+
+bool configuration_changed_on_disk(const std::string& path, const Catalogue& catalogue) {
+  std::string file = ResolveExistingPath(path);
+  std::string followed;
+  if (FollowTrustedLinks(file, followed).ok()) {
+    file = followed;
+  }
+  std::optional<FileIdentity> now = IdentityOfPath(file);
+  return !now.has_value() || !(*now == catalogue.on_disk);
 }
 
 }  // namespace tovmu

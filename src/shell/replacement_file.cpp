@@ -99,6 +99,7 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
   fd_ = std::exchange(other.fd_, -1);
   failure_ = std::exchange(other.failure_, FileStatus::Ok());
   finished_ = std::exchange(other.finished_, false);
+  identity_ = other.identity_;
   target_ = std::move(other.target_);
   temporary_ = std::exchange(other.temporary_, std::string());
   buffer_ = std::move(other.buffer_);
@@ -109,6 +110,7 @@ FileStatus ReplacementFile::create(std::string_view name, LinkRule links) {
   discard();
   failure_ = FileStatus::Ok();
   finished_ = false;
+  identity_ = FileIdentity{};
   buffer_.clear();
   std::string native = NativeName(name);
   if (native.empty() || native.back() == '/') {
@@ -245,6 +247,7 @@ FileStatus ReplacementFile::finish() {
   if (::fsync(fd_) != 0) {
     return fail(WriterFailure("write", target_));
   }
+  identity_ = IdentityOfOpenFile(fd_).value_or(FileIdentity{});
   // Some file systems report a failed write only when the file is closed.
   int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) {

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "shell/file_error.h"
+#include "shell/file_identity.h"
 
 namespace tovmu {
 
@@ -55,6 +56,9 @@ class ReplacementFile {
   FileStatus write_line(std::string_view text);
   // Flushes everything to disk (fsync) and closes the temporary file.
   FileStatus finish();
+  // The finished file's identity, which the installed target keeps (a rename changes none of
+  // it); empty before finish().
+  const FileIdentity& identity() const { return identity_; }
   // Renames the finished temporary file over the target and syncs the directory.
   FileStatus install();
   // finish() and install() in one.
@@ -72,6 +76,7 @@ class ReplacementFile {
   int fd_ = -1;
   FileStatus failure_;  // once a step has failed, every later step reports it
   bool finished_ = false;
+  FileIdentity identity_;
   std::string target_;
   std::string temporary_;
   std::string buffer_;

@@ -72,6 +72,7 @@ TextInputFile& TextInputFile::operator=(TextInputFile&& other) noexcept {
   fd_ = std::exchange(other.fd_, -1);
   path_ = std::move(other.path_);
   length_ = other.length_;
+  identity_ = other.identity_;
   lines_passed_ = other.lines_passed_;
   buffer_ = std::move(other.buffer_);
   pos_ = other.pos_;
@@ -113,6 +114,7 @@ FileStatus TextInputFile::open(std::string_view name) {
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   fd_ = fd;
   length_ = static_cast<std::uint64_t>(info.st_size);
+  identity_ = IdentityOfOpenFile(fd).value_or(FileIdentity{});
   lines_passed_ = 0;
   buffer_.resize(kPieceSize);
   pos_ = 0;

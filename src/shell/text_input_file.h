@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "shell/file_error.h"
+#include "shell/file_identity.h"
 
 namespace tovmu {
 
@@ -32,6 +33,8 @@ class TextInputFile {
   // How many line ends have been passed so far; the number of the line being read is this + 1.
   int lines_passed() const { return lines_passed_; }
   const std::string& path() const { return path_; }
+  // Which file was opened, as it stood when it was opened.
+  const FileIdentity& identity() const { return identity_; }
 
   // One whole line, without its line end. 62 at the end of the file.
   FileStatus read_line(std::string& line);
@@ -65,6 +68,7 @@ class TextInputFile {
   int fd_ = -1;
   std::string path_;
   std::uint64_t length_ = 0;
+  FileIdentity identity_;
   int lines_passed_ = 0;
   std::string buffer_;
   std::size_t pos_ = 0;

@@ -1,5 +1,8 @@
 #include "catalogue/configuration_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -251,6 +254,54 @@ TEST(ConfigurationFileTest, WriterRefusesWhatWouldNotReadBack) {
     EXPECT_EQ(status.error, error_number::kBadFileContent) << c.what;
     EXPECT_NE(status.cause.find("tovrel.cfg"), std::string::npos) << status.cause;
     EXPECT_EQ(dir.read("tovrel.cfg"), original) << c.what;
+  }
+}
+
+// Another session's rewrite, an editor's change in place, or a removal: each shows as a change;
+// the catalogue's own write does not.
+TEST(ConfigurationFileTest, ChangedOnDiskSinceReadOrWritten) {
+  ScratchDirectory dir;
+  const std::string original = CrLfLines(TwoDatabaseLines());
+  dir.write("tovrel.cfg", original);
+  Catalogue catalogue;
+  ASSERT_TRUE(read_configuration("tovrel.cfg", catalogue).ok());
+  EXPECT_FALSE(configuration_changed_on_disk("tovrel.cfg", catalogue));
+  ASSERT_TRUE(write_configuration("tovrel.cfg", catalogue).ok());
+  EXPECT_FALSE(configuration_changed_on_disk("tovrel.cfg", catalogue)) << "its own write";
+
+  struct Case {
+    const char* what;
+    void (*change)(const ScratchDirectory&, const std::string&);
+  };
+  const Case kCases[] = {
+      {"replaced by another session's rename",
+       [](const ScratchDirectory& d, const std::string& bytes) {
+         Catalogue other;
+         ASSERT_TRUE(read_configuration("tovrel.cfg", other).ok());
+         ASSERT_TRUE(write_configuration("tovrel.cfg", other).ok());
+         EXPECT_EQ(d.read("tovrel.cfg"), bytes);
+       }},
+      {"same bytes, a new time",
+       [](const ScratchDirectory&, const std::string&) {
+         timespec times[2] = {{0, UTIME_OMIT}, {1234567890, 123456789}};
+         ASSERT_EQ(::utimensat(AT_FDCWD, "tovrel.cfg", times, 0), 0);
+       }},
+      // Grown by a line: a change in place of the same size within one tick of the file
+      // system's clock keeps size and time, which this check cannot see.
+      {"changed in place",
+       [](const ScratchDirectory& d, const std::string&) {
+         std::ofstream(d.path() / "tovrel.cfg", std::ios::binary | std::ios::app) << "more\r\n";
+       }},
+      {"removed", [](const ScratchDirectory& d,
+                     const std::string&) { std::filesystem::remove(d.path() / "tovrel.cfg"); }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    dir.write("tovrel.cfg", original);
+    ASSERT_TRUE(read_configuration("tovrel.cfg", catalogue).ok());
+    ASSERT_FALSE(configuration_changed_on_disk("tovrel.cfg", catalogue));
+    c.change(dir, original);
+    EXPECT_TRUE(configuration_changed_on_disk("tovrel.cfg", catalogue));
   }
 }
 
