@@ -129,6 +129,8 @@ BuildOutcome write_derived_files(Session& session, const CatalogueEntry& entry) 
     return BuildOutcome::kDataFileMissing;
   }
   session.errors.check(opened, error_location::kOpenDataFile);
+  // A long line takes many pieces; F1 is looked at before each of them.
+  data.set_step([&console] { console.machine().step(); });
 
   // A set that an earlier run left half replaced is made whole first, so this build starts
   // from one set and its temporary files are not taken for stale ones.

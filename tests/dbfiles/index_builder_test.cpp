@@ -23,6 +23,7 @@
 #include "harness/headless_program.h"
 #include "platform/program_end.h"
 #include "shell/replacement_file.h"
+#include "shell/text_input_file.h"
 
 namespace tovmu {
 namespace {
@@ -460,6 +461,40 @@ TEST_F(IndexBuilderTest, PlantedLinkIsReplacedAndItsTargetKeptByteForByte) {
   EXPECT_EQ(dir_.read("elsewhere/passwd"), victim);
   EXPECT_FALSE(std::filesystem::is_symlink("PROD.idx"));
   EXPECT_EQ(dir_.read("PROD.idx").substr(0, 4), "NEW0");
+}
+
+// A data file that is one endless line: refused with its name and line number, the old files
+// kept; and F1 is noticed while such a line is read, not after it.
+TEST_F(IndexBuilderTest, EndlessLineIsRefusedAndF1IsNoticedWhileItIsRead) {
+  Derived old = BuildOldFiles();
+  dir_.write("PROD.TXT", "abc\r\n" + std::string(kMaxLineBytes + 1, 'x'));
+  EXPECT_THROW(try_build_index_files(session_, catalogue_), ProgramEnd);
+  std::string screen;  // rows joined as they run on, so a cause that wraps reads whole
+  for (int row = 1; row <= 25; ++row) {
+    screen += program_.row(row);
+  }
+  EXPECT_NE(screen.find("PROD.TXT, line 2: longer than 1048576 bytes"), std::string::npos)
+      << program_.dump();
+  EXPECT_NE(screen.find("the old files were kept"), std::string::npos) << program_.dump();
+  EXPECT_EQ(ReadDerived(), old);
+  EXPECT_EQ(FilesIn(dir_), kSetOnly);
+
+  // Sixteen pieces make the line; the few steps before it leave F1 to arrive inside it.
+  dir_.write("PROD.TXT", std::string(kMaxLineBytes, 'x'));
+  program_.display().press_after_steps(keys::kF1, 10);
+  EXPECT_THROW(write_derived_files(session_, catalogue_.entry(1)), QuitKeyPressed);
+  EXPECT_EQ(program_.text(20, 25, 18), "Indexing Item : 0 ") << "quit before the line was done";
+  EXPECT_EQ(ReadDerived(), old);
+}
+
+// /dev/zero planted as the data file, directly or through a link: refused, nothing changed.
+TEST_F(IndexBuilderTest, DeviceAsDataFileIsRefused) {
+  Derived old = BuildOldFiles();
+  std::filesystem::remove("PROD.TXT");
+  std::filesystem::create_symlink("/dev/zero", "PROD.TXT");
+  EXPECT_THROW(try_build_index_files(session_, catalogue_), ProgramEnd);
+  EXPECT_NE(program_.dump().find("not a regular file"), std::string::npos) << program_.dump();
+  EXPECT_EQ(ReadDerived(), old);
 }
 
 // Two databases whose names give one base name share the three files; reindexing one tells
