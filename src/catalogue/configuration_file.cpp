@@ -57,6 +57,7 @@ class ConfigurationReader {
 
   const FileStatus& status() const { return status_; }
   int item_line() const { return file_.item_line(); }
+  int lines_passed() const { return file_.lines_passed(); }
   bool item_ended_line() const { return file_.item_ended_line(); }
 
   bool line(const std::string& what, std::string& value) {
@@ -143,8 +144,14 @@ bool ReadDatabasesAndSettings(ConfigurationReader& in, Catalogue& catalogue) {
     CatalogueEntry& e = catalogue.entry(i);
     const std::string of = OfDatabase(i);
     const auto at = static_cast<std::size_t>(i - 1);
-    if (!in.line("name" + of, e.database_name) ||
-        !in.integer("first index field", of, kLowest, kHighest, e.index_field_1)) {
+    if (!in.line("name" + of, e.database_name)) {
+      return false;
+    }
+    // A NUL byte would end the file's path and every message early.
+    if (e.database_name.find('\0') != std::string::npos) {
+      return in.refuse(in.lines_passed(), "the name" + of + " holds a NUL byte");
+    }
+    if (!in.integer("first index field", of, kLowest, kHighest, e.index_field_1)) {
       return false;
     }
     index_line_1[at] = in.item_line();
@@ -260,6 +267,9 @@ std::string UnwritableValue(const Catalogue& catalogue) {
     }
     if (!FitsAsLine(e.database_name) || !FitsAsLine(e.description) || !FitsAsLine(e.heading)) {
       return "a text" + of + " holds a line end";
+    }
+    if (e.database_name.find('\0') != std::string::npos) {
+      return "the name" + of + " holds a NUL byte";
     }
   }
   const DoorSettings& s = catalogue.settings;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "harness/configuration_fixture.h"
@@ -159,9 +160,9 @@ std::vector<std::string> TwoDatabaseLines() {
 }
 
 struct RefusalCase {
-  int line;              // the line replaced, from 1
-  const char* text;      // its new text
-  std::size_t keep = 0;  // when not 0: the file is cut to this many lines
+  int line;               // the line replaced, from 1
+  std::string_view text;  // its new text
+  std::size_t keep = 0;   // when not 0: the file is cut to this many lines
   int error;
   const char* fault;  // what follows "tovrel.cfg, line n: "
   int fault_line;
@@ -194,13 +195,15 @@ const RefusalCase kRefusals[] = {
     {1, "", 2, kEnd, "the file ends before the database count", 3},
     {1, "Top", 25, kEnd, "the file ends before the first item line", 26},
     {1, "Top", 16, kEnd, "the file ends before the width of field 1 of database 2", 17},
+    // A NUL byte would cut the data file's path, and every message that names it, short.
+    {9, std::string_view("MOD\0EMS", 7), 0, kBad, "the name of database 2 holds a NUL byte", 9},
 };
 
 TEST(ConfigurationFileTest, RefusesWhatTheCatalogueCannotHoldNamingTheLine) {
   ScratchDirectory dir;
   for (const RefusalCase& c : kRefusals) {
     std::vector<std::string> lines = TwoDatabaseLines();
-    lines[static_cast<std::size_t>(c.line - 1)] = c.text;
+    lines[static_cast<std::size_t>(c.line - 1)] = std::string(c.text);
     if (c.keep != 0) {
       lines.resize(c.keep);
     }
