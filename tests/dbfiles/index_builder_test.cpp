@@ -425,6 +425,43 @@ TEST_F(IndexBuilderTest, KilledBetweenRenamesLeavesASetThatTheRepairFinishes) {
   EXPECT_FALSE(repair_derived_set("PROD").repaired);
 }
 
+// Files found ignoring case in a directory found ignoring case: the repair finds the marker
+// where the build put it, beside the files as they are named on disk.
+TEST(IndexBuilderRepairTest, RepairFindsTheSetInADirectoryNamedInAnotherCase) {
+  ScratchDirectory dir;
+  std::filesystem::create_directory("Data");
+  for (const char* name : {"Data/prod.dat", "Data/prod.idx", "Data/prod.inx"}) {
+    dir.write(name, "old");
+  }
+  dir.write("Data/prod.txt", "abcdefg\r\n");
+  HeadlessProgram program;
+  Session session(program.machine());
+  CatalogueEntry entry = EntryWith("DATA\\PROD", {4, 3}, 1, 2);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ScopedRenameStep step(2, true);
+    write_derived_files(session, entry);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(dir.read("Data/prod.idx"), "old");
+
+  DerivedSetRepair repair = repair_derived_set("DATA\\PROD");
+  EXPECT_TRUE(repair.status.ok()) << repair.status.cause;
+  EXPECT_TRUE(repair.repaired);
+  EXPECT_EQ(dir.read("Data/prod.idx"), "ABCD\x01\x00"s);
+  EXPECT_EQ(dir.read("Data/prod.inx"), "EFG");
+  std::vector<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(dir.path() / "Data")) {
+    names.push_back(item.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"prod.dat", "prod.idx", "prod.inx", "prod.txt"}));
+}
+
 // The index builder finds the marker of a stopped run before it writes, and starts from the
 // mended set.
 TEST_F(IndexBuilderTest, BuildRepairsAStoppedSetBeforeWriting) {
