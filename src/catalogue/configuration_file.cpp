@@ -396,4 +396,19 @@ bool configuration_changed_on_disk(const std::string& path, const Catalogue& cat
   return !now.has_value() || !(*now == catalogue.on_disk);
 }
 
+FileStatus refresh_configuration(const std::string& path, Catalogue& catalogue, bool* reread) {
+  bool changed = configuration_changed_on_disk(path, catalogue);
+  if (reread != nullptr) {
+    *reread = false;
+  }
+  if (!changed) {
+    return FileStatus::Ok();
+  }
+  FileStatus status = read_configuration(path, catalogue);
+  if (reread != nullptr) {
+    *reread = status.ok();
+  }
+  return status;
+}
+
 }  // namespace tovmu

@@ -31,4 +31,11 @@ FileStatus write_configuration(const std::string& path, Catalogue& catalogue);
 // lock (shell/configuration_lock.h) so that the answer stays true while the operation runs.
 bool configuration_changed_on_disk(const std::string& path, const Catalogue& catalogue);
 
+// For the start of an operation, under the lock: reads the file again when it changed on disk
+// (configuration_changed_on_disk), so that what another session changed is not thrown away by
+// this one's next rewrite. `reread` tells whether it was read. A file that is refused (or gone)
+// leaves the catalogue as it was and gives the reader's failure.
+FileStatus refresh_configuration(const std::string& path, Catalogue& catalogue,
+                                 bool* reread = nullptr);
+
 }  // namespace tovmu

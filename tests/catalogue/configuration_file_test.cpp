@@ -308,6 +308,37 @@ TEST(ConfigurationFileTest, ChangedOnDiskSinceReadOrWritten) {
   }
 }
 
+// Session B read the file, session A then deleted a database; B's next operation takes A's
+// catalogue before it lists or writes anything, so B's rewrite cannot bring the database back.
+TEST(ConfigurationFileTest, RefreshTakesAnotherSessionsChange) {
+  ScratchDirectory dir;
+  dir.write("tovrel.cfg", CrLfLines(TwoDatabaseLines()));
+  Catalogue session_a;
+  Catalogue session_b;
+  ASSERT_TRUE(read_configuration("tovrel.cfg", session_a).ok());
+  ASSERT_TRUE(read_configuration("tovrel.cfg", session_b).ok());
+  bool reread = true;
+  ASSERT_TRUE(refresh_configuration("tovrel.cfg", session_b, &reread).ok());
+  EXPECT_FALSE(reread) << "nothing changed";
+
+  session_a.entry(1) = session_a.entry(2);
+  session_a.database_count = 1;
+  ASSERT_TRUE(write_configuration("tovrel.cfg", session_a).ok());
+  ASSERT_TRUE(refresh_configuration("tovrel.cfg", session_b, &reread).ok());
+  EXPECT_TRUE(reread);
+  EXPECT_EQ(session_b.database_count, 1);
+  EXPECT_EQ(session_b.entry(1).database_name, "MODEMS");
+  ASSERT_TRUE(write_configuration("tovrel.cfg", session_b).ok());
+  ASSERT_TRUE(refresh_configuration("tovrel.cfg", session_b, &reread).ok());
+  EXPECT_FALSE(reread) << "its own write";
+
+  // A file that can no longer be read keeps the catalogue as it was.
+  dir.write("tovrel.cfg", "broken\r\n");
+  EXPECT_FALSE(refresh_configuration("tovrel.cfg", session_b, &reread).ok());
+  EXPECT_FALSE(reread);
+  EXPECT_EQ(session_b.database_count, 1);
+}
+
 // The shipped examples must stay readable by the program and consistent with their layouts.
 TEST(ConfigurationFileTest, ShippedExamplesFitTheirLayouts) {
   const std::string examples = std::string(TOVMU_SOURCE_DIR) + "/examples/";
