@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/file_identity.h"
+
 namespace tovmu {
 
 constexpr int kMaxDatabases = 10;
@@ -42,6 +44,9 @@ struct Catalogue {
   int database_count = 0;
   std::array<CatalogueEntry, kMaxDatabases> entries;  // entry n at entries[n - 1]
   DoorSettings settings;
+  // The configuration file as this catalogue last read or wrote it, for
+  // configuration_changed_on_disk (configuration_file.h).
+  FileIdentity on_disk;
 
   CatalogueEntry& entry(int number) { return entries[static_cast<std::size_t>(number - 1)]; }
   const CatalogueEntry& entry(int number) const {

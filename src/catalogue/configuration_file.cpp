@@ -32,8 +32,10 @@
 // last one are ignored.
 #include "catalogue/configuration_file.h"
 
+#include <optional>
 #include <string_view>
 
+#include "shell/file_path.h"
 #include "shell/integer_limits.h"
 #include "shell/number_format.h"
 #include "shell/replacement_file.h"
@@ -56,6 +58,7 @@ class ConfigurationReader {
 
   const FileStatus& status() const { return status_; }
   int item_line() const { return file_.item_line(); }
+  int lines_passed() const { return file_.lines_passed(); }
   bool item_ended_line() const { return file_.item_ended_line(); }
 
   bool line(const std::string& what, std::string& value) {
@@ -139,8 +142,14 @@ bool ReadDatabasesAndSettings(ConfigurationReader& in, Catalogue& catalogue) {
     CatalogueEntry& e = catalogue.entry(i);
     const std::string of = OfDatabase(i);
     const auto at = static_cast<std::size_t>(i - 1);
-    if (!in.line("name" + of, e.database_name) ||
-        !in.integer("first index field", of, kLowestInteger, kHighestInteger, e.index_field_1)) {
+    if (!in.line("name" + of, e.database_name)) {
+      return false;
+    }
+    // A NUL byte would end the file's path and every message early.
+    if (e.database_name.find('\0') != std::string::npos) {
+      return in.refuse(in.lines_passed(), "the name" + of + " holds a NUL byte");
+    }
+    if (!in.integer("first index field", of, kLowestInteger, kHighestInteger, e.index_field_1)) {
       return false;
     }
     index_line_1[at] = in.item_line();
@@ -258,6 +267,9 @@ std::string UnwritableValue(const Catalogue& catalogue) {
     if (!FitsAsLine(e.database_name) || !FitsAsLine(e.description) || !FitsAsLine(e.heading)) {
       return "a text" + of + " holds a line end";
     }
+    if (e.database_name.find('\0') != std::string::npos) {
+      return "the name" + of + " holds a NUL byte";
+    }
   }
   const DoorSettings& s = catalogue.settings;
   if (bad_item(s.item_1) || bad_item(s.item_2)) {
@@ -348,11 +360,12 @@ FileStatus read_configuration(const std::string& path, Catalogue& catalogue) {
       !ReadDatabasesAndSettings(in, read)) {
     return in.status();
   }
+  read.on_disk = file.identity();
   catalogue = std::move(read);
   return FileStatus::Ok();
 }
 
-FileStatus write_configuration(const std::string& path, const Catalogue& catalogue) {
+FileStatus write_configuration(const std::string& path, Catalogue& catalogue) {
   std::string fault = UnwritableValue(catalogue);
   if (!fault.empty()) {
     return FileStatus::Failure(error_number::kBadFileContent,
@@ -365,6 +378,34 @@ FileStatus write_configuration(const std::string& path, const Catalogue& catalog
   }
   if (status.ok()) {
     status = file.install();
+  }
+  if (status.ok()) {
+    catalogue.on_disk = file.identity();
+  }
+  return status;
+}
+
+bool configuration_changed_on_disk(const std::string& path, const Catalogue& catalogue) {
+  std::string file = ResolveExistingPath(path);
+  std::string followed;
+  if (FollowTrustedLinks(file, followed).ok()) {
+    file = followed;
+  }
+  std::optional<FileIdentity> now = IdentityOfPath(file);
+  return !now.has_value() || !(*now == catalogue.on_disk);
+}
+
+FileStatus refresh_configuration(const std::string& path, Catalogue& catalogue, bool* reread) {
+  bool changed = configuration_changed_on_disk(path, catalogue);
+  if (reread != nullptr) {
+    *reread = false;
+  }
+  if (!changed) {
+    return FileStatus::Ok();
+  }
+  FileStatus status = read_configuration(path, catalogue);
+  if (reread != nullptr) {
+    *reread = status.ok();
   }
   return status;
 }

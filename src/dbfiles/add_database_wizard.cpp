@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "catalogue/configuration_file.h"
+#include "dbfiles/derived_files.h"
 #include "dbfiles/index_builder.h"
 #include "shell/frame.h"
 #include "shell/input_field.h"
@@ -120,8 +121,26 @@ void ShowHeader(Session& session, int number) {
   console.print_integer(number);
 }
 
-// Asked until the answer, upper-cased, ends in ".TXT"; the header is drawn again each time.
-void AskName(Session& session, CatalogueEntry& entry, int number) {
+// The door reads a database's index files by the name up to its first ".", so a name whose
+// base name is empty, or is another database's, would make two databases share (and overwrite)
+// one set of files. Empty when the name can be taken.
+std::string SharedFilesRefusal(const Catalogue& catalogue, int number, std::string_view name) {
+  if (DerivedBaseName(name).empty()) {
+    return "The name before its first \".\" names the index files; it must not be empty";
+  }
+  for (int other = 1; other <= catalogue.database_count; ++other) {
+    const std::string& other_name = catalogue.entry(other).database_name;
+    if (other != number && SameDerivedFiles(name, other_name)) {
+      return "Database " + std::to_string(other) + " (" + other_name +
+             ") already uses the index files " + DerivedBaseName(name) + ".dat, .idx, .inx";
+    }
+  }
+  return {};
+}
+
+// Asked until the answer, upper-cased, ends in ".TXT" and gives the database index files of
+// its own; the header is drawn again each time.
+void AskName(Session& session, const Catalogue& catalogue, CatalogueEntry& entry, int number) {
   Console& console = session.console;
   for (;;) {
     ShowHeader(session, number);
@@ -132,9 +151,16 @@ void AskName(Session& session, CatalogueEntry& entry, int number) {
     console.print("Enter Name of the Data Input File (MUST end with '.TXT'): ");
     entry.database_name = upper_case_key(input_field(session, 12));
     // A name with a line end is asked again like one without the ending.
-    if (EndsWith(entry.database_name, kDataFileEnding) && FitsAsLine(entry.database_name)) {
+    if (!EndsWith(entry.database_name, kDataFileEnding) || !FitsAsLine(entry.database_name)) {
+      continue;
+    }
+    std::string_view name(entry.database_name);
+    std::string refusal =
+        SharedFilesRefusal(catalogue, number, name.substr(0, name.size() - kDataFileEnding.size()));
+    if (refusal.empty()) {
       return;
     }
+    Refuse(session, refusal);
   }
 }
 
@@ -319,9 +345,10 @@ bool ReenterWanted(Session& session) {
 }
 
 // One pass over every question; false when the operator asks to start the entry again.
-bool EntryAccepted(Session& session, CatalogueEntry& entry, int number) {
+bool EntryAccepted(Session& session, const Catalogue& catalogue, CatalogueEntry& entry,
+                   int number) {
   Console& console = session.console;
-  AskName(session, entry, number);
+  AskName(session, catalogue, entry, number);
   ShowNameOnStatusRow(session, entry);
   ShowIntroduction(session);
   DrawRuler(session);
@@ -348,7 +375,7 @@ void add_database(Session& session, Catalogue& catalogue) {
   int number = catalogue.database_count + 1;
   assert(number <= kMaxDatabases && "the catalogue has no room for another database");
   CatalogueEntry& entry = catalogue.entry(number);
-  while (!EntryAccepted(session, entry, number)) {
+  while (!EntryAccepted(session, catalogue, entry, number)) {
   }
   session.console.cls();
   entry.database_name.resize(entry.database_name.size() - kDataFileEnding.size());

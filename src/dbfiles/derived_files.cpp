@@ -23,6 +23,7 @@
 // .inx belongs to record r of the .dat.
 #include "dbfiles/derived_files.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -80,10 +81,27 @@ std::string DataFileName(std::string_view database_name) {
   return name;
 }
 
-DerivedFileNames DerivedFileNamesOf(std::string_view database_name) {
+std::string DerivedBaseName(std::string_view database_name) {
   std::string data_file = DataFileName(database_name);
-  std::string base = data_file.substr(0, data_file.find('.'));
+  return data_file.substr(0, data_file.find('.'));
+}
+
+DerivedFileNames DerivedFileNamesOf(std::string_view database_name) {
+  std::string base = DerivedBaseName(database_name);
   return {base + ".dat", base + ".idx", base + ".inx"};
+}
+
+bool SameDerivedFiles(std::string_view database_name, std::string_view other_name) {
+  std::string a = DerivedBaseName(database_name);
+  std::string b = DerivedBaseName(other_name);
+  auto folded = [](char c) {
+    if (c == '\\') {
+      return '/';
+    }
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return folded(x) == folded(y); });
 }
 
 DerivedRecords::DerivedRecords(const CatalogueEntry& entry) {

@@ -29,6 +29,11 @@ std::string DataFileName(std::string_view database_name);
 // The base name is the data file's name up to its first "." (so PROD.V2 gives PROD, and a name
 // that begins with "." gives an empty base name); the endings are lower case.
 DerivedFileNames DerivedFileNamesOf(std::string_view database_name);
+// That base name, path included: what the three names share.
+std::string DerivedBaseName(std::string_view database_name);
+// Whether two databases' derived files are the same three files: their base names are equal
+// ignoring the case of A-Z (as names are found on disk), with "\" and "/" alike.
+bool SameDerivedFiles(std::string_view database_name, std::string_view other_name);
 
 // The records of one build, line by line. Holds only the geometry of the two key fields and
 // the last primary key, so a build runs in constant memory.

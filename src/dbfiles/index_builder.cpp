@@ -2,9 +2,11 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "catalogue/configuration_file.h"
 #include "dbfiles/derived_files.h"
+#include "dbfiles/derived_set.h"
 #include "shell/frame.h"
 #include "shell/replacement_file.h"
 #include "shell/text_input_file.h"
@@ -28,9 +30,18 @@ struct Batch {
   std::string records, primary_index, secondary_index;
 };
 
+// A failure before the set is installed: the temporary files go with the unwinding, so the
+// operator is told that the old files stay.
+void CheckKeepingOldFiles(Session& session, FileStatus status, int location) {
+  if (!status.ok() && status.error != error_number::kFileNotFound) {
+    status.cause += "; the old files were kept";
+  }
+  session.errors.check(status, location);
+}
+
 void Write(Session& session, ReplacementFile& file, std::string& bytes) {
   if (!bytes.empty()) {
-    session.errors.check(file.write(bytes), error_location::kWriteDerivedFiles);
+    CheckKeepingOldFiles(session, file.write(bytes), error_location::kWriteDerivedFiles);
     bytes.clear();
   }
 }
@@ -75,11 +86,32 @@ void ShowRefusal(Session& session, const std::string& reason) {
   console.locate(20, 1);
 }
 
-void ShowCompletion(Session& session) {
+// The other database whose derived files are this one's too, or 0.
+int SharingDatabase(const Catalogue& catalogue, int number) {
+  const std::string& name = catalogue.entry(number).database_name;
+  for (int other = 1; other <= catalogue.database_count; ++other) {
+    if (other != number && SameDerivedFiles(name, catalogue.entry(other).database_name)) {
+      return other;
+    }
+  }
+  return 0;
+}
+
+// `sharing` is the database whose derived files were just replaced too (0 for none): its
+// index now holds this database's records, which the operator must hear of.
+void ShowCompletion(Session& session, const Catalogue& catalogue, int sharing) {
   Console& console = session.console;
   console.colour(colours::kLightCyan, colours::kBlue);
   console.view_print(3, 25);
   console.cls();
+  if (sharing != 0) {
+    const std::string& other = catalogue.entry(sharing).database_name;
+    console.colour(colours::kYellow, colours::kRed);
+    PrintCentred(console, 16,
+                 "Warning: database " + std::to_string(sharing) + " (" + other +
+                     ") uses the same index files; they now hold this database.");
+    console.colour(colours::kLightCyan, colours::kBlue);
+  }
   console.locate(12, 31);
   console.print_line("Indexing Completed!");
   console.locate(std::nullopt, 33);
@@ -98,14 +130,21 @@ BuildOutcome write_derived_files(Session& session, const CatalogueEntry& entry) 
     return BuildOutcome::kDataFileMissing;
   }
   session.errors.check(opened, error_location::kOpenDataFile);
+  // A long line takes many pieces; F1 is looked at before each of them.
+  data.set_step([&console] { console.machine().step(); });
 
+  // A set that an earlier run left half replaced is made whole first, so this build starts
+  // from one set and its temporary files are not taken for stale ones.
+  session.errors.check(repair_derived_set(entry.database_name).status,
+                       error_location::kInstallDerivedFiles);
   DerivedFileNames names = DerivedFileNamesOf(entry.database_name);
   DerivedFiles files;
-  session.errors.check(files.records.create(names.records), error_location::kCreateDerivedFiles);
-  session.errors.check(files.primary_index.create(names.primary_index),
-                       error_location::kCreateDerivedFiles);
-  session.errors.check(files.secondary_index.create(names.secondary_index),
-                       error_location::kCreateDerivedFiles);
+  for (auto [file, name] : {std::pair{&files.records, &names.records},
+                            std::pair{&files.primary_index, &names.primary_index},
+                            std::pair{&files.secondary_index, &names.secondary_index}}) {
+    CheckKeepingOldFiles(session, file->create(*name, LinkRule::kReplaceLink),
+                         error_location::kCreateDerivedFiles);
+  }
 
   DerivedRecords builder(entry);
   console.locate(kCounterRow, 25);
@@ -124,7 +163,7 @@ BuildOutcome write_derived_files(Session& session, const CatalogueEntry& entry) 
       return BuildOutcome::kTooManyLines;
     }
     ++line_number;
-    session.errors.check(data.read_line(line), error_location::kReadDataFile);
+    CheckKeepingOldFiles(session, data.read_line(line), error_location::kReadDataFile);
     console.machine().step();
     console.locate(kCounterRow, kCounterColumn);
     console.print_integer(line_number);
@@ -137,16 +176,15 @@ BuildOutcome write_derived_files(Session& session, const CatalogueEntry& entry) 
   WriteBatch(session, files, batch);
   data.close();
 
-  // All three are on disk before the first rename, so the door sees either the old set or the
-  // new one.
+  // All three are on disk before the first rename, and the renames change them as one set
+  // (derived_set.h), so the door and the next run see either the old set or the new one.
   std::array<ReplacementFile*, 3> all = {&files.records, &files.primary_index,
                                          &files.secondary_index};
   for (ReplacementFile* file : all) {
-    session.errors.check(file->finish(), error_location::kWriteDerivedFiles);
+    CheckKeepingOldFiles(session, file->finish(), error_location::kWriteDerivedFiles);
   }
-  for (ReplacementFile* file : all) {
-    session.errors.check(file->install(), error_location::kInstallDerivedFiles);
-  }
+  session.errors.check(install_derived_set(all, entry.database_name),
+                       error_location::kInstallDerivedFiles);
   return BuildOutcome::kBuilt;
 }
 
@@ -168,9 +206,14 @@ bool try_build_index_files(Session& session, Catalogue& catalogue) {
       break;
   }
 
-  ShowCompletion(session);
-  session.errors.check(write_configuration(session.config_path, catalogue),
-                       error_location::kWriteConfiguration);
+  // The configuration file is written before the completion screen: "Indexing Completed!"
+  // then means that the database is saved, and F1 at its key loses nothing.
+  FileStatus saved = write_configuration(session.config_path, catalogue);
+  if (!saved.ok()) {
+    saved.cause += "; the configuration file was kept as it was";
+  }
+  session.errors.check(saved, error_location::kWriteConfiguration);
+  ShowCompletion(session, catalogue, SharingDatabase(catalogue, session.current_database));
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The index builder: one pass over the current database's data file, with the running line
-// counter on screen, that replaces the three derived files together; then the completion
-// screen and the rewrite of the configuration file. The files' layout is in derived_files.cpp.
+// counter on screen, that replaces the three derived files as one set (derived_set.h); then the
+// rewrite of the configuration file and the completion screen. The files' layout is in
+// derived_files.cpp.
 #pragma once
 
 #include "catalogue/catalogue.h"
@@ -14,15 +15,20 @@ enum class BuildOutcome {
   kTooManyLines,     // more than kMaxDataLines lines; nothing was replaced
 };
 
-// Builds the derived files of the entry from its data file. New files are written beside the
-// old ones under temporary names and renamed over them only when all three are complete, so a
-// quit, an error or a full disk leaves the old three as they were. Other failures go to the
-// error handler.
+// Builds the derived files of the entry from its data file. A set that an earlier run left half
+// replaced is repaired first (repair_derived_set). New files are written beside the old ones
+// under temporary names and installed as one set only when all three are complete, so a quit,
+// an error, a full disk or a failed rename leaves the old three as they were; a link standing
+// at a derived file's name is replaced, never written through. Other failures go to the error
+// handler, their cause saying that the old files were kept. The caller holds the configuration
+// lock.
 BuildOutcome write_derived_files(Session& session, const CatalogueEntry& entry);
 
-// The whole operation on session.current_database: status title, the build, the completion
-// screen and the rewrite of the configuration file. A refused build shows why, waits for a key
-// and returns false with neither the derived files nor the configuration file changed.
+// The whole operation on session.current_database: status title, the build, the rewrite of the
+// configuration file and then the completion screen, so "Indexing Completed!" means that the
+// catalogue is saved (it warns when another database shares the derived files). A refused
+// build shows why, waits for a key and returns false with neither the derived files nor the
+// configuration file changed.
 bool try_build_index_files(Session& session, Catalogue& catalogue);
 
 // The same, for callers that go back to the menu either way.

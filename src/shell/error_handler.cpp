@@ -1,5 +1,7 @@
 #include "shell/error_handler.h"
 
+#include <string>
+
 #include "platform/program_end.h"
 
 namespace tovmu {
@@ -18,6 +20,15 @@ void ErrorHandler::check(const FileStatus& status, int location) {
   console_.next_print_zone();
   console_.print_integer(location);
   console_.print_line();
+  // The numbers alone would send the operator to look for the cause elsewhere; it stands on
+  // the next row, its control bytes shown as "?" so none of them moves the cursor.
+  std::string cause = status.cause;
+  for (char& c : cause) {
+    if (static_cast<unsigned char>(c) < 32) {
+      c = '?';
+    }
+  }
+  console_.print(cause);
   throw ProgramEnd(1, true, "tovmu: " + status.cause);
 }
 

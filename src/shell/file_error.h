@@ -18,6 +18,8 @@ constexpr int kPathFileAccess = 75;
 constexpr int kPathNotFound = 76;
 // Not a runtime number of the old console: a value in a file that the program cannot use.
 constexpr int kBadFileContent = 100;
+// Nor this: a line longer than a text file may hold (text_input_file.h).
+constexpr int kLineTooLong = 101;
 }  // namespace error_number
 
 // The result of a file service: ok, or an error number with a readable cause that names the

@@ -5,8 +5,11 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <vector>
 
 namespace tovmu {
@@ -62,6 +65,8 @@ std::vector<std::string_view> Components(std::string_view path) {
   return parts;
 }
 
+constexpr int kMostLinksFollowed = 40;
+
 }  // namespace
 
 std::string NativeName(std::string_view name) {
@@ -113,6 +118,53 @@ std::string ResolvePathToCreate(std::string_view name) {
     return resolved;
   }
   return ResolveExistingPath(resolved.substr(0, slash)) + resolved.substr(slash);
+}
+
+std::string DirectoryOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    return ".";
+  }
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string LastPartOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+FileStatus FollowTrustedLinks(const std::string& path, std::string& resolved) {
+  resolved = path;
+  for (int followed = 0;; ++followed) {
+    struct stat link {};
+    if (::lstat(resolved.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+      return FileStatus::Ok();  // not a link, or nothing there: the caller's open will tell
+    }
+    if (followed == kMostLinksFollowed) {
+      errno = ELOOP;
+      return FailureFromErrno("follow the links of", path);
+    }
+    std::string directory = DirectoryOf(resolved);
+    struct stat holder {};
+    bool trusted = link.st_uid == ::geteuid() ||
+                   (::stat(directory.c_str(), &holder) == 0 && link.st_uid == holder.st_uid);
+    if (!trusted) {
+      return FileStatus::Failure(error_number::kPermissionDenied,
+                                 "cannot use " + path + ": " + resolved +
+                                     " is a link of another user, which is not followed");
+    }
+    char buffer[PATH_MAX];
+    ssize_t length = ::readlink(resolved.c_str(), buffer, sizeof buffer);
+    if (length < 0) {
+      return FailureFromErrno("follow the link", resolved);
+    }
+    std::string target(buffer, static_cast<std::size_t>(length));
+    if ((!target.empty() && target.front() == '/') || resolved.find('/') == std::string::npos) {
+      resolved = target;
+    } else {
+      resolved = (directory == "/" ? std::string() : directory) + "/" + target;
+    }
+  }
 }
 
 }  // namespace tovmu

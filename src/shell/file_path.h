@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/file_error.h"
+
 namespace tovmu {
 
 // The name with every "\" turned into "/".
@@ -20,5 +22,18 @@ std::string ResolveExistingPath(std::string_view name);
 // for a file that does not exist yet, its directory found as an existing path and its own
 // name kept as given.
 std::string ResolvePathToCreate(std::string_view name);
+
+// The directory part of a path: "." for a bare name, "/" for a name in the root.
+std::string DirectoryOf(const std::string& path);
+// The last part of a path, after its last "/".
+std::string LastPartOf(const std::string& path);
+
+// The file that the links at `path` lead to. A link is followed only when it belongs to the
+// running user or to the owner of the directory that holds it (the rule the kernel applies in
+// sticky directories), so a link planted by another user cannot send a read or a replacement to
+// a file of that user's choosing. A path that is no link comes back as it is; a missing target
+// stays the path the last link names. A link of another owner is refused (70) with a cause that
+// names it; more than 40 links in a row give the system's "too many levels" failure.
+FileStatus FollowTrustedLinks(const std::string& path, std::string& resolved);
 
 }  // namespace tovmu

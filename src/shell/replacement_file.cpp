@@ -2,12 +2,13 @@
 // renamed over it. Reading text files is text_input_file.cpp's business.
 #include "shell/replacement_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <utility>
 
@@ -18,19 +19,45 @@ namespace {
 
 constexpr std::size_t kPieceSize = 64 * 1024;
 constexpr mode_t kNewFileMode = 0644;
+constexpr std::string_view kTemporaryLetters = "XXXXXX";  // mkostemp's six letters or digits
+
+RenameStep& StepInPlace() {
+  static RenameStep step;
+  return step;
+}
+
+bool IsLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Temporary files of `target` left by runs that were killed before they could remove them.
+// Only regular files of the exact pattern go; a failure to remove one is no failure of the new
+// replacement, which then simply finds it again next time.
+void RemoveStaleTemporaries(const std::string& target) {
+  std::size_t slash = target.rfind('/');
+  std::string prefix = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  std::string own_name = LastPartOf(target);
+  DIR* dir = ::opendir(DirectoryOf(target).c_str());
+  if (dir == nullptr) {
+    return;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!IsTemporaryNameOf(entry->d_name, own_name)) {
+      continue;
+    }
+    std::string path = prefix + entry->d_name;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      ::unlink(path.c_str());
+    }
+  }
+  ::closedir(dir);
+}
 
 mode_t CurrentUmask() {
   mode_t mask = ::umask(0);
   ::umask(mask);
   return mask;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    return ".";
-  }
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // Makes the rename itself durable. Some file systems refuse to sync a directory; the rename
@@ -72,16 +99,18 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
   fd_ = std::exchange(other.fd_, -1);
   failure_ = std::exchange(other.failure_, FileStatus::Ok());
   finished_ = std::exchange(other.finished_, false);
+  identity_ = other.identity_;
   target_ = std::move(other.target_);
   temporary_ = std::exchange(other.temporary_, std::string());
   buffer_ = std::move(other.buffer_);
   return *this;
 }
 
-FileStatus ReplacementFile::create(std::string_view name) {
+FileStatus ReplacementFile::create(std::string_view name, LinkRule links) {
   discard();
   failure_ = FileStatus::Ok();
   finished_ = false;
+  identity_ = FileIdentity{};
   buffer_.clear();
   std::string native = NativeName(name);
   if (native.empty() || native.back() == '/') {
@@ -91,35 +120,54 @@ FileStatus ReplacementFile::create(std::string_view name) {
   }
 
   std::string resolved = ResolveExistingPath(native);
+  if (links == LinkRule::kFollowTrusted) {
+    std::string followed;
+    FileStatus trusted = FollowTrustedLinks(resolved, followed);
+    if (!trusted.ok()) {
+      target_ = resolved;
+      return trusted;
+    }
+    resolved = followed;
+  }
+
   struct stat info {};
   mode_t mode = kNewFileMode & ~CurrentUmask();
-  if (::stat(resolved.c_str(), &info) == 0) {
+  bool replaces_a_file = false;
+  if (::lstat(resolved.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) {
       target_ = resolved;
       errno = EISDIR;
       return WriterFailure("create", target_);
     }
-    // A link is replaced where it points, so the link itself stays in place.
-    struct stat link {};
-    char real[PATH_MAX];
-    bool is_link = ::lstat(resolved.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
-    target_ =
-        is_link && ::realpath(resolved.c_str(), real) != nullptr ? std::string(real) : resolved;
-    mode = info.st_mode & 07777;
+    // Under kReplaceLink a link is replaced itself, as if nothing stood there; its target's
+    // mode and owner are not the new file's business.
+    target_ = resolved;
+    replaces_a_file = !S_ISLNK(info.st_mode);
+    if (replaces_a_file) {
+      mode = info.st_mode & 07777;
+    }
   } else {
-    target_ = ResolvePathToCreate(native);
+    target_ = ResolvePathToCreate(resolved);
   }
 
+  RemoveStaleTemporaries(target_);
   std::size_t slash = target_.rfind('/');
   std::string prefix = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-  std::string pattern = prefix + "." + base + ".XXXXXX";
+  std::string pattern = prefix + "." + LastPartOf(target_) + "." + std::string(kTemporaryLetters);
   int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) {
     return WriterFailure("create a temporary file beside", target_);
   }
   fd_ = fd;
   temporary_ = pattern;
+  // The owner first: a change of owner clears the set-id bits, which the mode then restores.
+  // Only root may give a file away, and a user only to a group of their own; where the process
+  // may not, the new file stays its own, as any file it creates.
+  if (replaces_a_file && (info.st_uid != ::geteuid() || info.st_gid != ::getegid())) {
+    if (::fchown(fd_, info.st_uid, info.st_gid) != 0) {
+      ::fchown(fd_, static_cast<uid_t>(-1), info.st_gid);
+    }
+  }
   if (::fchmod(fd_, mode) != 0) {
     return fail(WriterFailure("set the permissions of", temporary_));
   }
@@ -199,6 +247,7 @@ FileStatus ReplacementFile::finish() {
   if (::fsync(fd_) != 0) {
     return fail(WriterFailure("write", target_));
   }
+  identity_ = IdentityOfOpenFile(fd_).value_or(FileIdentity{});
   // Some file systems report a failed write only when the file is closed.
   int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) {
@@ -217,7 +266,7 @@ FileStatus ReplacementFile::install() {
     return FileStatus::Failure(error_number::kPathFileAccess,
                                "cannot install " + target_ + ": nothing was written");
   }
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+  if (RenameThroughStep(temporary_, target_) != 0) {
     return fail(WriterFailure("replace", target_));
   }
   temporary_.clear();
@@ -246,6 +295,25 @@ FileStatus DeleteFile(std::string_view name) {
     return FailureFromErrno("delete", path);
   }
   return FileStatus::Ok();
+}
+
+RenameStep SetRenameStep(RenameStep step) {
+  return std::exchange(StepInPlace(), std::move(step));
+}
+
+int RenameThroughStep(const std::string& from, const std::string& to) {
+  const RenameStep& step = StepInPlace();
+  return step ? step(from, to) : ::rename(from.c_str(), to.c_str());
+}
+
+bool IsTemporaryNameOf(std::string_view name, std::string_view target_name) {
+  std::size_t letters = kTemporaryLetters.size();
+  if (name.size() != target_name.size() + 2 + letters || name.front() != '.' ||
+      name.substr(1, target_name.size()) != target_name || name[target_name.size() + 1] != '.') {
+    return false;
+  }
+  std::string_view tail = name.substr(name.size() - letters);
+  return std::all_of(tail.begin(), tail.end(), IsLetterOrDigit);
 }
 
 }  // namespace tovmu

@@ -2,14 +2,33 @@
 // target's directory; finish() flushes them to disk, install() renames the temporary file over
 // the target. Destroyed before install() (a quit, an error), it removes the temporary file and
 // the old target stays as it was. Files that other programs read are written only this way.
+// Replacing several files as one set is replacement_set.h's business.
+//
+// The temporary file is named "." + the target's name + "." + six letters or digits. Such a
+// file is what a killed run leaves behind; create() removes those of its own target, which is
+// safe only while no other copy of the program writes that target: the caller holds the
+// configuration lock (configuration_lock.h).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "shell/file_error.h"
+#include "shell/file_identity.h"
 
 namespace tovmu {
+
+// How create() treats a symbolic link at the name it is given.
+enum class LinkRule {
+  // The operator's own files (the configuration file, data files), which may be kept elsewhere
+  // through a link: a link is followed when it is trusted (FollowTrustedLinks), otherwise the
+  // replacement is refused.
+  kFollowTrusted,
+  // Files of the program's own making (the derived files): the new file is renamed over the
+  // name itself, so a link standing there goes and whatever it points to is never written.
+  kReplaceLink,
+};
 
 class ReplacementFile {
  public:
@@ -21,10 +40,15 @@ class ReplacementFile {
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
   // Starts the replacement of the file the name means: an existing file under its resolved
-  // path (ResolveExistingPath), otherwise a new file under the name as given.
-  FileStatus create(std::string_view name);
+  // path (ResolveExistingPath), otherwise a new file under the name as given. The new file
+  // takes the mode, owner and group of the file it replaces (owner and group as far as the
+  // process may set them; a link replaced under kReplaceLink counts as no file). Stale
+  // temporary files of the same target are removed first (see above).
+  FileStatus create(std::string_view name, LinkRule links = LinkRule::kFollowTrusted);
   bool is_open() const { return fd_ >= 0; }
   const std::string& target() const { return target_; }
+  // The temporary file's path; empty once installed or discarded.
+  const std::string& temporary() const { return temporary_; }
 
   // Buffered; a failure is reported here or at the latest by finish().
   FileStatus write(std::string_view bytes);
@@ -32,9 +56,15 @@ class ReplacementFile {
   FileStatus write_line(std::string_view text);
   // Flushes everything to disk (fsync) and closes the temporary file.
   FileStatus finish();
+  // The finished file's identity, which the installed target keeps (a rename changes none of
+  // it); empty before finish().
+  const FileIdentity& identity() const { return identity_; }
   // Finishes the file if that has not been done, renames the temporary file over the target
   // and syncs the directory.
   FileStatus install();
+  // For a caller that has renamed the finished temporary file itself (replacement_set.cpp):
+  // the file is in place, so nothing is left to remove.
+  void forget_temporary() { temporary_.clear(); }
 
  private:
   FileStatus flush();
@@ -45,6 +75,7 @@ class ReplacementFile {
   int fd_ = -1;
   FileStatus failure_;  // once a step has failed, every later step reports it
   bool finished_ = false;
+  FileIdentity identity_;
   std::string target_;
   std::string temporary_;
   std::string buffer_;
@@ -52,5 +83,18 @@ class ReplacementFile {
 
 // Deletes a file; 53 when it does not exist.
 FileStatus DeleteFile(std::string_view name);
+
+// The rename every replacement goes through, as rename(2): 0, or -1 with errno set. Tests put
+// one in its place that fails, or stops the process, at a chosen file.
+using RenameStep = std::function<int(const std::string& from, const std::string& to)>;
+// Puts `step` in place (an empty function puts back the system's rename); returns the one it
+// replaces.
+RenameStep SetRenameStep(RenameStep step);
+// A rename through the step in place.
+int RenameThroughStep(const std::string& from, const std::string& to);
+
+// Whether `name` (the last part of a path) is a temporary file that create() makes for a
+// target whose last part is `target_name`.
+bool IsTemporaryNameOf(std::string_view name, std::string_view target_name);
 
 }  // namespace tovmu

@@ -53,6 +53,11 @@ bool ParseInteger(const std::string& text, int& value) {
   return true;
 }
 
+FileStatus NotARegularFile(const std::string& path) {
+  return FileStatus::Failure(error_number::kPathFileAccess,
+                             "cannot open " + path + ": not a regular file");
+}
+
 }  // namespace
 
 TextInputFile::~TextInputFile() {
@@ -71,6 +76,7 @@ TextInputFile& TextInputFile::operator=(TextInputFile&& other) noexcept {
   fd_ = std::exchange(other.fd_, -1);
   path_ = std::move(other.path_);
   length_ = other.length_;
+  identity_ = other.identity_;
   lines_passed_ = other.lines_passed_;
   buffer_ = std::move(other.buffer_);
   pos_ = other.pos_;
@@ -78,6 +84,7 @@ TextInputFile& TextInputFile::operator=(TextInputFile&& other) noexcept {
   next_lf_ = other.next_lf_;
   eof_ = other.eof_;
   read_errno_ = other.read_errno_;
+  step_ = std::move(other.step_);
   item_ = std::move(other.item_);
   item_line_ = other.item_line_;
   item_ended_line_ = other.item_ended_line_;
@@ -87,12 +94,20 @@ TextInputFile& TextInputFile::operator=(TextInputFile&& other) noexcept {
 FileStatus TextInputFile::open(std::string_view name) {
   close();
   path_ = ResolveExistingPath(name);
+  std::string file;
+  FileStatus trusted = FollowTrustedLinks(path_, file);
+  if (!trusted.ok()) {
+    return trusted;
+  }
+  struct stat info {};
+  if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    return NotARegularFile(path_);
+  }
   // Without O_NONBLOCK, opening a pipe that nobody writes to would wait for ever.
-  int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     return FailureFromErrno("open", path_);
   }
-  struct stat info {};
   if (::fstat(fd, &info) != 0) {
     FileStatus failure = FailureFromErrno("open", path_);
     ::close(fd);
@@ -103,15 +118,16 @@ FileStatus TextInputFile::open(std::string_view name) {
     errno = EISDIR;
     return FailureFromErrno("open", path_);
   }
-  if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+  // Checked again on what was opened: the name may have changed in between.
+  if (!S_ISREG(info.st_mode)) {
     ::close(fd);
-    return FileStatus::Failure(error_number::kPathFileAccess,
-                               "cannot open " + path_ + ": not a regular file");
+    return NotARegularFile(path_);
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   fd_ = fd;
   length_ = static_cast<std::uint64_t>(info.st_size);
+  identity_ = IdentityOfOpenFile(fd).value_or(FileIdentity{});
   lines_passed_ = 0;
   buffer_.resize(kPieceSize);
   pos_ = 0;
@@ -138,6 +154,9 @@ void TextInputFile::close() {
 bool TextInputFile::fill() {
   if (eof_ || fd_ < 0) {
     return false;
+  }
+  if (step_) {
+    step_();
   }
   for (;;) {
     ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
@@ -213,6 +232,17 @@ std::size_t TextInputFile::line_end_from_pos() {
   return cr == nullptr ? next_lf_ : static_cast<std::size_t>(static_cast<const char*>(cr) - data);
 }
 
+// The rest of the file is given up: what follows a refused line cannot be told from its rest.
+FileStatus TextInputFile::too_long(int line_number) {
+  pos_ = filled_;
+  eof_ = true;
+  item_.clear();
+  return FileStatus::Failure(error_number::kLineTooLong,
+                             path_ + ", line " + std::to_string(line_number) + ": longer than " +
+                                 std::to_string(kMaxLineBytes) +
+                                 " bytes, the most a line may hold");
+}
+
 FileStatus TextInputFile::read_line(std::string& line) {
   line.clear();
   if (peek_byte() < 0) {
@@ -220,6 +250,10 @@ FileStatus TextInputFile::read_line(std::string& line) {
   }
   for (;;) {
     std::size_t end = line_end_from_pos();
+    if (line.size() + (end - pos_) > kMaxLineBytes) {
+      line.clear();
+      return too_long(lines_passed_ + 1);
+    }
     line.append(buffer_.data() + pos_, end - pos_);
     pos_ = end;
     if (end + 1 < filled_ && buffer_[end] == '\r' && buffer_[end + 1] == '\n') {
@@ -280,6 +314,9 @@ FileStatus TextInputFile::read_integer_item(int& value) {
     return status;
   }
   for (int c = peek_byte(); c >= 0 && c != ' ' && c != ',' && !IsLineEnd(c); c = peek_byte()) {
+    if (item_.size() == kMaxLineBytes) {
+      return too_long(item_line_);
+    }
     item_ += static_cast<char>(c);
     skip_byte();
   }
@@ -303,6 +340,9 @@ FileStatus TextInputFile::read_text_item(std::string& text) {
     return status;
   }
   for (int c = peek_byte(); c >= 0 && c != ',' && !IsLineEnd(c); c = peek_byte()) {
+    if (item_.size() == kMaxLineBytes) {
+      return too_long(item_line_);
+    }
     item_ += static_cast<char>(c);
     skip_byte();
   }

@@ -1,15 +1,22 @@
 // Sequential text input from a file (the console's file services): whole lines and
 // comma-separated items. CR LF, a lone CR and a lone LF each end a line, so files written on
-// this system and on the PC read alike; line-end bytes never belong to a line.
+// this system and on the PC read alike; line-end bytes never belong to a line. Only regular
+// files are read: a device, a pipe or a socket has no end to wait for, and a line (or an item)
+// longer than kMaxLineBytes is refused, so no input can take all memory.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "shell/file_error.h"
+#include "shell/file_identity.h"
 
 namespace tovmu {
+
+// The longest line that is read; a data line holds 80 characters, a configuration line fewer.
+constexpr std::size_t kMaxLineBytes = 1024 * 1024;
 
 class TextInputFile {
  public:
@@ -20,8 +27,13 @@ class TextInputFile {
   TextInputFile(const TextInputFile&) = delete;
   TextInputFile& operator=(const TextInputFile&) = delete;
 
-  // Opens the file the name means (ResolveExistingPath). 53 when it does not exist.
+  // Opens the file the name means (ResolveExistingPath), through trusted links only
+  // (FollowTrustedLinks). 53 when it does not exist; anything but a regular file is refused
+  // before it is opened, so that opening a device has no effect of its own.
   FileStatus open(std::string_view name);
+  // A check run before every piece is read from the file (the machine's step, where the quit
+  // key is noticed), so a long read still answers F1; what it throws leaves the read.
+  void set_step(std::function<void()> step) { step_ = std::move(step); }
   bool is_open() const { return fd_ >= 0; }
   void close();
 
@@ -32,8 +44,12 @@ class TextInputFile {
   // How many line ends have been passed so far; the number of the line being read is this + 1.
   int lines_passed() const { return lines_passed_; }
   const std::string& path() const { return path_; }
+  // Which file was opened, as it stood when it was opened.
+  const FileIdentity& identity() const { return identity_; }
 
-  // One whole line, without its line end. 62 at the end of the file.
+  // One whole line, without its line end. 62 at the end of the file. A line longer than
+  // kMaxLineBytes is refused (kLineTooLong) with the file's name and the line's number, and
+  // the file then counts as ended.
   FileStatus read_line(std::string& line);
   // An integer item: leading blanks and line ends skipped; the item ends at a blank, a comma or
   // a line end; trailing blanks and one comma or line end go with it. Text that is not an
@@ -61,10 +77,12 @@ class TextInputFile {
   // After an item: trailing blanks, then one comma or one line end.
   void finish_item();
   FileStatus past_end();
+  FileStatus too_long(int line_number);
 
   int fd_ = -1;
   std::string path_;
   std::uint64_t length_ = 0;
+  FileIdentity identity_;
   int lines_passed_ = 0;
   std::string buffer_;
   std::size_t pos_ = 0;
@@ -75,6 +93,7 @@ class TextInputFile {
   std::size_t next_lf_ = kUnknown;
   bool eof_ = false;
   int read_errno_ = 0;  // a failed read, reported by the next read call
+  std::function<void()> step_;
   std::string item_;
   int item_line_ = 0;
   bool item_ended_line_ = false;

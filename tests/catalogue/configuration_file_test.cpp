@@ -1,11 +1,15 @@
 #include "catalogue/configuration_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "harness/configuration_fixture.h"
@@ -157,9 +161,9 @@ std::vector<std::string> TwoDatabaseLines() {
 }
 
 struct RefusalCase {
-  int line;              // the line replaced, from 1
-  const char* text;      // its new text
-  std::size_t keep = 0;  // when not 0: the file is cut to this many lines
+  int line;               // the line replaced, from 1
+  std::string_view text;  // its new text
+  std::size_t keep = 0;   // when not 0: the file is cut to this many lines
   int error;
   const char* fault;  // what follows "tovrel.cfg, line n: "
   int fault_line;
@@ -192,13 +196,15 @@ const RefusalCase kRefusals[] = {
     {1, "", 2, kEnd, "the file ends before the database count", 3},
     {1, "Top", 25, kEnd, "the file ends before the first item line", 26},
     {1, "Top", 16, kEnd, "the file ends before the width of field 1 of database 2", 17},
+    // A NUL byte would cut the data file's path, and every message that names it, short.
+    {9, std::string_view("MOD\0EMS", 7), 0, kBad, "the name of database 2 holds a NUL byte", 9},
 };
 
 TEST(ConfigurationFileTest, RefusesWhatTheCatalogueCannotHoldNamingTheLine) {
   ScratchDirectory dir;
   for (const RefusalCase& c : kRefusals) {
     std::vector<std::string> lines = TwoDatabaseLines();
-    lines[static_cast<std::size_t>(c.line - 1)] = c.text;
+    lines[static_cast<std::size_t>(c.line - 1)] = std::string(c.text);
     if (c.keep != 0) {
       lines.resize(c.keep);
     }
@@ -253,6 +259,85 @@ TEST(ConfigurationFileTest, WriterRefusesWhatWouldNotReadBack) {
     EXPECT_NE(status.cause.find("tovrel.cfg"), std::string::npos) << status.cause;
     EXPECT_EQ(dir.read("tovrel.cfg"), original) << c.what;
   }
+}
+
+// Another session's rewrite, an editor's change in place, or a removal: each shows as a change;
+// the catalogue's own write does not.
+TEST(ConfigurationFileTest, ChangedOnDiskSinceReadOrWritten) {
+  ScratchDirectory dir;
+  const std::string original = CrLfLines(TwoDatabaseLines());
+  dir.write("tovrel.cfg", original);
+  Catalogue catalogue;
+  ASSERT_TRUE(read_configuration("tovrel.cfg", catalogue).ok());
+  EXPECT_FALSE(configuration_changed_on_disk("tovrel.cfg", catalogue));
+  ASSERT_TRUE(write_configuration("tovrel.cfg", catalogue).ok());
+  EXPECT_FALSE(configuration_changed_on_disk("tovrel.cfg", catalogue)) << "its own write";
+
+  struct Case {
+    const char* what;
+    void (*change)(const ScratchDirectory&, const std::string&);
+  };
+  const Case kCases[] = {
+      {"replaced by another session's rename",
+       [](const ScratchDirectory& d, const std::string& bytes) {
+         Catalogue other;
+         ASSERT_TRUE(read_configuration("tovrel.cfg", other).ok());
+         ASSERT_TRUE(write_configuration("tovrel.cfg", other).ok());
+         EXPECT_EQ(d.read("tovrel.cfg"), bytes);
+       }},
+      {"same bytes, a new time",
+       [](const ScratchDirectory&, const std::string&) {
+         timespec times[2] = {{0, UTIME_OMIT}, {1234567890, 123456789}};
+         ASSERT_EQ(::utimensat(AT_FDCWD, "tovrel.cfg", times, 0), 0);
+       }},
+      // Grown by a line: a change in place of the same size within one tick of the file
+      // system's clock keeps size and time, which this check cannot see.
+      {"changed in place",
+       [](const ScratchDirectory& d, const std::string&) {
+         std::ofstream(d.path() / "tovrel.cfg", std::ios::binary | std::ios::app) << "more\r\n";
+       }},
+      {"removed", [](const ScratchDirectory& d,
+                     const std::string&) { std::filesystem::remove(d.path() / "tovrel.cfg"); }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    dir.write("tovrel.cfg", original);
+    ASSERT_TRUE(read_configuration("tovrel.cfg", catalogue).ok());
+    ASSERT_FALSE(configuration_changed_on_disk("tovrel.cfg", catalogue));
+    c.change(dir, original);
+    EXPECT_TRUE(configuration_changed_on_disk("tovrel.cfg", catalogue));
+  }
+}
+
+// Session B read the file, session A then deleted a database; B's next operation takes A's
+// catalogue before it lists or writes anything, so B's rewrite cannot bring the database back.
+TEST(ConfigurationFileTest, RefreshTakesAnotherSessionsChange) {
+  ScratchDirectory dir;
+  dir.write("tovrel.cfg", CrLfLines(TwoDatabaseLines()));
+  Catalogue session_a;
+  Catalogue session_b;
+  ASSERT_TRUE(read_configuration("tovrel.cfg", session_a).ok());
+  ASSERT_TRUE(read_configuration("tovrel.cfg", session_b).ok());
+  bool reread = true;
+  ASSERT_TRUE(refresh_configuration("tovrel.cfg", session_b, &reread).ok());
+  EXPECT_FALSE(reread) << "nothing changed";
+
+  session_a.entry(1) = session_a.entry(2);
+  session_a.database_count = 1;
+  ASSERT_TRUE(write_configuration("tovrel.cfg", session_a).ok());
+  ASSERT_TRUE(refresh_configuration("tovrel.cfg", session_b, &reread).ok());
+  EXPECT_TRUE(reread);
+  EXPECT_EQ(session_b.database_count, 1);
+  EXPECT_EQ(session_b.entry(1).database_name, "MODEMS");
+  ASSERT_TRUE(write_configuration("tovrel.cfg", session_b).ok());
+  ASSERT_TRUE(refresh_configuration("tovrel.cfg", session_b, &reread).ok());
+  EXPECT_FALSE(reread) << "its own write";
+
+  // A file that can no longer be read keeps the catalogue as it was.
+  dir.write("tovrel.cfg", "broken\r\n");
+  EXPECT_FALSE(refresh_configuration("tovrel.cfg", session_b, &reread).ok());
+  EXPECT_FALSE(reread);
+  EXPECT_EQ(session_b.database_count, 1);
 }
 
 // The shipped examples must stay readable by the program and consistent with their layouts.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -271,16 +272,85 @@ TEST_F(AddDatabaseWizardTest, RefusalsShowTheirMessageBelowTheQuestion) {
   }
 }
 
-TEST_F(AddDatabaseWizardTest, NameOfOnlyTheEndingGivesEmptyNamesThroughout) {
-  dir_.write(".TXT", "abc\r\n");
-  Start(".txt", "1").Answers({"10"}).Key('\r');
+// The door finds a database's index files by its name up to the first ".": a name that gives
+// no such name, or another database's ignoring case, would share one set of files. Refused
+// with the reason, then the name is asked again.
+TEST_F(AddDatabaseWizardTest, NameWhoseIndexFilesAreNotItsOwnIsRefused) {
+  struct Case {
+    const char* answer;
+    std::string reason;
+  };
+  const std::string kEmpty =
+      "The name before its first \".\" names the index files; it must not be empty";
+  const std::string kParts =
+      "Database 1 (PARTS) already uses the index files PARTS.dat, .idx, .inx";
+  const Case kCases[] = {
+      {".txt", kEmpty},
+      {"..\\prod.txt", kEmpty},
+      {"parts.txt", kParts},
+      {"Parts.v2.txt", kParts},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.answer);
+    HeadlessMachine program;
+    Session session(program.machine());
+    session.config_path = "t.cfg";
+    Catalogue catalogue = catalogue_;
+    program.answer(c.answer).press(keys::kEnter).answer("other.txt");
+    EXPECT_THROW(add_database(session, catalogue), ScriptExhausted);
+    EXPECT_EQ(program.beeps(), 1);
+    EXPECT_EQ(catalogue.entry(2).database_name, "OTHER.TXT") << "asked again, then taken";
+    EXPECT_EQ(program.text(24, 28, 23), "Configuring `OTHER.TXT'");
+    EXPECT_EQ(catalogue.database_count, 1);
+  }
+
+  // The screen of a refusal: the reason below the question, and the pause.
+  HeadlessMachine program;
+  Session session(program.machine());
+  session.config_path = "t.cfg";
+  Catalogue catalogue = catalogue_;
+  program.answer("parts.txt");
+  EXPECT_THROW(add_database(session, catalogue), ScriptExhausted);
+  EXPECT_EQ(program.text(8, 1, static_cast<int>(kParts.size())), kParts);
+  EXPECT_EQ(program.text(9, 31, 11), "Press a key");
+}
+
+// F1 at the completion screen's "Press any key" ends the program; the new database was saved
+// before "Indexing Completed!" was shown, so it stays.
+TEST_F(AddDatabaseWizardTest, QuitAtTheCompletionScreenKeepsTheNewDatabase) {
+  dir_.write("PROD.TXT", "abc\r\n");
+  Start("prod.txt", "1").Answers({"10"}).Key('\r');
+  Answers({"D", "H", "1", "N1", "1", "N2"}).Key('\r');
+  program_.press(keys::kF1);
+  EXPECT_THROW(add_database(session_, catalogue_), QuitKeyPressed);
+  EXPECT_EQ(program_.text(12, 31, 19), "Indexing Completed!");
+  EXPECT_EQ(program_.text(13, 33, 13), "Press any key");
+  FixtureDatabase added;
+  added.name = "PROD";
+  added.widths = {10};
+  added.index_name_1 = "N1";
+  added.index_field_2 = 1;
+  added.index_name_2 = "N2";
+  added.description = "D";
+  added.heading = "H";
+  std::vector<FixtureDatabase> expected = existing_;
+  expected.push_back(added);
+  EXPECT_EQ(dir_.read("t.cfg"), ConfigurationText(expected));
+  EXPECT_EQ(dir_.read("PROD.idx"), "ABC       \x01\x00"s);
+}
+
+// A configuration file that cannot be rewritten: the program ends through the error handler,
+// and "Indexing Completed!" was never shown.
+TEST_F(AddDatabaseWizardTest, FailedRewriteIsNotPrecededByTheCompletionScreen) {
+  dir_.write("PROD.TXT", "abc\r\n");
+  std::filesystem::remove(dir_.path() / "t.cfg");
+  std::filesystem::create_directory(dir_.path() / "t.cfg");  // cannot be replaced by a file
+  Start("prod.txt", "1").Answers({"10"}).Key('\r');
   Answers({"D", "H", "1", "N1", "1", "N2"}).Key('\r');
   program_.press(keys::kEnter);
-  ASSERT_TRUE(RunToEnd());
-  EXPECT_EQ(catalogue_.entry(2).database_name, "");
-  EXPECT_EQ(dir_.read(".idx"), "ABC       \x01\x00"s);
-  EXPECT_EQ(dir_.read(".inx"), "ABC       ");
-  EXPECT_EQ(dir_.read(".dat"), "abc" + std::string(77, ' '));
+  EXPECT_THROW(add_database(session_, catalogue_), ProgramEnd);
+  EXPECT_EQ(program_.dump().find("Indexing Completed!"), std::string::npos) << program_.dump();
+  EXPECT_NE(program_.dump().find("t.cfg"), std::string::npos) << "the cause names the file";
 }
 
 TEST_F(AddDatabaseWizardTest, MissingDataFileLeavesTheEntryUnsaved) {

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,10 +18,13 @@
 
 #include "catalogue/configuration_file.h"
 #include "dbfiles/derived_files.h"
+#include "dbfiles/derived_set.h"
 #include "harness/configuration_fixture.h"
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
 #include "platform/program_end.h"
+#include "shell/replacement_file.h"
+#include "shell/text_input_file.h"
 
 namespace tovmu {
 namespace {
@@ -281,8 +288,11 @@ TEST_F(IndexBuilderTest, FailedWriteEndsThroughTheErrorHandlerAndLeavesTheOldFil
       EXPECT_TRUE(end.keep_screen());
     }
   }
-  std::string row = program_.row(program_.screen().cursor().row - 1);
+  int cause_row = program_.screen().cursor().row;
+  std::string row = program_.row(cause_row - 1);
   EXPECT_NE(row.find(" 34 "), std::string::npos) << "location of the write: " << row;
+  std::string cause = program_.row(cause_row);
+  EXPECT_NE(cause.find("File too large; the old files were kept"), std::string::npos) << cause;
   EXPECT_EQ(ReadDerived(), old);
   EXPECT_EQ(dir_.read("t.cfg"), config);
   EXPECT_EQ(FilesIn(dir_),
@@ -331,6 +341,233 @@ TEST_F(IndexBuilderTest, RefusesADataFileLongerThanTheLimit) {
   EXPECT_EQ(FilesIn(dir_),
             (std::vector<std::string>{"PROD.TXT", "PROD.dat", "PROD.idx", "PROD.inx", "t.cfg"}));
 }
+
+// A rename step that fails (EPERM, as on a file made immutable) or kills the process at the
+// rename numbered `at`, counted from 1, and renames otherwise.
+class ScopedRenameStep {
+ public:
+  ScopedRenameStep(int at, bool kill) {
+    previous_ = SetRenameStep([this, at, kill](const std::string& from, const std::string& to) {
+      if (++calls_ == at) {
+        if (kill) {
+          ::raise(SIGKILL);
+        }
+        errno = EPERM;
+        return -1;
+      }
+      return ::rename(from.c_str(), to.c_str());
+    });
+  }
+  ~ScopedRenameStep() { SetRenameStep(previous_); }
+  ScopedRenameStep(const ScopedRenameStep&) = delete;
+  ScopedRenameStep& operator=(const ScopedRenameStep&) = delete;
+
+ private:
+  RenameStep previous_;
+  int calls_ = 0;
+};
+
+const std::vector<std::string> kSetOnly = {"PROD.TXT", "PROD.dat", "PROD.idx", "PROD.inx", "t.cfg"};
+
+TEST_F(IndexBuilderTest, RenameFailingAtTheSecondOrThirdFileKeepsTheOldSetAndSaysWhy) {
+  Derived old = BuildOldFiles();
+  std::string config = dir_.read("t.cfg");
+  WriteData(100, "new");
+  for (int failing : {2, 3}) {
+    SCOPED_TRACE("rename " + std::to_string(failing) + " fails");
+    ScopedRenameStep step(failing, false);
+    EXPECT_THROW(try_build_index_files(session_, catalogue_), ProgramEnd);
+    EXPECT_EQ(ReadDerived(), old);
+    EXPECT_EQ(dir_.read("t.cfg"), config);
+    EXPECT_EQ(FilesIn(dir_), kSetOnly);
+    // The numbers stay, and the cause in words stands on the next row.
+    int row = program_.screen().cursor().row;
+    while (row > 1 && program_.row(row).find("cannot replace") == std::string::npos) {
+      --row;
+    }
+    std::string numbers = program_.row(row - 1);
+    EXPECT_NE(numbers.find(" 70 "), std::string::npos) << numbers;
+    EXPECT_NE(numbers.find(" 35 "), std::string::npos) << numbers;
+    std::string cause = program_.row(row) + program_.row(row + 1);
+    EXPECT_NE(cause.find(failing == 2 ? "cannot replace PROD.idx" : "cannot replace PROD.inx"),
+              std::string::npos)
+        << cause;
+    EXPECT_NE(cause.find("the old files were kept"), std::string::npos) << cause;
+  }
+}
+
+// The process killed between the first and the second rename, as by kill -9: the disk holds a
+// new record file beside the old indexes until the next run's repair finishes the set.
+TEST_F(IndexBuilderTest, KilledBetweenRenamesLeavesASetThatTheRepairFinishes) {
+  Derived old = BuildOldFiles();
+  WriteData(100, "new");
+  const CatalogueEntry& entry = catalogue_.entry(1);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ScopedRenameStep step(2, true);
+    write_derived_files(session_, entry);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_NE(dir_.read("PROD.dat"), old.records);
+  EXPECT_EQ(dir_.read("PROD.idx"), old.primary_index) << "the mixed set the repair must mend";
+
+  DerivedSetRepair repair = repair_derived_set("PROD");
+  EXPECT_TRUE(repair.status.ok()) << repair.status.cause;
+  EXPECT_TRUE(repair.repaired);
+  EXPECT_NE(repair.report.find("PROD"), std::string::npos) << repair.report;
+  Derived repaired = ReadDerived();
+  EXPECT_EQ(FilesIn(dir_), kSetOnly);
+  ASSERT_EQ(write_derived_files(session_, entry), BuildOutcome::kBuilt);
+  EXPECT_EQ(repaired, ReadDerived()) << "the repaired set is the set the build makes";
+  EXPECT_FALSE(repair_derived_set("PROD").repaired);
+}
+
+// Files found ignoring case in a directory found ignoring case: the repair finds the marker
+// where the build put it, beside the files as they are named on disk.
+TEST(IndexBuilderRepairTest, RepairFindsTheSetInADirectoryNamedInAnotherCase) {
+  ScratchDirectory dir;
+  std::filesystem::create_directory("Data");
+  for (const char* name : {"Data/prod.dat", "Data/prod.idx", "Data/prod.inx"}) {
+    dir.write(name, "old");
+  }
+  dir.write("Data/prod.txt", "abcdefg\r\n");
+  HeadlessMachine program;
+  Session session(program.machine());
+  CatalogueEntry entry = EntryWith("DATA\\PROD", {4, 3}, 1, 2);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ScopedRenameStep step(2, true);
+    write_derived_files(session, entry);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(dir.read("Data/prod.idx"), "old");
+
+  DerivedSetRepair repair = repair_derived_set("DATA\\PROD");
+  EXPECT_TRUE(repair.status.ok()) << repair.status.cause;
+  EXPECT_TRUE(repair.repaired);
+  EXPECT_EQ(dir.read("Data/prod.idx"), "ABCD\x01\x00"s);
+  EXPECT_EQ(dir.read("Data/prod.inx"), "EFG");
+  std::vector<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(dir.path() / "Data")) {
+    names.push_back(item.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"prod.dat", "prod.idx", "prod.inx", "prod.txt"}));
+}
+
+// The index builder finds the marker of a stopped run before it writes, and starts from the
+// mended set.
+TEST_F(IndexBuilderTest, BuildRepairsAStoppedSetBeforeWriting) {
+  BuildOldFiles();
+  WriteData(10, "mid");
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ScopedRenameStep step(3, true);
+    write_derived_files(session_, catalogue_.entry(1));
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  WriteData(20, "new");
+  ASSERT_EQ(write_derived_files(session_, catalogue_.entry(1)), BuildOutcome::kBuilt);
+  EXPECT_EQ(ReadDerived().records.size(), 20u * 80);
+  EXPECT_EQ(ReadDerived().secondary_index.size(), 20u * 3);
+  EXPECT_EQ(FilesIn(dir_), kSetOnly);
+}
+
+// A link planted at a derived file's name: the index goes in its place, the file it pointed
+// to keeps every byte.
+TEST_F(IndexBuilderTest, PlantedLinkIsReplacedAndItsTargetKeptByteForByte) {
+  std::filesystem::create_directory("elsewhere");
+  const std::string victim = "root:x:0:0:root:/root:/bin/sh\n";
+  dir_.write("elsewhere/passwd", victim);
+  std::filesystem::create_symlink(dir_.path() / "elsewhere" / "passwd", "PROD.idx");
+  WriteData(30, "new");
+  program_.press(keys::kEnter);
+  ASSERT_TRUE(try_build_index_files(session_, catalogue_));
+  EXPECT_EQ(program_.text(12, 31, 19), "Indexing Completed!");
+  EXPECT_EQ(dir_.read("elsewhere/passwd"), victim);
+  EXPECT_FALSE(std::filesystem::is_symlink("PROD.idx"));
+  EXPECT_EQ(dir_.read("PROD.idx").substr(0, 4), "NEW0");
+}
+
+// A data file that is one endless line: refused with its name and line number, the old files
+// kept; and F1 is noticed while such a line is read, not after it.
+TEST_F(IndexBuilderTest, EndlessLineIsRefusedAndF1IsNoticedWhileItIsRead) {
+  Derived old = BuildOldFiles();
+  dir_.write("PROD.TXT", "abc\r\n" + std::string(kMaxLineBytes + 1, 'x'));
+  EXPECT_THROW(try_build_index_files(session_, catalogue_), ProgramEnd);
+  std::string screen;  // rows joined as they run on, so a cause that wraps reads whole
+  for (int row = 1; row <= 25; ++row) {
+    screen += program_.row(row);
+  }
+  EXPECT_NE(screen.find("PROD.TXT, line 2: longer than 1048576 bytes"), std::string::npos)
+      << program_.dump();
+  EXPECT_NE(screen.find("the old files were kept"), std::string::npos) << program_.dump();
+  EXPECT_EQ(ReadDerived(), old);
+  EXPECT_EQ(FilesIn(dir_), kSetOnly);
+
+  // Sixteen pieces make the line; the few steps before it leave F1 to arrive inside it.
+  dir_.write("PROD.TXT", std::string(kMaxLineBytes, 'x'));
+  program_.display().press_after_steps(keys::kF1, 10);
+  EXPECT_THROW(write_derived_files(session_, catalogue_.entry(1)), QuitKeyPressed);
+  EXPECT_EQ(program_.text(20, 25, 18), "Indexing Item : 0 ") << "quit before the line was done";
+  EXPECT_EQ(ReadDerived(), old);
+}
+
+// /dev/zero planted as the data file, directly or through a link: refused, nothing changed.
+TEST_F(IndexBuilderTest, DeviceAsDataFileIsRefused) {
+  Derived old = BuildOldFiles();
+  std::filesystem::remove("PROD.TXT");
+  std::filesystem::create_symlink("/dev/zero", "PROD.TXT");
+  EXPECT_THROW(try_build_index_files(session_, catalogue_), ProgramEnd);
+  EXPECT_NE(program_.dump().find("not a regular file"), std::string::npos) << program_.dump();
+  EXPECT_EQ(ReadDerived(), old);
+}
+
+// Two databases whose names give one base name share the three files; reindexing one tells
+// the operator that the other's files were replaced too.
+TEST(IndexBuilderSharedTest, ReindexingSharedFilesWarnsOnTheCompletionScreen) {
+  ScratchDirectory dir;
+  std::vector<FixtureDatabase> databases = testing::DatabasesNamed({"PROD.V2", "prod"});
+  for (FixtureDatabase& d : databases) {
+    d.widths = {4, 3, 2};
+  }
+  dir.write("t.cfg", ConfigurationText(databases));
+  dir.write("PROD.V2.TXT", "abcdefg\r\n");
+  HeadlessMachine program;
+  Session session(program.machine());
+  session.config_path = "t.cfg";
+  Catalogue catalogue;
+  ASSERT_TRUE(read_configuration("t.cfg", catalogue).ok());
+  session.current_database = 1;
+  program.press(keys::kEnter);
+  ASSERT_TRUE(try_build_index_files(session, catalogue));
+  EXPECT_EQ(program.text(12, 31, 19), "Indexing Completed!");
+  EXPECT_NE(program.row(16).find("Warning: database 2 (prod) uses the same index files"),
+            std::string::npos)
+      << program.row(16);
+  EXPECT_EQ(program.attribute(16, 40), MakeAttribute(14, 4));
+
+  // An unshared database gets the completion screen as it always was.
+  dir.write("t.cfg", ConfigurationText(testing::DatabasesNamed({"PROD", "OTHER"})));
+  ASSERT_TRUE(read_configuration("t.cfg", catalogue).ok());
+  dir.write("PROD.TXT", "abcdefg\r\n");
+  program.press(keys::kEnter);
+  ASSERT_TRUE(try_build_index_files(session, catalogue));
+  EXPECT_EQ(program.row(16), std::string(80, ' '));
+}
+
 
 }  // namespace
 }  // namespace tovmu

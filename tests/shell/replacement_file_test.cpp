@@ -185,6 +185,125 @@ TEST(ReplacementFileTest, CreateInAMissingDirectoryIsNotAMissingFile) {
   EXPECT_EQ(file.create("").error, error_number::kBadFileName);
 }
 
+// A link planted at the name of a file of the program's own making: the new file takes the
+// name, the link goes, and the file it pointed to is not touched.
+TEST(ReplacementFileTest, ReplaceLinkRuleReplacesThePlantedLinkNotItsTarget) {
+  ScratchDirectory dir;
+  const std::string victim = "precious contents\r\n";
+  dir.write("victim", victim);
+  ASSERT_EQ(::chmod("victim", 0600), 0);
+  std::filesystem::create_symlink(dir.path() / "victim", "HARDWARE.idx");
+  ReplacementFile file;
+  ASSERT_TRUE(file.create("HARDWARE.idx", LinkRule::kReplaceLink).ok());
+  EXPECT_EQ(file.target(), "HARDWARE.idx");
+  ASSERT_TRUE(file.write("index data").ok());
+  ASSERT_TRUE(file.install().ok());
+  EXPECT_FALSE(std::filesystem::is_symlink("HARDWARE.idx"));
+  EXPECT_EQ(dir.read("HARDWARE.idx"), "index data");
+  EXPECT_EQ(dir.read("victim"), victim);
+  EXPECT_EQ(ModeOf("victim"), 0600u);
+}
+
+// The rule of sticky directories: a link is followed when it is the running user's or the
+// directory owner's. Links of another user can only be made by root.
+TEST(ReplacementFileTest, LinkOfAnotherUserIsRefusedAndItsTargetKept) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "making a link of another user needs root";
+  }
+  ScratchDirectory dir;
+  dir.write("victim", "victim\r\n");
+  std::filesystem::create_symlink(dir.path() / "victim", "tovrel.cfg");
+  ASSERT_EQ(::lchown("tovrel.cfg", 4321, 4321), 0);
+  ReplacementFile file;
+  FileStatus status = file.create("tovrel.cfg");
+  EXPECT_EQ(status.error, error_number::kPermissionDenied) << status.cause;
+  EXPECT_NE(status.cause.find("tovrel.cfg"), std::string::npos) << status.cause;
+  EXPECT_FALSE(file.install().ok());
+  EXPECT_EQ(dir.read("victim"), "victim\r\n");
+  EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"tovrel.cfg", "victim"}));
+
+  // The same link in a directory of that user is the directory owner's to make, so it is
+  // followed.
+  std::filesystem::create_directory("door");
+  ASSERT_EQ(::chown("door", 4321, 4321), 0);
+  std::filesystem::create_symlink(dir.path() / "victim", "door/tovrel.cfg");
+  ASSERT_EQ(::lchown("door/tovrel.cfg", 4321, 4321), 0);
+  ReplacementFile trusted;
+  ASSERT_TRUE(trusted.create("door/tovrel.cfg").ok());
+  ASSERT_TRUE(trusted.write("new").ok());
+  ASSERT_TRUE(trusted.install().ok());
+  EXPECT_EQ(dir.read("victim"), "new");
+  EXPECT_TRUE(std::filesystem::is_symlink("door/tovrel.cfg"));
+}
+
+TEST(ReplacementFileTest, KeepsTheOwnerAndGroupOfTheReplacedFile) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "giving a file to another owner needs root";
+  }
+  ScratchDirectory dir;
+  dir.write("tovrel.cfg", "old\r\n");
+  ASSERT_EQ(::chown("tovrel.cfg", 4321, 8765), 0);
+  ASSERT_EQ(::chmod("tovrel.cfg", 0600), 0);
+  ReplacementFile file;
+  ASSERT_TRUE(file.create("tovrel.cfg").ok());
+  ASSERT_TRUE(file.write("new\r\n").ok());
+  ASSERT_TRUE(file.install().ok());
+  struct stat info {};
+  ASSERT_EQ(::stat("tovrel.cfg", &info), 0);
+  EXPECT_EQ(info.st_uid, 4321u);
+  EXPECT_EQ(info.st_gid, 8765u);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(dir.read("tovrel.cfg"), "new\r\n");
+}
+
+// What a killed run leaves is "." + name + "." + six letters or digits; nothing else goes,
+// however alike its name.
+TEST(ReplacementFileTest, RemovesStaleTemporariesOfItsTargetOnly) {
+  ScratchDirectory dir;
+  dir.write("PROD.dat", "old");
+  const std::set<std::string> kStale = {".PROD.dat.Ab12Cd", ".PROD.dat.zzzzzz"};
+  const std::set<std::string> kForeign = {
+      ".PROD.dat.Ab12C",  ".PROD.dat.Ab12Cd7", ".PROD.dat.ab-12c",    "PROD.dat.Ab12Cd",
+      ".prod.dat.Ab12Cd", ".PROD.idx.Ab12Cd",  ".PROD.dat.tovmu-old", ".xPROD.dat.Ab12Cd"};
+  for (const std::string& name : kStale) {
+    dir.write(name, "left by a killed run");
+  }
+  for (const std::string& name : kForeign) {
+    dir.write(name, "someone else's");
+  }
+  std::filesystem::create_directory(".PROD.dat.Dir123");
+  {
+    ReplacementFile file;
+    ASSERT_TRUE(file.create("PROD.dat").ok());
+    ASSERT_TRUE(file.write("new").ok());
+    ASSERT_TRUE(file.install().ok());
+  }
+  std::set<std::string> expected = kForeign;
+  expected.insert("PROD.dat");
+  expected.insert(".PROD.dat.Dir123");
+  EXPECT_EQ(NamesIn(dir.path()), expected);
+  for (const std::string& name : kForeign) {
+    EXPECT_EQ(dir.read(name), "someone else's") << name;
+  }
+}
+
+TEST(ReplacementFileTest, FailedRenameIsReportedAndLeavesTheOldFile) {
+  ScratchDirectory dir;
+  dir.write("tovrel.cfg", "old");
+  RenameStep previous = SetRenameStep([](const std::string&, const std::string&) {
+    errno = EPERM;
+    return -1;
+  });
+  ReplacementFile file;
+  ASSERT_TRUE(file.create("tovrel.cfg").ok());
+  ASSERT_TRUE(file.write("new").ok());
+  FileStatus status = file.install();
+  SetRenameStep(previous);
+  EXPECT_EQ(status.error, error_number::kPermissionDenied) << status.cause;
+  EXPECT_EQ(dir.read("tovrel.cfg"), "old");
+  EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"tovrel.cfg"});
+}
+
 TEST(DeleteFileTest, DeletesByResolvedNameAndReportsAMissingFile) {
   ScratchDirectory dir;
   dir.write("Hardware.idx", "x");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,69 @@ TEST(TextInputFileTest, OpenFindsTheFileIgnoringCaseAndReportsAMissingOne) {
   EXPECT_NE(refused.error, error_number::kFileNotFound);
   EXPECT_NE(refused.cause.find("pipe.txt"), std::string::npos) << refused.cause;
   EXPECT_FALSE(pipe.is_open());
+}
+
+// A device has no end: /dev/zero gave endless zero bytes, /dev/null looks empty. Neither is a
+// data file, reached directly or through a link.
+TEST(TextInputFileTest, DevicesAreRefusedAsNotRegularFiles) {
+  ScratchDirectory dir;
+  std::filesystem::create_symlink("/dev/zero", "DATA.TXT");
+  for (const char* name : {"/dev/zero", "/dev/null", "DATA.TXT"}) {
+    TextInputFile file;
+    FileStatus status = file.open(name);
+    EXPECT_EQ(status.error, error_number::kPathFileAccess) << name << ": " << status.cause;
+    EXPECT_NE(status.cause.find("not a regular file"), std::string::npos) << status.cause;
+    EXPECT_NE(status.cause.find(name), std::string::npos) << status.cause;
+    EXPECT_FALSE(file.is_open()) << name;
+  }
+}
+
+// At the limit a line is read; one byte more and it is refused with the file and the line, and
+// the file counts as ended so a loop that reads to the end stops. Items have the same limit.
+TEST(TextInputFileTest, LineLongerThanTheLimitIsRefusedWithItsNumber) {
+  ScratchDirectory dir;
+  const std::string longest(kMaxLineBytes, 'a');
+  dir.write("long.txt", "first\r\n" + longest + "\r\n" + longest + "b\r\nlast\r\n");
+  TextInputFile file;
+  ASSERT_TRUE(file.open("long.txt").ok());
+  std::string line;
+  ASSERT_TRUE(file.read_line(line).ok());
+  ASSERT_TRUE(file.read_line(line).ok());
+  EXPECT_TRUE(line == longest);
+  FileStatus status = file.read_line(line);
+  EXPECT_EQ(status.error, error_number::kLineTooLong);
+  EXPECT_NE(status.cause.find("long.txt, line 3: longer than 1048576 bytes"), std::string::npos)
+      << status.cause;
+  EXPECT_TRUE(file.at_end());
+
+  dir.write("item.txt", " 3 \r\n" + longest + "b\r\n");
+  TextInputFile items;
+  ASSERT_TRUE(items.open("item.txt").ok());
+  int value = 0;
+  ASSERT_TRUE(items.read_integer_item(value).ok());
+  std::string text;
+  status = items.read_text_item(text);
+  EXPECT_EQ(status.error, error_number::kLineTooLong);
+  EXPECT_NE(status.cause.find("item.txt, line 2"), std::string::npos) << status.cause;
+}
+
+// The step runs before every piece is read, so a quit key is noticed inside a long line.
+TEST(TextInputFileTest, StepRunsWhileALongLineIsRead) {
+  ScratchDirectory dir;
+  dir.write("long.txt", std::string(kMaxLineBytes, 'a'));
+  TextInputFile file;
+  ASSERT_TRUE(file.open("long.txt").ok());
+  int steps = 0;
+  struct Stop {};
+  file.set_step([&steps] {
+    if (++steps == 5) {
+      throw Stop{};
+    }
+  });
+  std::string line;
+  EXPECT_THROW(file.read_line(line), Stop);
+  EXPECT_EQ(steps, 5);
+  EXPECT_LT(line.size(), kMaxLineBytes);
 }
 
 // A read: an integer item, a text item or a whole line, with what it gives.
