@@ -17,6 +17,8 @@
 namespace tovmu {
 namespace {
 
+constexpr char kEndOfFileMark = 26;
+
 // Large enough that a data file of a few thousand lines takes a handful of system calls.
 constexpr std::size_t kPieceSize = 64 * 1024;
 
@@ -164,7 +166,13 @@ bool TextInputFile::fill() {
       pos_ = 0;
       filled_ = static_cast<std::size_t>(got);
       next_lf_ = kUnknown;
-      return true;
+      // The text ends at a DOS end-of-file mark: nothing from it on is read.
+      const void* mark = std::memchr(buffer_.data(), kEndOfFileMark, filled_);
+      if (mark != nullptr) {
+        filled_ = static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_.data());
+        eof_ = true;
+      }
+      return filled_ > 0;
     }
     if (got < 0 && errno == EINTR) {
       continue;

@@ -223,6 +223,15 @@ TEST_F(IndexBuilderTest, CompletesRewritesTheConfigurationAndShowsTheEndScreen) 
   EXPECT_EQ(ReadDerived().records.size(), 25u * 80);
 }
 
+// A data file made on DOS ends with Ctrl-Z; the mark is the end of the text, not a record.
+TEST_F(IndexBuilderTest, ADosEndOfFileMarkMakesNoRecord) {
+  dir_.write("PROD.TXT", "abcdefghi\r\n\x1a");
+  program_.press(keys::kEnter);
+  ASSERT_TRUE(try_build_index_files(session_, catalogue_));
+  EXPECT_EQ(ReadDerived().records.size(), 80u);
+  EXPECT_EQ(ReadDerived().secondary_index, "EFG");
+}
+
 TEST_F(IndexBuilderTest, ReindexingTwiceGivesIdenticalFiles) {
   WriteData(300, "Key");
   program_.press(keys::kEnter).press(keys::kEnter);
@@ -567,7 +576,6 @@ TEST(IndexBuilderSharedTest, ReindexingSharedFilesWarnsOnTheCompletionScreen) {
   ASSERT_TRUE(try_build_index_files(session, catalogue));
   EXPECT_EQ(program.row(16), std::string(80, ' '));
 }
-
 
 }  // namespace
 }  // namespace tovmu

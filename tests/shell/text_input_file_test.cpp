@@ -49,6 +49,13 @@ const LineCase kLineCases[] = {
      {"Caf\x82 \"\x9C"
       "5\""},
      1},
+    {"DOS end-of-file mark after the last line", "one\r\ntwo\r\n\x1a", {"one", "two"}, 2},
+    {"nothing after the mark is read", "one\r\n\x1atwo\r\n", {"one"}, 1},
+    {"a mark inside a line ends it",
+     "on\x1a"
+     "e\r\n",
+     {"on"},
+     0},
 };
 
 TEST(TextInputFileTest, EachLineEndFormEndsOneLine) {
@@ -63,6 +70,19 @@ TEST(TextInputFileTest, EachLineEndFormEndsOneLine) {
     std::string line;
     EXPECT_EQ(file.read_line(line).error, error_number::kInputPastEnd) << c.name;
   }
+}
+
+TEST(TextInputFileTest, EndOfFileMarkInALaterPieceEndsTheText) {
+  ScratchDirectory dir;
+  const std::string line(999, 'x');
+  std::string text;
+  for (int k = 0; k < 200; ++k) {
+    text += line + "\r\n";
+  }
+  dir.write("big.txt", text + "\x1a" + text);
+  TextInputFile file;
+  ASSERT_TRUE(file.open("big.txt").ok());
+  EXPECT_EQ(AllLines(file).size(), 200u);
 }
 
 // The pieces the file is read in must not show: a line or a CR LF pair split between two
