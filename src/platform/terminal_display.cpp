@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #define NCURSES_WIDECHAR 1
@@ -32,6 +33,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kEscapeDelayMs = 25;
 // Presenting during long work: at most about 60 times a second.
 constexpr auto kIdlePresentInterval = std::chrono::milliseconds(16);
+// Frames of an animation: at most 60 a second, however fast the program draws them.
+constexpr auto kFrameInterval = std::chrono::microseconds(16'667);
 // More terminal events than this in one read are left for the next one.
 constexpr int kMaxEventsPerRead = 4096;
 // Readable input that yields nothing this many times in a row: the terminal has gone.
@@ -146,6 +149,13 @@ void TerminalDisplay::set_up() {
   meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   typeahead(-1);
+  // Rows that moved in screen memory (an editor scrolling its window) move on the terminal
+  // too: doupdate's hash of every row finds them whenever the terminal can scroll, and moves
+  // a block reaching the bottom row by deleting or inserting lines, any other block inside a
+  // scroll region. idlok lets it use insert and delete line for the other blocks as well, on
+  // terminals without scroll regions (ansi, sun, the BSD console). scrollok stays off: it
+  // would scroll stdscr when the bottom right cell is drawn.
+  idlok(stdscr, TRUE);
   if (std::getenv("ESCDELAY") == nullptr) {
     set_escdelay(kEscapeDelayMs);
   }
@@ -216,6 +226,18 @@ void TerminalDisplay::present(const TextScreen& screen) {
     return;
   }
   paint(screen);
+}
+
+void TerminalDisplay::present_frame(const TextScreen& screen) {
+  if (finished_) {
+    return;
+  }
+  // A sleep, not a wait for input: keys typed meanwhile stay in the terminal for the next
+  // read, and a signal is noticed there too, at most one interval later.
+  std::this_thread::sleep_until(last_frame_ + kFrameInterval);
+  present(screen);
+  last_frame_ = Clock::now();
+  last_idle_present_ = last_frame_;
 }
 
 void TerminalDisplay::paint(const TextScreen& screen) {

@@ -37,6 +37,11 @@ class TerminalDisplay final : public Display {
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
   void present(const TextScreen& screen) override;
+  // Presents at once, unless the previous frame went out less than a frame interval (1/60 s)
+  // ago: then it sleeps out the rest of the interval first, so that every frame is shown for
+  // at least that long and an animation takes its time on any machine. A frame also counts as
+  // the latest lazy present, so idle_step does not show a half-drawn next frame.
+  void present_frame(const TextScreen& screen) override;
   // Blocks in the terminal read (no CPU) until input, a resize or a signal. While the terminal
   // is smaller than 80 x 25 it waits for it to grow, whatever the timeout, and drops the keys
   // typed meanwhile. A SIGINT, SIGTERM, SIGHUP or SIGQUIT ends the run with ProgramEnd.
@@ -96,6 +101,7 @@ class TerminalDisplay final : public Display {
   bool showing_too_small_ = false;
   int empty_wakes_ = 0;  // wakes with nothing to read, in a row: a vanished terminal
   std::chrono::steady_clock::time_point last_idle_present_{};
+  std::chrono::steady_clock::time_point last_frame_{};  // when present_frame() last presented
   bool finished_ = false;
 };
 
