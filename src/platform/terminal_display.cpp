@@ -287,9 +287,12 @@ void TerminalDisplay::show_too_small() {
   painted_valid_ = false;
   char size[80];
   std::snprintf(size, sizeof size, "This terminal is %d x %d: please enlarge it.", COLS, LINES);
-  const char* message[] = {"TOVMU needs a terminal of at least 80 x 25.", size};
+  const char* message[] = {"TOVMU needs a terminal of at least 80 x 25.", size,
+                           "Or press F1 to quit."};
+  // The way out is offered only when F1 does quit (the program has armed the trap).
+  int rows = quit_offered_ ? 3 : 2;
   werase(stdscr);
-  for (int row = 0; row < 2 && row < LINES; ++row) {
+  for (int row = 0; row < rows && row < LINES; ++row) {
     mvwaddnstr(stdscr, row, 0, message[row], COLS);
   }
   curs_set(kCursorHidden);
@@ -357,7 +360,13 @@ TerminalDisplay::Drained TerminalDisplay::drain_input(Keyboard& keyboard) {
   }
   decoder_.end_of_input(decoded);
   if (showing_too_small_) {
-    return drained;  // typed blind: dropped
+    // Typed blind, so dropped; all but the quit key, which quits here as anywhere else. (Ctrl-C
+    // and Ctrl-\ are keys under raw mode, here as everywhere in the program.)
+    if (keyboard.quit_trap_armed() &&
+        std::find(decoded.begin(), decoded.end(), keys::kF1) != decoded.end()) {
+      keyboard.push(keys::kF1);
+    }
+    return drained;
   }
   for (Key key : decoded) {
     keyboard.push(key);
@@ -394,6 +403,12 @@ void TerminalDisplay::read_input(Keyboard& keyboard, std::chrono::milliseconds t
   if (finished_) {
     return;
   }
+  if (keyboard.quit_trap_armed() != quit_offered_) {
+    quit_offered_ = keyboard.quit_trap_armed();
+    if (showing_too_small_) {
+      show_too_small();
+    }
+  }
   Clock::time_point deadline =
       timeout.count() < 0 ? Clock::time_point::max() : Clock::now() + timeout;
   Wake wake = Wake::kNoInput;
@@ -411,6 +426,9 @@ void TerminalDisplay::read_input(Keyboard& keyboard, std::chrono::milliseconds t
       }
     }
     if (showing_too_small_) {
+      if (keyboard.quit_pending()) {
+        return;  // F1: the machine's next check ends the run
+      }
       wake = wait_readable(Clock::time_point::max());
       continue;
     }
@@ -430,7 +448,15 @@ void TerminalDisplay::idle_step(const TextScreen& screen, Keyboard& keyboard) {
     last_idle_present_ = now;
   }
   present(screen);
-  // While the terminal is too small this waits for it to grow.
+  if (showing_too_small_ && !keyboard.quit_trap_armed()) {
+    // Nothing but a resize could end a hold before the program arms the quit trap (its first
+    // steps), or after a quit has disarmed it (the quit's own steps): the work goes on unseen
+    // to the next wait for a key, which holds it with F1 offered.
+    drain_input(keyboard);
+    handle_signals();
+    return;
+  }
+  // While the terminal is too small this waits for it to grow, or for F1.
   read_input(keyboard, std::chrono::milliseconds(0));
 }
 
@@ -444,10 +470,20 @@ void TerminalDisplay::finish(const TextScreen& screen, bool keep_screen) {
   if (finished_) {
     return;
   }
-  if (!has_alternate_screen_ && !showing_too_small_) {
-    // Such a terminal goes on showing what was painted last: make that the final screen,
-    // whether it keeps a message or was cleared by the quit.
-    present(screen);
+  // The final screen was never shown where the terminal is too small for it (F1 at the
+  // message ends the program too).
+  bool final_screen_shown = !showing_too_small_;
+  if (!has_alternate_screen_) {
+    if (final_screen_shown) {
+      // Such a terminal goes on showing what was painted last: make that the final screen,
+      // whether it keeps a message or was cleared by the quit.
+      present(screen);
+    } else {
+      // The "too small" message means nothing once the program has ended.
+      werase(stdscr);
+      wnoutrefresh(stdscr);
+      doupdate();
+    }
   }
   finished_ = true;
   signals_->disarm_restore();
@@ -456,7 +492,7 @@ void TerminalDisplay::finish(const TextScreen& screen, bool keep_screen) {
   }
   endwin();
   curses_screen_.reset();
-  if (keep_screen && has_alternate_screen_) {
+  if (keep_screen && (has_alternate_screen_ || !final_screen_shown)) {
     std::string text;
     for (const std::string& line : ScreenLines(screen)) {
       text += line;
