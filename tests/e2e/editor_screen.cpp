@@ -44,22 +44,10 @@ const tovmu::Key kCtrlY = tovmu::Key::Char(25);
 // Line `number` (from 1) of the text: words up to a length of 50 to 78, now and then an empty
 // line, a line of code page 437 box drawing, or a German word with its ß.
 std::string TextLine(int number) {
-  static const char* const kWords[] = {"the",
-                                       "operator",
-                                       "index",
-                                       "door",
-                                       "Stra\xE1"
-                                       "e",
-                                       "record",
-                                       "line",
-                                       "moves",
-                                       "window",
-                                       "screen",
-                                       "catalogue",
-                                       "of",
-                                       "bulletin",
-                                       "board",
-                                       "text"};
+  // "Stra\341e" is Straße, the ß in octal: a hexadecimal escape would swallow the "e".
+  static const char* const kWords[] = {"the",       "operator", "index",    "door",   "Stra\341e",
+                                       "record",    "line",     "moves",    "window", "screen",
+                                       "catalogue", "of",       "bulletin", "board",  "text"};
   constexpr unsigned kWordCount = sizeof kWords / sizeof kWords[0];
   if (number % 11 == 0) {
     return {};

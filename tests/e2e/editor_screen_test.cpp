@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <variant>
 
 #include "harness/headless_program.h"
 #include "platform/color_map.h"
@@ -99,6 +100,8 @@ class EditorScreenRun {
         depth_(depth) {}
 
   PtyTerminal& terminal() { return terminal_; }
+  // The screen memory the terminal was last found to show.
+  const ScreenMemory& memory_shown() const { return last_; }
   // What the last press() sent.
   std::string last_output() const { return terminal_.output_since(before_); }
 
@@ -161,13 +164,26 @@ class EditorScreenRun {
   std::size_t before_ = 0;
 };
 
+// A key pressed `times` times. Keys pressed together may reach the program in one read or in
+// several, each then presented on its own, so the limit is per press.
 struct Operation {
   const char* name;
-  std::function<void(PtyTerminal&)> key;
-  std::size_t most_bytes;  // on xterm-256color
+  std::variant<VTermKey, std::string> key;  // a key for libvterm to encode, or bytes
+  int times;
+  std::size_t most_bytes_per_press;  // on xterm-256color
+  // What the screen memory must show afterwards for the next operations to mean anything.
+  bool (*then)(const ScreenMemory&) = nullptr;
 };
 
-// Most bytes for a cursor move with the status row's numbers (a plain move costs about 50).
+// The cursor at column 40 of a row with text up to column 70 or further: typing there moves
+// 30 cells or more.
+bool CursorInTheMiddleOfALongRow(const ScreenMemory& memory) {
+  int row = memory.cursor[0];
+  Cell far = memory.cells[TextScreen::IndexOf(row, 70)];
+  return memory.cursor[1] == 40 && CellCharacter(far) != ' ';
+}
+
+// A cursor move with the status row's numbers (a plain move costs about 50).
 constexpr std::size_t kCursorMove = 120;
 // A scroll of the window by a row, with the status row's line number (a row of text is up to
 // 80 bytes, moving the rest about 10).
@@ -177,38 +193,42 @@ constexpr std::size_t kPage = 2500;
 // A character typed in the middle of a row: the rest of it moves a cell to the right.
 constexpr std::size_t kTyping = 120;
 
-void Key(PtyTerminal& terminal, VTermKey key, int times = 1) {
-  for (int i = 0; i < times; ++i) {
-    terminal.send_key(key);
+// In the order of an editing session: scrolling needs the cursor on row 25 (or 2, going
+// back), typing in the middle of a row needs it at column 40 of a long row of text.
+const Operation kOperations[] = {
+    {"cursor to the bottom row", VTERM_KEY_DOWN, 23, kCursorMove},
+    {"scroll a row", VTERM_KEY_DOWN, 1, kScroll},
+    {"scroll a row onto box drawing", VTERM_KEY_DOWN, 1, kScroll},
+    {"scroll a row again", VTERM_KEY_DOWN, 1, kScroll},
+    {"scroll two rows", VTERM_KEY_DOWN, 2, kScroll},
+    {"next page", VTERM_KEY_PAGEDOWN, 1, kPage},
+    {"next page again", VTERM_KEY_PAGEDOWN, 1, kPage},
+    {"cursor up to a long row", VTERM_KEY_UP, 5, kCursorMove},
+    {"cursor to the middle of the row", VTERM_KEY_RIGHT, 39, kCursorMove,
+     CursorInTheMiddleOfALongRow},
+    {"type a letter", "x", 1, kTyping},
+    {"type a letter again", "y", 1, kTyping},
+    {"type a blank", " ", 1, kTyping},
+    {"type a code page 437 letter", "\xC3\x9F", 1, kTyping},  // ß
+    {"cursor down to the bottom row", VTERM_KEY_DOWN, 5, kCursorMove},
+    {"scroll after typing", VTERM_KEY_DOWN, 1, kScroll},
+    {"cursor up to the middle", VTERM_KEY_UP, 12, kCursorMove},
+    {"delete a line in the middle", "\x19", 1, kScroll},  // Ctrl-Y
+    {"cursor up to the top row", VTERM_KEY_UP, 11, kCursorMove},
+    {"scroll back a row", VTERM_KEY_UP, 1, kScroll},
+    {"scroll back another row", VTERM_KEY_UP, 1, kScroll},
+    {"next page after all that", VTERM_KEY_PAGEDOWN, 1, kPage},
+};
+
+void Press(PtyTerminal& terminal, const Operation& operation) {
+  for (int i = 0; i < operation.times; ++i) {
+    if (const VTermKey* key = std::get_if<VTermKey>(&operation.key)) {
+      terminal.send_key(*key);
+    } else {
+      terminal.send(std::get<std::string>(operation.key));
+    }
   }
 }
-
-// In the order of an editing session: scrolling needs the cursor on row 25 (or 2, going
-// back), typing in the middle of a row needs it at column 40 of a row of text.
-const Operation kOperations[] = {
-    {"cursor to the bottom row", [](PtyTerminal& t) { Key(t, VTERM_KEY_DOWN, 23); }, kCursorMove},
-    {"scroll a row", [](PtyTerminal& t) { Key(t, VTERM_KEY_DOWN); }, kScroll},
-    {"scroll a row onto box drawing", [](PtyTerminal& t) { Key(t, VTERM_KEY_DOWN); }, kScroll},
-    {"scroll a row again", [](PtyTerminal& t) { Key(t, VTERM_KEY_DOWN); }, kScroll},
-    {"scroll two rows", [](PtyTerminal& t) { Key(t, VTERM_KEY_DOWN, 2); }, 2 * kScroll},
-    {"next page", [](PtyTerminal& t) { Key(t, VTERM_KEY_PAGEDOWN); }, kPage},
-    {"next page again", [](PtyTerminal& t) { Key(t, VTERM_KEY_PAGEDOWN); }, kPage},
-    {"cursor up a row", [](PtyTerminal& t) { Key(t, VTERM_KEY_UP); }, kCursorMove},
-    {"cursor to the middle of the row", [](PtyTerminal& t) { Key(t, VTERM_KEY_RIGHT, 39); },
-     kCursorMove},
-    {"type a letter", [](PtyTerminal& t) { t.send("x"); }, kTyping},
-    {"type a letter again", [](PtyTerminal& t) { t.send("y"); }, kTyping},
-    {"type a blank", [](PtyTerminal& t) { t.send(" "); }, kTyping},
-    {"type a code page 437 letter", [](PtyTerminal& t) { t.send("\xC3\x9F"); }, kTyping},  // ß
-    {"cursor down to the bottom row", [](PtyTerminal& t) { Key(t, VTERM_KEY_DOWN); }, kCursorMove},
-    {"scroll after typing", [](PtyTerminal& t) { Key(t, VTERM_KEY_DOWN); }, kScroll},
-    {"cursor up to the middle", [](PtyTerminal& t) { Key(t, VTERM_KEY_UP, 12); }, kCursorMove},
-    {"delete a line in the middle", [](PtyTerminal& t) { t.send("\x19"); }, kScroll},
-    {"cursor up to the top row", [](PtyTerminal& t) { Key(t, VTERM_KEY_UP, 11); }, kCursorMove},
-    {"scroll back a row", [](PtyTerminal& t) { Key(t, VTERM_KEY_UP); }, kScroll},
-    {"scroll back another row", [](PtyTerminal& t) { Key(t, VTERM_KEY_UP); }, kScroll},
-    {"next page after all that", [](PtyTerminal& t) { Key(t, VTERM_KEY_PAGEDOWN); }, kPage},
-};
 
 struct Terminal {
   const char* term;
@@ -234,10 +254,14 @@ TEST_P(EditorScreen, EachOperationIsCheapAndLeavesTheTerminalShowingTheScreenMem
   EditorScreenRun run(param.term, param.depth);
   ASSERT_TRUE(run.started()) << run.terminal().row(1);
   for (const Operation& operation : kOperations) {
-    std::optional<std::size_t> sent = run.press(operation.key);
+    std::optional<std::size_t> sent =
+        run.press([&](PtyTerminal& terminal) { Press(terminal, operation); });
     ASSERT_TRUE(sent.has_value()) << param.term << ": " << operation.name;
+    if (operation.then != nullptr) {
+      ASSERT_TRUE(operation.then(run.memory_shown())) << param.term << ": " << operation.name;
+    }
     if (param.limits) {
-      EXPECT_LE(*sent, operation.most_bytes)
+      EXPECT_LE(*sent, operation.most_bytes_per_press * operation.times)
           << param.term << ": " << operation.name << ": " << run.last_output();
     }
     std::string property = operation.name;
