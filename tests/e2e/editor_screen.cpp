@@ -53,7 +53,10 @@ std::string TextLine(int number) {
     return {};
   }
   if (number % 13 == 0) {
-    return "\xDA" + std::string(10 + number % 25, '\xC4') + "\xBF";
+    std::string box(12 + number % 25, '\xC4');  // ─ between ┌ and ┐
+    box.front() = '\xDA';
+    box.back() = '\xBF';
+    return box;
   }
   std::string line = std::to_string(number) + ":";
   unsigned seed = static_cast<unsigned>(number) * 2654435761u;

@@ -30,7 +30,12 @@ std::vector<Key> Decode(const std::vector<Event>& events) {
 std::string Show(const std::vector<Key>& keys) {
   std::string text;
   for (Key key : keys) {
-    text += "(" + std::to_string(key.code) + "," + std::to_string(key.scan) + ")";
+    // Appended piece by piece: GCC 12 at -O3 takes "(" + std::string for an overlapping copy.
+    text += '(';
+    text += std::to_string(key.code);
+    text += ',';
+    text += std::to_string(key.scan);
+    text += ')';
   }
   return text;
 }
