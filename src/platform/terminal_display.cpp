@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #define NCURSES_WIDECHAR 1
@@ -32,6 +33,8 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int kEscapeDelayMs = 25;
 // Presenting during long work: at most about 60 times a second.
 constexpr auto kIdlePresentInterval = std::chrono::milliseconds(16);
+// Frames of an animation: at most 60 a second, however fast the program draws them.
+constexpr auto kFrameInterval = std::chrono::microseconds(16'667);
 // More terminal events than this in one read are left for the next one.
 constexpr int kMaxEventsPerRead = 4096;
 // Readable input that yields nothing this many times in a row: the terminal has gone.
@@ -146,6 +149,13 @@ void TerminalDisplay::set_up() {
   meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   typeahead(-1);
+  // Rows that moved in screen memory (an editor scrolling its window) move on the terminal
+  // too: doupdate's hash of every row finds them whenever the terminal can scroll, and moves
+  // a block reaching the bottom row by deleting or inserting lines, any other block inside a
+  // scroll region. idlok lets it use insert and delete line for the other blocks as well, on
+  // terminals without scroll regions (ansi, sun, the BSD console). scrollok stays off: it
+  // would scroll stdscr when the bottom right cell is drawn.
+  idlok(stdscr, TRUE);
   if (std::getenv("ESCDELAY") == nullptr) {
     set_escdelay(kEscapeDelayMs);
   }
@@ -218,6 +228,18 @@ void TerminalDisplay::present(const TextScreen& screen) {
   paint(screen);
 }
 
+void TerminalDisplay::present_frame(const TextScreen& screen) {
+  if (finished_) {
+    return;
+  }
+  // A sleep, not a wait for input: keys typed meanwhile stay in the terminal for the next
+  // read, and a signal is noticed there too, at most one interval later.
+  std::this_thread::sleep_until(last_frame_ + kFrameInterval);
+  present(screen);
+  last_frame_ = SteadyClock::now();
+  last_idle_present_ = last_frame_;
+}
+
 void TerminalDisplay::paint(const TextScreen& screen) {
   const Cell* cells = screen.cells();
   const Cell* shown = painted_.cells();
@@ -265,9 +287,12 @@ void TerminalDisplay::show_too_small() {
   painted_valid_ = false;
   char size[80];
   std::snprintf(size, sizeof size, "This terminal is %d x %d: please enlarge it.", COLS, LINES);
-  const char* message[] = {"TOVMU needs a terminal of at least 80 x 25.", size};
+  const char* message[] = {"TOVMU needs a terminal of at least 80 x 25.", size,
+                           "Or press F1 to quit."};
+  // The way out is offered only when F1 does quit (the program has armed the trap).
+  int rows = quit_offered_ ? 3 : 2;
   werase(stdscr);
-  for (int row = 0; row < 2 && row < LINES; ++row) {
+  for (int row = 0; row < rows && row < LINES; ++row) {
     mvwaddnstr(stdscr, row, 0, message[row], COLS);
   }
   curs_set(kCursorHidden);
@@ -335,7 +360,13 @@ TerminalDisplay::Drained TerminalDisplay::drain_input(Keyboard& keyboard) {
   }
   decoder_.end_of_input(decoded);
   if (showing_too_small_) {
-    return drained;  // typed blind: dropped
+    // Typed blind, so dropped; all but the quit key, which quits here as anywhere else. (Ctrl-C
+    // and Ctrl-\ are keys under raw mode, here as everywhere in the program.)
+    if (keyboard.quit_trap_armed() &&
+        std::find(decoded.begin(), decoded.end(), keys::kF1) != decoded.end()) {
+      keyboard.push(keys::kF1);
+    }
+    return drained;
   }
   for (Key key : decoded) {
     keyboard.push(key);
@@ -372,6 +403,12 @@ void TerminalDisplay::read_input(Keyboard& keyboard, std::chrono::milliseconds t
   if (finished_) {
     return;
   }
+  if (keyboard.quit_trap_armed() != quit_offered_) {
+    quit_offered_ = keyboard.quit_trap_armed();
+    if (showing_too_small_) {
+      show_too_small();
+    }
+  }
   SteadyClock::time_point deadline =
       timeout.count() < 0 ? SteadyClock::time_point::max() : SteadyClock::now() + timeout;
   Wake wake = Wake::kNoInput;
@@ -389,6 +426,9 @@ void TerminalDisplay::read_input(Keyboard& keyboard, std::chrono::milliseconds t
       }
     }
     if (showing_too_small_) {
+      if (keyboard.quit_pending()) {
+        return;  // F1: the machine's next check ends the run
+      }
       wake = wait_readable(SteadyClock::time_point::max());
       continue;
     }
@@ -408,7 +448,15 @@ void TerminalDisplay::idle_step(const TextScreen& screen, Keyboard& keyboard) {
     last_idle_present_ = now;
   }
   present(screen);
-  // While the terminal is too small this waits for it to grow.
+  if (showing_too_small_ && !keyboard.quit_trap_armed()) {
+    // Nothing but a resize could end a hold before the program arms the quit trap (its first
+    // steps), or after a quit has disarmed it (the quit's own steps): the work goes on unseen
+    // to the next wait for a key, which holds it with F1 offered.
+    drain_input(keyboard);
+    handle_signals();
+    return;
+  }
+  // While the terminal is too small this waits for it to grow, or for F1.
   read_input(keyboard, std::chrono::milliseconds(0));
 }
 
@@ -422,10 +470,20 @@ void TerminalDisplay::finish(const TextScreen& screen, bool keep_screen) {
   if (finished_) {
     return;
   }
-  if (!has_alternate_screen_ && !showing_too_small_) {
-    // Such a terminal goes on showing what was painted last: make that the final screen,
-    // whether it keeps a message or was cleared by the quit.
-    present(screen);
+  // The final screen was never shown where the terminal is too small for it (F1 at the
+  // message ends the program too).
+  bool final_screen_shown = !showing_too_small_;
+  if (!has_alternate_screen_) {
+    if (final_screen_shown) {
+      // Such a terminal goes on showing what was painted last: make that the final screen,
+      // whether it keeps a message or was cleared by the quit.
+      present(screen);
+    } else {
+      // The "too small" message means nothing once the program has ended.
+      werase(stdscr);
+      wnoutrefresh(stdscr);
+      doupdate();
+    }
   }
   finished_ = true;
   signals_->disarm_restore();
@@ -434,7 +492,7 @@ void TerminalDisplay::finish(const TextScreen& screen, bool keep_screen) {
   }
   endwin();
   curses_screen_.reset();
-  if (keep_screen && has_alternate_screen_) {
+  if (keep_screen && (has_alternate_screen_ || !final_screen_shown)) {
     std::string text;
     for (const std::string& line : ScreenLines(screen)) {
       text += line;

@@ -37,16 +37,26 @@ class TerminalDisplay final : public Display {
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
   void present(const TextScreen& screen) override;
+  // Presents at once, unless the previous frame went out less than a frame interval (1/60 s)
+  // ago: then it sleeps out the rest of the interval first, so that every frame is shown for
+  // at least that long and an animation takes its time on any machine. A frame also counts as
+  // the latest lazy present, so idle_step does not show a half-drawn next frame.
+  void present_frame(const TextScreen& screen) override;
   // Blocks in the terminal read (no CPU) until input, a resize or a signal. While the terminal
   // is smaller than 80 x 25 it waits for it to grow, whatever the timeout, and drops the keys
-  // typed meanwhile. A SIGINT, SIGTERM, SIGHUP or SIGQUIT ends the run with ProgramEnd.
+  // typed meanwhile, except F1 while the keyboard's quit trap is armed: that one goes into the
+  // keyboard (a pending quit) and the call returns, so that F1 quits there as everywhere else.
+  // A SIGINT, SIGTERM, SIGHUP or SIGQUIT ends the run with ProgramEnd.
   void read_input(Keyboard& keyboard, std::chrono::milliseconds timeout) override;
+  // While the terminal is too small, holds the work as read_input does, but only while the
+  // quit trap is armed, so that F1 can end the hold.
   void idle_step(const TextScreen& screen, Keyboard& keyboard) override;
   void beep() override;
   bool has_colour() const override { return depth_ != ColourDepth::kMonochrome; }
 
   // Gives the terminal back. With `keep_screen` the screen's text is printed on the normal
-  // screen afterwards, since leaving the alternate screen hides what the program showed last.
+  // screen afterwards, since leaving the alternate screen hides what the program showed last
+  // (and a terminal too small for it never showed it).
   void finish(const TextScreen& screen, bool keep_screen);
 
  private:
@@ -94,8 +104,10 @@ class TerminalDisplay final : public Display {
   int curses_cursor_ = -1;  // the last curs_set() value
   int cursor_shape_ = -1;   // the last DECSCUSR shape sent
   bool showing_too_small_ = false;
-  int empty_wakes_ = 0;  // wakes with nothing to read, in a row: a vanished terminal
+  bool quit_offered_ = false;  // the quit trap was armed at the last read: F1 quits
+  int empty_wakes_ = 0;        // wakes with nothing to read, in a row: a vanished terminal
   std::chrono::steady_clock::time_point last_idle_present_{};
+  std::chrono::steady_clock::time_point last_frame_{};  // when present_frame() last presented
   bool finished_ = false;
 };
 

@@ -264,5 +264,26 @@ TEST(KeyTiming, ALoneEscIsNotHeldForTheDefaultSecond) {
   EXPECT_LT(waited, milliseconds(500));
 }
 
+// key_echo never arms the quit trap: the "too small" message offers no F1, and an F1 typed
+// there is dropped like any other key.
+TEST(KeyTooSmall, WithoutTheQuitTrapF1IsNotOfferedAndIsDropped) {
+  PtyOptions options;
+  options.rows = 24;
+  PtyTerminal terminal({KEY_ECHO_BINARY}, options);
+  ASSERT_TRUE(terminal.wait_for_text(2, 1, "This terminal is 80 x 24: please enlarge it."))
+      << terminal.row(2);
+  terminal.settle();
+  EXPECT_EQ(terminal.row(3), "");
+  terminal.send("\x1BOP");
+  EXPECT_FALSE(terminal.wait_exit(milliseconds(300)).has_value());
+  terminal.resize(25, 80);
+  ASSERT_TRUE(terminal.wait_for_text(1, 1, "keys 0")) << terminal.row(1);
+  terminal.settle();
+  EXPECT_EQ(terminal.row(1), "keys 0");
+  terminal.send("\x1BOP");
+  EXPECT_EQ(terminal.wait_exit(), 0);
+  ExpectTerminalRestored(terminal);
+}
+
 }  // namespace
 }  // namespace tovmu::e2e

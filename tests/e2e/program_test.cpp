@@ -202,6 +202,48 @@ TEST_F(Program, TooSmallTerminalWaitsForItToGrowAndDropsTheKeysTypedMeanwhile) {
   }
 }
 
+// A terminal that cannot grow (80 x 24 is a common size) still has a way out: F1, as
+// everywhere. The other keys an operator tries there (Ctrl-C, Ctrl-\, Esc) are keys like any
+// other under raw mode and are dropped with the rest.
+TEST_F(Program, F1QuitsAtTheTooSmallMessage) {
+  struct Case {
+    const char* name;
+    const char* term;
+    const char* f1;
+    bool from_the_menu;  // made too small at the menu; otherwise started too small
+  };
+  const Case kCases[] = {
+      {"started at 80 x 24", "xterm-256color", "\x1BOP", false},
+      {"made 80 x 24 at the menu", "xterm-256color", "\x1BOP", true},
+      // No alternate screen: the message itself must go at the end.
+      {"Linux console started at 80 x 24", "linux", "\x1B[[A", false},
+  };
+  for (const Case& c : kCases) {
+    std::string before = config();
+    PtyOptions options;
+    options.term = c.term;
+    if (!c.from_the_menu) {
+      options.rows = 24;
+    }
+    PtyTerminal& terminal = c.from_the_menu ? start_at_menu(options) : start(options);
+    if (c.from_the_menu) {
+      terminal.resize(24, 80);
+    }
+    ASSERT_TRUE(terminal.wait_for_text(3, 1, "Or press F1 to quit.")) << c.name;
+    EXPECT_EQ(terminal.row(1), "TOVMU needs a terminal of at least 80 x 25.") << c.name;
+    EXPECT_EQ(terminal.row(2), "This terminal is 80 x 24: please enlarge it.") << c.name;
+    terminal.send("\x03\x1C\x1B");
+    EXPECT_FALSE(terminal.wait_exit(milliseconds(300)).has_value())
+        << c.name << ": Ctrl-C, Ctrl-\\ or Esc ended the program";
+    terminal.send(c.f1);
+    EXPECT_EQ(terminal.wait_exit(), 0) << c.name;
+    ExpectTerminalRestored(terminal);
+    EXPECT_EQ(FindRow(terminal, "TOVMU needs a terminal of at least 80 x 25.", 24), 0)
+        << c.name << ": the message is still shown";
+    EXPECT_EQ(config(), before) << c.name;
+  }
+}
+
 TEST_F(Program, ResizeAtTheMenuRedrawsEverything) {
   PtyTerminal& terminal = start_at_menu();
   terminal.resize(24, 80);

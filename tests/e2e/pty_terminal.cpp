@@ -10,6 +10,7 @@
 #include <utmp.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -240,6 +241,21 @@ CellColours PtyTerminal::colours(int row_number, int column) const {
   colours.blink = cell.attrs.blink != 0;
   colours.reverse = cell.attrs.reverse != 0;
   return colours;
+}
+
+std::string PtyTerminal::output_since(std::size_t offset) const {
+  std::string shown;
+  for (std::size_t i = std::min(offset, output_.size()); i < output_.size(); ++i) {
+    auto byte = static_cast<unsigned char>(output_[i]);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      shown += escaped;
+    } else {
+      shown += static_cast<char>(byte);
+    }
+  }
+  return shown;
 }
 
 std::size_t PtyTerminal::unread_input() const {

@@ -78,6 +78,9 @@ class PtyTerminal {
   std::size_t bytes_received() const { return bytes_received_; }
   // The bytes themselves, for tests that look at what an update sent.
   const std::string& output() const { return output_; }
+  // The bytes themselves from `offset` (a bytes_received() reading) on, control characters
+  // shown as \xNN, for the message of a failing test.
+  std::string output_since(std::size_t offset) const;
 
   // Bytes that have reached the program's side of the pty and that it has not read yet. The
   // kernel moves written bytes across a little later, so right after send() this may be 0.
@@ -117,7 +120,7 @@ class PtyTerminal {
   bool alternate_screen_ = false;
   int cursor_shape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
   std::size_t bytes_received_ = 0;
-  std::string output_;
+  std::string output_;  // everything received, for output_since()
 };
 
 // Whether the settings a program must give back are as they were.
