@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/locked_operation.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/configuration_file.h"
 #include "catalogue/delete_database.h"
@@ -13,15 +14,30 @@
 namespace tovmu {
 namespace {
 
+bool HasRoom(const Catalogue& catalogue) {
+  return catalogue.database_count < kMaxDatabases;
+}
+
 // The menu's operations on the run's catalogue: the program's composition root.
 class CatalogueOperations final : public MenuOperations {
  public:
   explicit CatalogueOperations(Catalogue& catalogue) : catalogue_(catalogue) {}
 
-  void reindex_database(Session& session) override { tovmu::reindex_database(session, catalogue_); }
-  bool can_add_database() const override { return catalogue_.database_count < kMaxDatabases; }
-  void add_database(Session& session) override { tovmu::add_database(session, catalogue_); }
-  void delete_database(Session& session) override { tovmu::delete_database(session, catalogue_); }
+  void reindex_database(Session& session) override {
+    run_locked(session, catalogue_, [&] { tovmu::reindex_database(session, catalogue_); });
+  }
+  bool can_add_database() const override { return HasRoom(catalogue_); }
+  // Another session may have filled the catalogue since the menu looked.
+  void add_database(Session& session) override {
+    run_locked(session, catalogue_, [&] {
+      if (HasRoom(catalogue_)) {
+        tovmu::add_database(session, catalogue_);
+      }
+    });
+  }
+  void delete_database(Session& session) override {
+    run_locked(session, catalogue_, [&] { tovmu::delete_database(session, catalogue_); });
+  }
   // Choice 4 goes straight back to the menu until the edit operation exists.
   void edit_database(Session&) override {}
 
@@ -40,6 +56,7 @@ RunResult RunProgram(Machine& machine, const std::vector<std::string>& arguments
     if (redraw_frame(session)) {
       session.errors.check(read_configuration(session.config_path, catalogue),
                            error_location::kReadConfiguration);
+      repair_derived_sets(session, catalogue);
     }
     main_menu(session, operations);
   } catch (const QuitKeyPressed&) {
