@@ -45,6 +45,8 @@ class EditorSession {
 
   bool ended() const { return ended_; }
   const EditorState& state() const { return state_; }
+  // For tests that put the cursor somewhere between steps.
+  EditorState& state() { return state_; }
 
  private:
   void end_of_step();
