@@ -34,11 +34,16 @@ void HeadlessDisplay::deliver(Keyboard& keyboard) {
 
 void HeadlessDisplay::read_input(Keyboard& keyboard, std::chrono::milliseconds timeout) {
   bool blocking = timeout.count() < 0;
-  if (!script_.empty() && (blocking || script_.front().steps < 0)) {
-    deliver(keyboard);
+  bool waiting = timeout.count() != 0;
+  if (!script_.empty()) {
+    int when = script_.front().steps;
+    if (blocking || when == kOnRead ||
+        (when == kOnWait && (waiting || ++idle_polls_ > kMaxIdlePolls))) {
+      deliver(keyboard);
+    }
     return;
   }
-  if (script_.empty() && (blocking || ++idle_polls_ > kMaxIdlePolls)) {
+  if (blocking || ++idle_polls_ > kMaxIdlePolls) {
     throw ScriptExhausted();
   }
 }

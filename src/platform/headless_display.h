@@ -15,8 +15,13 @@ class HeadlessDisplay final : public Display {
  public:
   explicit HeadlessDisplay(bool colour = true) : colour_(colour) {}
 
-  // Keys delivered one at a time whenever the program reads the keyboard.
-  void press(Key key) { script_.push_back({key, -1}); }
+  // Keys delivered one at a time whenever the program reads the keyboard (a peek included).
+  void press(Key key) { script_.push_back({key, kOnRead}); }
+  // A key delivered only when the program waits for input (blocking, or with a time-out),
+  // never to a bare poll or peek: so a peek finds the keyboard empty, as after a key pressed
+  // once rather than held down. A program that only polls gets it after the many fruitless
+  // polls that would otherwise end the run, so it cannot hang.
+  void press_when_waiting(Key key) { script_.push_back({key, kOnWait}); }
   void type(std::string_view text);
   // A key that arrives while the program works: after `steps` step checks counted from the
   // moment the key before it was delivered (or from now when it is first). F1 in the middle of
@@ -36,9 +41,12 @@ class HeadlessDisplay final : public Display {
   bool has_colour() const override { return colour_; }
 
  private:
+  static constexpr int kOnRead = -1;
+  static constexpr int kOnWait = -2;
+
   struct Scripted {
     Key key;
-    int steps;  // -1: on a keyboard read; otherwise the step countdown
+    int steps;  // kOnRead, kOnWait, or the step countdown
   };
 
   void deliver(Keyboard& keyboard);

@@ -1,0 +1,90 @@
+// Feeds arbitrary keys to the editor's key loop on a small line array. The first byte chooses
+// the array's size and how much of it holds text; then each byte is a key (a byte below 8
+// picks an extended key from the editor's table by the byte after it). Whatever comes in, after
+// every key the cursor and window fields stay in range, the window shows exactly the lines and
+// columns they say, and every line past linesInUse is empty.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "editor/editor_session.h"
+#include "platform/clock.h"
+#include "platform/headless_display.h"
+#include "platform/machine.h"
+
+namespace {
+
+void Require(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "editor keys fuzz: %s\n", what);
+    std::abort();
+  }
+}
+
+constexpr std::uint8_t kScans[] = {15, 35, 59, 71,  72,  73,  75,  77,  79,  80,
+                                   81, 82, 83, 115, 116, 117, 118, 119, 132, 45};
+
+void Check(const tovmu::Machine& machine, const tovmu::LineArray& lines,
+           const tovmu::EditorParams& p) {
+  const int capacity = lines.capacity();
+  Require(p.cursorLine >= 1 && p.cursorLine <= capacity, "cursorLine out of range");
+  Require(p.topLine >= 1 && p.cursorLine >= p.topLine && p.cursorLine <= p.topLine + 23,
+          "cursor line outside the window");
+  Require(p.firstCol >= 1 && p.cursorCol >= p.firstCol && p.cursorCol <= p.firstCol + 79,
+          "cursor column outside the window");
+  Require(p.linesInUse >= 0 && p.linesInUse <= capacity, "linesInUse out of range");
+  for (int k = p.linesInUse + 1; k <= capacity; ++k) {
+    Require(lines[k].empty(), "text past linesInUse");
+  }
+  for (int row = 2; row <= 25; ++row) {
+    const int k = p.topLine + row - 2;
+    for (int column = 1; column <= 80; ++column) {
+      const int at = p.firstCol + column - 2;
+      char expected = ' ';
+      if (k <= capacity && at < static_cast<int>(lines[k].size())) {
+        expected = lines[k][static_cast<std::size_t>(at)];
+      }
+      Require(tovmu::CellCharacter(machine.screen().at(row, column)) ==
+                  static_cast<std::uint8_t>(expected),
+              "window does not show the lines");
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) {
+    return 0;
+  }
+  tovmu::HeadlessDisplay display;
+  tovmu::ManualClock clock;
+  tovmu::Machine machine(display, clock);
+  tovmu::DirectVideo video(machine);
+  tovmu::Console console(machine);
+  tovmu::LineArray lines(24 + data[0] % 40);
+  for (int k = 1; k <= data[0] % 30; ++k) {
+    lines[k] = "  line " + std::to_string(k) + ". (x) = y";
+  }
+  tovmu::EditorParams params;
+  params.tabWidth = 4;
+  params.textAttr = 0x17;
+  tovmu::EditorSession session(video, console, lines, params, "FUZZ.TXT",
+                               [] { return std::size_t{1} << 20; });
+  session.start();
+  for (std::size_t i = 1; i < size && !session.ended(); ++i) {
+    tovmu::Key key = tovmu::Key::Char(data[i]);
+    if (data[i] < 8 && i + 1 < size) {
+      key = tovmu::Key::Extended(kScans[data[++i] % sizeof kScans]);
+    } else if (data[i] == 0) {
+      continue;
+    }
+    if (!session.step(key)) {
+      break;
+    }
+    Check(machine, lines, params);
+  }
+  return 0;
+}

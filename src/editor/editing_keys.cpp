@@ -1,0 +1,171 @@
+#include "editor/editing_keys.h"
+
+#include <string_view>
+
+#include "editor/line_text.h"
+#include "editor/typing_cursor.h"
+#include "support/text_helpers.h"
+#include "support/text_writers.h"
+
+namespace tovmu {
+namespace {
+
+// Tab stops stay at most this far right (less the tab width).
+constexpr int kTabLimit = 255;
+
+}  // namespace
+
+void type_character(EditorState& state, std::uint8_t code) {
+  state.lowest_text_code = kLowestTextCode;
+  EditorParams& p = state.params;
+  std::string& line = state.cursor_line();
+  const int length = TextLength(line);
+  const int column = p.cursorCol;
+  if (length >= kTypingLimit || column >= kTypingLimit) {
+    return;
+  }
+  const auto at = static_cast<std::size_t>(column - 1);
+  if (length < column) {
+    line.resize(static_cast<std::size_t>(column), ' ');
+  }
+  state.buffer.note_text_on(p.cursorLine);
+  const char c = static_cast<char>(code);
+  if (state.insert_mode() && column <= length) {
+    line.insert(at, 1, c);
+    // The rest of the row moves one cell right: redraw it from the cursor to the window's edge.
+    auto visible = static_cast<std::size_t>(p.windowCols + p.firstCol - column);
+    PrintAtCursor(state.video, std::string_view(line).substr(at, visible), p.textAttr);
+  } else {
+    line[at] = c;
+    PrintAtCursor(state.video, std::string_view(&c, 1), p.textAttr);
+  }
+  state.set_cursor_col(column + 1);
+  state.window.KeepCursorVisible();
+  state.line_dirty = true;
+}
+
+void delete_left(EditorState& state) {
+  EditorParams& p = state.params;
+  if (p.cursorCol > 1) {
+    const int column = p.cursorCol - 1;
+    state.set_cursor_col(column);
+    std::string& line = state.cursor_line();
+    const int length = TextLength(line);
+    const auto at = static_cast<std::size_t>(column - 1);
+    if (state.insert_mode()) {
+      if (column <= length) {
+        line.erase(at, 1);
+        state.line_dirty = true;
+      }
+    } else if (column == length) {
+      line.pop_back();
+      state.line_dirty = true;
+    } else if (column < length) {
+      line[at] = ' ';
+      state.line_dirty = true;
+    }
+    if (p.cursorCol < p.firstCol) {
+      state.set_first_col(p.firstCol - 1);
+      state.window.request_redraw();
+    } else {
+      state.window.RedrawRow(p.textAttr);
+    }
+    return;
+  }
+  if (p.cursorLine <= 1) {
+    return;
+  }
+  // Join onto the line above, after its sentence gap.
+  std::string& above = state.buffer.line(p.cursorLine - 1);
+  const int gap = SentenceGap(above);
+  state.set_cursor_col(static_cast<long>(above.size()) + gap + 1);
+  above.append(static_cast<std::size_t>(gap), ' ');
+  above += state.cursor_line();
+  state.set_first_col(MaxOf(p.firstCol, p.cursorCol - p.windowCols + 1));
+  state.buffer.DeleteLine(p.cursorLine);
+  state.window.FollowCursorUp(p.cursorLine - 1);
+  state.window.request_redraw();
+}
+
+void delete_at_cursor(EditorState& state) {
+  EditorParams& p = state.params;
+  std::string& line = state.cursor_line();
+  const int length = TextLength(line);
+  state.line_dirty = true;
+  if (p.cursorCol <= length) {
+    line.erase(static_cast<std::size_t>(p.cursorCol - 1), 1);
+    state.window.RedrawRow(kKeepAttribute);
+    return;
+  }
+  // Past the end: join the next line. A line past the lines in use is empty and so is the one
+  // after it; padding it would leave blanks on a line the count says is unused, so it stays
+  // empty (the padding would be trimmed away on leaving the line in any case).
+  if (p.cursorLine <= state.buffer.lines_in_use()) {
+    line.resize(static_cast<std::size_t>(p.cursorCol - 1), ' ');
+  }
+  if (p.cursorLine < state.buffer.capacity()) {
+    const std::string& next = state.buffer.line(p.cursorLine + 1);
+    line.append(next, static_cast<std::size_t>(LeadingBlanks(next)));
+    state.buffer.DeleteLine(p.cursorLine + 1);
+  }
+  state.window.request_redraw();
+}
+
+void next_tab_stop(EditorState& state) {
+  EditorParams& p = state.params;
+  const int width = p.tabWidth;
+  const int column = p.cursorCol;
+  int stop = ((column + width - 1) / width) * width + 1;
+  stop = MinOf(stop, kTabLimit - width);
+  if (stop <= column) {
+    return;
+  }
+  std::string& line = state.cursor_line();
+  if (state.insert_mode() && column < TextLength(line)) {
+    line.insert(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(stop - column), ' ');
+    state.line_dirty = true;
+  }
+  state.set_cursor_col(stop);
+  if (p.cursorCol > p.firstCol + p.windowCols - 1) {
+    state.set_first_col(p.firstCol + width);
+    // With a tab width wider than the window the step can overshoot the cursor.
+    state.window.KeepCursorVisible();
+    state.window.request_redraw();
+    return;
+  }
+  state.window.RedrawRow(p.textAttr);
+}
+
+void previous_tab_stop(EditorState& state) {
+  EditorParams& p = state.params;
+  const int width = p.tabWidth;
+  const int column = p.cursorCol;
+  const int stop = column <= 1 ? 1 : ((column - 2) / width) * width + 1;
+  std::string& line = state.cursor_line();
+  if (state.insert_mode() && column <= TextLength(line)) {
+    line.erase(static_cast<std::size_t>(stop - 1), static_cast<std::size_t>(column - stop));
+    if (column > stop) {
+      state.line_dirty = true;
+    }
+  }
+  state.set_cursor_col(stop);
+  if (p.firstCol > p.cursorCol) {
+    state.set_first_col(p.cursorCol);
+    state.window.request_redraw();
+    return;
+  }
+  state.window.RedrawRow(p.textAttr);
+}
+
+void literal_next(EditorState& state) {
+  state.lowest_text_code = 0;
+  state.line_dirty = true;
+}
+
+void toggle_typing_mode(EditorState& state) {
+  state.typing_mode = -state.typing_mode;
+  state.status.show_typing_mode(state.insert_mode());
+  SetCursorShape(state.console, state.cursor_base_line, state.insert_mode());
+}
+
+}  // namespace tovmu

@@ -1,0 +1,127 @@
+#include "editor/editor_session.h"
+
+#include "editor/key_dispatch.h"
+#include "editor/line_text.h"
+#include "editor/typing_cursor.h"
+#include "support/screen_region.h"
+
+namespace tovmu {
+namespace {
+
+constexpr int kWindowTop = 2;
+constexpr int kWindowLeft = 1;
+constexpr int kWindowRows = 24;
+constexpr int kWindowCols = 80;
+constexpr int kScreenColumns = 80;
+constexpr int kHighlight = 0x70;        // black on light grey
+constexpr int kHighlightOnGrey = 0x07;  // light grey on black, when the text is 0x70 itself
+
+}  // namespace
+
+EditorSession::EditorSession(DirectVideo& video, Console& console, LineArray& lines,
+                             EditorParams& params, std::string_view file_name, FreeSpaceGauge gauge)
+    : state_(video, console, lines, params), file_name_(file_name), gauge_(std::move(gauge)) {
+  if (!gauge_) {
+    gauge_ = [&console] { return console.free_string_space(); };
+  }
+}
+
+void EditorSession::start() {
+  EditorParams& p = state_.params;
+  if (state_.buffer.capacity() < 1) {
+    ended_ = true;
+    return;
+  }
+  if (p.tabWidth < 1) {
+    p.tabWidth = 1;
+  }
+  // Any negative value is insert mode and any positive one overtype, so that Ins, which
+  // changes the sign, always switches between the two.
+  state_.typing_mode = p.insertState > 0 ? kOvertypeMode : kInsertMode;
+  state_.lowest_text_code = kLowestTextCode;
+  p.cursorLine = 1;
+  p.cursorCol = 1;
+
+  state_.cursor_base_line = CursorBaseLine(MonitorType(state_.video));
+  state_.console.show_cursor(false);
+  SetUnderlineCursor(state_.console, state_.cursor_base_line);
+
+  p.windowTop = kWindowTop;
+  p.windowLeft = kWindowLeft;
+  p.windowRows = kWindowRows;
+  p.windowCols = kWindowCols;
+
+  saved_rows_ = VideoInfo(state_.video).rows;
+  saved_screen_.resize(static_cast<std::size_t>(RegionCells(1, 1, saved_rows_, kScreenColumns)));
+  SaveRegion(state_.video, 1, 1, saved_rows_, kScreenColumns, saved_screen_);
+
+  if (p.firstCol < 1) {
+    p.firstCol = 1;
+  }
+  if (p.topLine < 1) {
+    p.topLine = 1;
+  }
+  state_.window.KeepCursorVisible();
+  state_.buffer.count_lines_in_use();
+  state_.highlight_attribute = (p.textAttr & 0xFF) == kHighlight ? kHighlightOnGrey : kHighlight;
+  state_.window.request_redraw();
+  SetCursorShape(state_.console, state_.cursor_base_line, state_.insert_mode());
+  state_.status.draw_fixed_texts(file_name_, state_.insert_mode());
+  state_.key_line = p.cursorLine;
+  end_of_step();
+}
+
+bool EditorSession::step(Key key) {
+  if (ended_) {
+    return false;
+  }
+  state_.window.place_cursor();
+  state_.key_line = state_.params.cursorLine;
+  if (DispatchKey(state_, key) == KeyOutcome::kEndEdit) {
+    EndEdit();
+    return false;
+  }
+  if (!key.extended()) {
+    memory_check();
+  }
+  end_of_step();
+  return true;
+}
+
+void EditorSession::run() {
+  start();
+  while (!ended_) {
+    step(state_.console.wait_key());
+  }
+}
+
+void EditorSession::end_of_step() {
+  EditorParams& p = state_.params;
+  // Trailing blanks go when the cursor leaves a line changed in place.
+  if (p.cursorLine != state_.key_line && state_.line_dirty) {
+    TrimTrailingBlanks(state_.buffer.line(state_.key_line));
+    state_.line_dirty = false;
+  }
+  if (state_.window.redraw_requested()) {
+    state_.window.redraw_window();
+  }
+  state_.window.place_cursor();
+  state_.status.show_position(p.cursorLine, p.cursorCol);
+}
+
+void EditorSession::memory_check() {
+  if (gauge_() < kLowStringSpace) {
+    state_.console.beep();
+  }
+}
+
+void EditorSession::EndEdit() {
+  RestoreRegion(state_.video, 1, 1, saved_rows_, kScreenColumns, saved_screen_);
+  saved_screen_ = {};
+  SetUnderlineCursor(state_.console, state_.cursor_base_line);
+  state_.console.show_cursor(true);
+  state_.params.insertState = static_cast<std::int16_t>(state_.typing_mode);
+  ended_ = true;
+}
+
+}  // namespace tovmu

@@ -1,0 +1,73 @@
+// The state of one editor call: the caller's parameter record, the buffer over the caller's
+// line array, the window and status line that draw it, and the per-call flags that are not
+// part of the record (typing mode, lowest text code, line-dirty flag, key line, cursor base
+// line, highlight colour). One EditorState is made for each call and dropped at its end, so
+// nothing but the record and the lines outlives a call. The key commands work on it
+// (editing_keys.h, line_keys.h, cursor_keys.h, word_moves.h); the course of a call is
+// editor_session.h's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "editor/editor_params.h"
+#include "editor/editor_window.h"
+#include "editor/status_line.h"
+#include "editor/text_buffer.h"
+#include "shell/console.h"
+#include "support/direct_video.h"
+#include "support/line_array.h"
+
+namespace tovmu {
+
+// The lowest code typed as text: 32, or 0 while literal-next is set.
+constexpr int kLowestTextCode = 32;
+// Typing stops at this line length and this column.
+constexpr int kTypingLimit = 256;
+
+struct EditorState {
+  EditorState(DirectVideo& video_in, Console& console_in, LineArray& lines, EditorParams& params_in)
+      : video(video_in),
+        console(console_in),
+        params(params_in),
+        buffer(lines, params_in),
+        window(video_in, console_in, buffer, params_in),
+        status(video_in) {}
+  EditorState(const EditorState&) = delete;
+  EditorState& operator=(const EditorState&) = delete;
+
+  bool insert_mode() const { return typing_mode == kInsertMode; }
+  std::string& cursor_line() { return buffer.line(params.cursorLine); }
+  int cursor_line_length() const { return static_cast<int>(buffer.line(params.cursorLine).size()); }
+  // Sets the cursor's column, kept within 1 .. kMaxEditorColumn (the 16-bit field's range), so
+  // that a column computed from a very long line can never wrap round.
+  void set_cursor_col(long column);
+  void set_cursor_line(int line) { params.cursorLine = static_cast<std::int16_t>(line); }
+  void set_first_col(int column) { params.firstCol = static_cast<std::int16_t>(column); }
+  void set_top_line(int line) { params.topLine = static_cast<std::int16_t>(line); }
+
+  DirectVideo& video;
+  Console& console;
+  EditorParams& params;
+  TextBuffer buffer;
+  EditorWindow window;
+  StatusLine status;
+  int typing_mode = kInsertMode;
+  int lowest_text_code = kLowestTextCode;
+  bool line_dirty = false;
+  int key_line = 1;
+  int cursor_base_line = 12;
+  std::uint8_t highlight_attribute = 0x70;
+};
+
+inline void EditorState::set_cursor_col(long column) {
+  if (column < 1) {
+    column = 1;
+  }
+  if (column > kMaxEditorColumn) {
+    column = kMaxEditorColumn;
+  }
+  params.cursorCol = static_cast<std::int16_t>(column);
+}
+
+}  // namespace tovmu

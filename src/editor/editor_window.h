@@ -1,0 +1,70 @@
+// The editing window: which lines and columns it shows (the window fields of the parameter
+// record), the full redraw, the redraw of the cursor's row, moving the window so that it holds
+// the cursor, and the scrolls that follow the cursor by whole rows or columns and draw only
+// what comes into view. The status line on row 1 is status_line.h's; the cursor's shape is
+// typing_cursor.h's.
+//
+// Line k stands on screen row windowTop - topLine + k, text column c on screen column
+// windowLeft - firstCol + c. Everything here draws through the direct writers and the region
+// routines, which leave the text cursor alone; the cursor is placed through the console.
+#pragma once
+
+#include <string>
+
+#include "editor/editor_params.h"
+#include "editor/text_buffer.h"
+#include "shell/console.h"
+#include "support/direct_video.h"
+
+namespace tovmu {
+
+class EditorWindow {
+ public:
+  EditorWindow(DirectVideo& video, Console& console, const TextBuffer& buffer,
+               EditorParams& params);
+
+  // The redraw-all flag: asks the end of the step for a full redraw.
+  void request_redraw() { redraw_all_ = true; }
+  bool redraw_requested() const { return redraw_all_; }
+
+  // Redraws every row of the window from the lines and clears the redraw-all flag.
+  void redraw_window();
+
+  // Redraws the cursor's row: its line from firstCol on, blank-padded or cut to the window's
+  // width, in `attribute` (kKeepAttribute writes the characters only).
+  void RedrawRow(int attribute);
+
+  // Moves the window, without scrolling, so that the cursor is inside it: first the columns
+  // (cursor on the right edge, or the window back at column 1), then the lines (cursor on the
+  // bottom or the top row). Any move asks for a full redraw.
+  void KeepCursorVisible();
+
+  // Put the cursor on `line` (kept within 1 .. N) or `column` (kept within 1 .. 255) and bring
+  // the window after it by scrolling the window's cells and drawing only the rows or columns
+  // that came into view. A move of a whole window or more is drawn by a full redraw instead.
+  void FollowCursorDown(int line);
+  void FollowCursorUp(int line);
+  void FollowCursorLeft(int column);
+  void FollowCursorRight(int column);
+
+  // The text cursor on the cursor's cell, visible.
+  void place_cursor();
+
+  // Screen row of the cursor's line.
+  int cursor_row() const { return params_.windowTop - params_.topLine + params_.cursorLine; }
+
+ private:
+  int bottom_row() const { return params_.windowTop + params_.windowRows - 1; }
+  int right_column() const { return params_.windowLeft + params_.windowCols - 1; }
+  // Columns firstCol .. firstCol + width - 1 of line k, as far as the line has them.
+  std::string_view visible_part(int k) const;
+
+  DirectVideo& video_;
+  Console& console_;
+  const TextBuffer& buffer_;
+  EditorParams& params_;
+  std::string row_buffer_;
+  bool redraw_all_ = false;
+};
+
+}  // namespace tovmu

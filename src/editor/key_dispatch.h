@@ -1,0 +1,23 @@
+// Which command each key runs: the tables of one-character keys (by control code, after the
+// text test) and of extended keys (by scan code). Keys in neither table are ignored: function
+// keys (F1 included, which the caller's quit trap no longer takes while the editor runs), Alt
+// combinations other than Alt-H, Ctrl-Enter and the like. The commands themselves live in
+// editing_keys.h, line_keys.h, cursor_keys.h and word_moves.h; the step around the dispatch is
+// editor_session.h's.
+#pragma once
+
+#include "editor/editor_state.h"
+#include "platform/key.h"
+
+namespace tovmu {
+
+enum class KeyOutcome {
+  kEdited,   // the key was handled (or ignored); editing goes on
+  kEndEdit,  // Esc: the call ends
+};
+
+// One key: a one-character key whose code is at least the lowest text code is typed; any other
+// one-character key goes by its control code; an extended key by its scan code alone.
+KeyOutcome DispatchKey(EditorState& state, Key key);
+
+}  // namespace tovmu

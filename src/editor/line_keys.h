@@ -1,0 +1,28 @@
+// The keys that work on whole lines: Enter (split the line or go to the next one), Ctrl-Y
+// (delete the cursor's line) and Ctrl-N (insert an empty line at the cursor). They change the
+// number of lines only through the buffer's InsertLine and DeleteLine (text_buffer.h), and
+// never when the array is full, so no key pushes a line out of the array.
+#pragma once
+
+#include "editor/editor_state.h"
+
+namespace tovmu {
+
+// Enter. In insert mode, with a line to spare, the line is split at the cursor: the new line
+// below gets the cursor line's indent (at most up to the cursor) and the text from the cursor
+// on; both parts lose their trailing blanks. In overtype mode, or with every line in use, the
+// line stays whole. The cursor goes to the next line, at the indent column unless the line is
+// empty and not indented (then its column stays). On the array's last line nothing happens.
+void split_line(EditorState& state);
+
+// Ctrl-Y. The cursor's row is shown in the highlight colour until the next clock tick, then the
+// line is gone and the window redrawn; the cursor keeps its line number and column, so it
+// stands on the line that followed. Below the lines in use nothing happens.
+void delete_line(EditorState& state);
+
+// Ctrl-N. An empty line goes in at the cursor and the text from the cursor's line on moves
+// down one line. With the array full (and the cursor within the text) nothing happens; past
+// the lines in use the cursor's line just becomes the last line in use.
+void insert_empty_line(EditorState& state);
+
+}  // namespace tovmu

@@ -1,0 +1,50 @@
+#include "editor/text_buffer.h"
+
+#include <cassert>
+
+#include "support/string_array.h"
+#include "support/text_helpers.h"
+
+namespace tovmu {
+
+TextBuffer::TextBuffer(LineArray& lines, EditorParams& params)
+    : lines_(lines), params_(params), capacity_(MinOf(lines.capacity(), kMaxEditorLine)) {}
+
+void TextBuffer::count_lines_in_use() {
+  params_.linesInUse = static_cast<std::int16_t>(LastNonEmpty(elements(), capacity_, capacity_));
+}
+
+void TextBuffer::note_text_on(int k) {
+  params_.linesInUse = static_cast<std::int16_t>(MaxOf(params_.linesInUse, k));
+}
+
+bool TextBuffer::InsertLine(int k, std::string text) {
+  assert(k >= 1 && k <= capacity_ && "inserted line outside the array");
+  int in_use = params_.linesInUse;
+  if (in_use < k) {
+    lines_[k] = std::move(text);
+    params_.linesInUse = static_cast<std::int16_t>(k);
+    return true;
+  }
+  if (in_use >= capacity_) {
+    return false;
+  }
+  ++in_use;
+  params_.linesInUse = static_cast<std::int16_t>(in_use);
+  ShiftStringsDown(lines_.elements(), k, text, in_use - k);
+  return true;
+}
+
+void TextBuffer::DeleteLine(int k) {
+  int in_use = params_.linesInUse;
+  if (k < 1 || in_use < k) {
+    return;
+  }
+  if (in_use > k) {
+    ShiftStringsUp(lines_.elements(), k, in_use - k);
+  }
+  lines_[in_use].clear();
+  params_.linesInUse = static_cast<std::int16_t>(in_use - 1);
+}
+
+}  // namespace tovmu

@@ -1,0 +1,61 @@
+// The editor's buffer: the caller's line array, the count of lines in use (kept in the
+// parameter record's `linesInUse`) and the two whole-line operations, InsertLine and
+// DeleteLine, which are the only ways the number of lines in use changes. Lines move by
+// exchanging elements (support/string_array.h); no text is copied. What a key does to the
+// characters of a line is the key commands' (editing_keys.h, line_keys.h).
+//
+// The line fields of the parameter record are 16-bit, so the editor reaches lines 1 .. 32767
+// at most: in a longer array the lines after 32767 are never shown, moved or changed, and to
+// the editor the array ends there (a full array refuses new lines instead of pushing text
+// beyond the lines it can name).
+#pragma once
+
+#include <string>
+
+#include "editor/editor_params.h"
+#include "support/line_array.h"
+
+namespace tovmu {
+
+// The highest line and column the 16-bit fields of the parameter record can hold.
+constexpr int kMaxEditorLine = 32767;
+constexpr int kMaxEditorColumn = 32767;
+
+class TextBuffer {
+ public:
+  TextBuffer(LineArray& lines, EditorParams& params);
+
+  // N: the last line the editor works on (the array's capacity, at most kMaxEditorLine).
+  int capacity() const { return capacity_; }
+  int lines_in_use() const { return params_.linesInUse; }
+  bool full() const { return params_.linesInUse >= capacity_; }
+
+  std::string& line(int k) { return lines_[k]; }
+  const std::string& line(int k) const { return lines_[k]; }
+  // The array as PrintLines and the string routines take it: index k is line k.
+  std::span<const std::string> elements() const { return lines_.elements(); }
+
+  // `linesInUse` from the array: the highest line up to N that holds text, 0 when none does.
+  void count_lines_in_use();
+  // Typing on a line past the lines in use makes it the last line in use.
+  void note_text_on(int k);
+
+  // Inserts `text` as line k: when k lies within the lines in use, lines k .. linesInUse move
+  // down one place and the count grows by one; beyond them, line k simply becomes the text and
+  // the last line in use. A full array (k within the lines in use and all N lines in use)
+  // refuses the insertion and returns false, because the last line would otherwise be pushed
+  // out and lost; the array is then unchanged.
+  bool InsertLine(int k, std::string text);
+
+  // Removes line k when it lies within the lines in use: the lines after it move up one place,
+  // the last line in use becomes empty and the count goes down by one. Beyond the lines in use
+  // nothing happens.
+  void DeleteLine(int k);
+
+ private:
+  LineArray& lines_;
+  EditorParams& params_;
+  int capacity_;
+};
+
+}  // namespace tovmu

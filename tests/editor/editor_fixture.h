@@ -1,0 +1,100 @@
+// An editor call on the headless machine for the editor's tests: a line array loaded with
+// given lines, the parameter record as the edit operation fills it, and a session whose steps
+// the test drives key by key, reading the lines, the record and the screen in between. A key
+// scripted on the display before a step is what a peek during that step sees (a held arrow);
+// with nothing scripted, the keyboard is empty.
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/editor_params.h"
+#include "editor/editor_session.h"
+#include "harness/headless_machine.h"
+#include "platform/key.h"
+#include "shell/console.h"
+#include "support/direct_video.h"
+#include "support/line_array.h"
+
+namespace tovmu::testing {
+
+namespace editor_keys {
+constexpr Key kCtrlY = Key::Char(25);
+constexpr Key kCtrlN = Key::Char(14);
+constexpr Key kCtrlP = Key::Char(16);
+constexpr Key kAltH = Key::Extended(scan::kAltH);
+constexpr Key kShiftTab = Key::Extended(scan::kShiftTab);
+constexpr Key kCtrlLeft = Key::Extended(scan::kCtrlLeft);
+constexpr Key kCtrlRight = Key::Extended(scan::kCtrlRight);
+constexpr Key kCtrlHome = Key::Extended(scan::kCtrlHome);
+constexpr Key kCtrlEnd = Key::Extended(scan::kCtrlEnd);
+constexpr Key kCtrlPgUp = Key::Extended(scan::kCtrlPgUp);
+constexpr Key kCtrlPgDn = Key::Extended(scan::kCtrlPgDn);
+}  // namespace editor_keys
+
+struct EditorFixture {
+  // `capacity` lines, the first ones holding `text`; the record as the edit operation sets it
+  // before its first call.
+  explicit EditorFixture(std::vector<std::string> text = {}, int capacity = 120, bool colour = true)
+      : machine(colour), lines(capacity) {
+    for (std::size_t k = 0; k < text.size(); ++k) {
+      lines[static_cast<int>(k) + 1] = std::move(text[k]);
+    }
+    params.windowRows = 24;
+    params.windowCols = 79;
+    params.tabWidth = 4;
+    params.textAttr = colour ? 0x17 : 0x07;
+  }
+
+  // The start of the call, through its first end of step.
+  EditorSession& start() {
+    session = std::make_unique<EditorSession>(video, console, lines, params, file_name,
+                                              [this] { return free_space; });
+    session->start();
+    return *session;
+  }
+
+  // One step per key; false once a key has ended the call.
+  bool keys(std::initializer_list<Key> sequence) {
+    bool going = true;
+    for (Key key : sequence) {
+      going = session->step(key);
+    }
+    return going;
+  }
+  void type(std::string_view text) {
+    for (char c : text) {
+      session->step(Key::Char(static_cast<std::uint8_t>(c)));
+    }
+  }
+  // The cursor to a line and column without a key (the window follows), as if moved there.
+  void put_cursor(int line, int column) {
+    EditorState& state = session->state();
+    params.cursorLine = static_cast<std::int16_t>(line);
+    params.cursorCol = static_cast<std::int16_t>(column);
+    state.key_line = line;
+    state.window.KeepCursorVisible();
+    state.window.redraw_window();
+    state.window.place_cursor();
+    state.status.show_position(line, column);
+  }
+  bool insert_mode() const { return session->state().insert_mode(); }
+
+  const std::string& line(int k) const { return lines[k]; }
+  int cursor_line() const { return params.cursorLine; }
+  int cursor_col() const { return params.cursorCol; }
+
+  HeadlessMachine machine;
+  DirectVideo video{machine.machine()};
+  Console console{machine.machine()};
+  LineArray lines;
+  EditorParams params;
+  std::string file_name = "STOCK.TXT";
+  std::size_t free_space = std::size_t{1} << 30;
+  std::unique_ptr<EditorSession> session;
+};
+
+}  // namespace tovmu::testing
