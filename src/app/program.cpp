@@ -5,6 +5,7 @@
 #include "catalogue/configuration_file.h"
 #include "catalogue/delete_database.h"
 #include "dbfiles/add_database_wizard.h"
+#include "dbfiles/edit_database.h"
 #include "dbfiles/reindex_database.h"
 #include "platform/program_end.h"
 #include "shell/frame.h"
@@ -21,7 +22,8 @@ bool HasRoom(const Catalogue& catalogue) {
 // The menu's operations on the run's catalogue: the program's composition root.
 class CatalogueOperations final : public MenuOperations {
  public:
-  explicit CatalogueOperations(Catalogue& catalogue) : catalogue_(catalogue) {}
+  CatalogueOperations(Catalogue& catalogue, DirectVideo& video)
+      : catalogue_(catalogue), video_(video) {}
 
   void reindex_database(Session& session) override {
     run_locked(session, catalogue_, [&] { tovmu::reindex_database(session, catalogue_); });
@@ -38,11 +40,15 @@ class CatalogueOperations final : public MenuOperations {
   void delete_database(Session& session) override {
     run_locked(session, catalogue_, [&] { tovmu::delete_database(session, catalogue_); });
   }
-  // Choice 4 goes straight back to the menu until the edit operation exists.
-  void edit_database(Session&) override {}
+  void edit_database(Session& session) override {
+    run_locked(session, catalogue_,
+               [&] { tovmu::edit_database(session, catalogue_, video_, edit_state_); });
+  }
 
  private:
   Catalogue& catalogue_;
+  DirectVideo& video_;    // the run's one display state: detected once
+  EditState edit_state_;  // the editor's record lives for the run, so its typing mode carries
 };
 
 }  // namespace
@@ -50,7 +56,8 @@ class CatalogueOperations final : public MenuOperations {
 RunResult RunProgram(Machine& machine, const std::vector<std::string>& arguments) {
   Session session(machine);
   Catalogue catalogue;
-  CatalogueOperations operations(catalogue);
+  DirectVideo video(machine);
+  CatalogueOperations operations(catalogue, video);
   try {
     check_command_line(session, arguments);
     if (redraw_frame(session)) {

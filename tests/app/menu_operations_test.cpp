@@ -76,5 +76,28 @@ TEST(IndexBuilderMenuTest, ReindexFromTheMenuBuildsSavesAndGoesBackToTheMenu) {
   EXPECT_EQ(dir.read("PROD.inx"), "EFG");
 }
 
+TEST(EditDatabaseMenuTest, ChoiceFourEditsSavesIndexesAndGoesBackToTheMenu) {
+  ScratchDirectory dir;
+  FixtureDatabase products;
+  products.name = "PROD";
+  products.widths = {4, 3, 2};
+  dir.write("t.cfg", ConfigurationText({products}));
+  dir.write("PROD.TXT", "bcdefghi\r\n");
+  HeadlessProgram program;
+  program.press(keys::kEnter).answer("4").answer("1").type("a").press(keys::kEsc);
+  for (Key key : {keys::kEnter, Key::Char('n'), keys::kEnter, keys::kEnter}) {
+    program.display().press_when_waiting(key);  // save, no sort, the build's "Press any key"
+  }
+
+  RunResult result = program.run({"t.cfg"});
+  EXPECT_TRUE(result.script_exhausted);
+  EXPECT_EQ(program.text(24, 32, 16), "Select an Option");
+  std::string line = "abcdefghi";
+  line.resize(79, ' ');
+  EXPECT_EQ(dir.read("PROD.TXT"), line + "\r\n");
+  EXPECT_EQ(dir.read("PROD.idx"), "ABCD\x01\x00"s);
+  EXPECT_EQ(dir.read("t.cfg"), ConfigurationText({products}));
+}
+
 }  // namespace
 }  // namespace tovmu

@@ -1,0 +1,218 @@
+// The edit operation from its selection to the index build: what it loads, what the questions
+// after the editor do, and the bytes of the data file and the derived files it leaves.
+#include "dbfiles/edit_database.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "catalogue/configuration_file.h"
+#include "harness/configuration_fixture.h"
+#include "harness/headless_machine.h"
+#include "harness/scratch_directory.h"
+#include "platform/program_end.h"
+
+namespace tovmu {
+namespace {
+
+using testing::ConfigurationText;
+using testing::CrLfLines;
+using testing::FixtureDatabase;
+using testing::HeadlessMachine;
+using testing::ScratchDirectory;
+
+std::string Saved(std::string line) {
+  line.resize(79, ' ');
+  return line;
+}
+
+class EditDatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FixtureDatabase products;
+    products.name = "PROD";
+    products.widths = {4, 3, 2};
+    dir_.write("t.cfg", ConfigurationText({products}));
+    session_.config_path = "t.cfg";
+    ASSERT_TRUE(read_configuration("t.cfg", catalogue_).ok());
+  }
+
+  // Keys for the editor go in as they are; the answers after it arrive only once the
+  // operation waits for them, since the keys waiting when the editor closes are thrown away.
+  void answer_later(std::string_view text) {
+    for (char c : text) {
+      machine_.display().press_when_waiting(Key::Char(static_cast<std::uint8_t>(c)));
+    }
+    machine_.display().press_when_waiting(keys::kEnter);
+  }
+  // Selects database 1, types `keys` in the editor, leaves it, and answers save and sort.
+  void edit(std::string_view typed, std::string_view save, std::string_view sort) {
+    machine_.answer("1").type(typed).press(keys::kEsc);
+    answer_later(save);
+    if (save != "n" && save != "N") {
+      answer_later(sort);
+      machine_.display().press_when_waiting(keys::kEnter);  // "Press any key" after the build
+    }
+    edit_database(session_, catalogue_, video_, state_);
+  }
+  std::string data() const { return dir_.read("PROD.TXT"); }
+
+  ScratchDirectory dir_;
+  HeadlessMachine machine_;
+  Session session_{machine_.machine()};
+  DirectVideo video_{machine_.machine()};
+  Catalogue catalogue_;
+  EditState state_;
+};
+
+TEST_F(EditDatabaseTest, SelectionsThatAreNoEntryGoBackTouchingNothing) {
+  dir_.write("PROD.TXT", "abcdefghi\r\n");
+  for (const char* answer : {"", "0", "2", "x"}) {
+    machine_.answer(answer);
+    edit_database(session_, catalogue_, video_, state_);
+    EXPECT_EQ(machine_.display().keys_left(), 0u) << answer;
+    EXPECT_EQ(state_.lines.capacity(), 0) << answer << ": nothing loaded";
+  }
+  EXPECT_EQ(machine_.text(24, 32, 15), "Edit a Database");
+  EXPECT_EQ(machine_.attribute(24, 32), MakeAttribute(15, 4));
+  EXPECT_EQ(machine_.text(9, 1, 42), "Select a file # to edit ( ENTER ) = None? ");
+  EXPECT_EQ(data(), "abcdefghi\r\n");
+  EXPECT_FALSE(dir_.exists("PROD.dat"));
+}
+
+TEST_F(EditDatabaseTest, SaveWritesSeventyNineCharacterLinesAndIndexes) {
+  dir_.write("PROD.TXT", "bcdefghi\r\nzzzz\r\n");
+  edit("a", "", "n");
+  EXPECT_EQ(data(), CrLfLines({Saved("abcdefghi"), Saved("zzzz")}));
+  EXPECT_EQ(dir_.read("PROD.idx"), std::string("ABCD\x01\x00ZZZZ\x02\x00", 12));
+  EXPECT_EQ(dir_.read("PROD.inx"), "EFG   ");
+  EXPECT_EQ(dir_.read("PROD.dat").size(), 160u);
+  EXPECT_EQ(machine_.text(12, 31, 19), "Indexing Completed!");
+  EXPECT_EQ(state_.lines[1], Saved("abcdefghi")) << "the array holds the saved form";
+}
+
+TEST_F(EditDatabaseTest, SaveQuestionNoKeepsEveryFile) {
+  dir_.write("PROD.TXT", "abcdefghi\r\n");
+  edit("changed", "N", "");
+  EXPECT_EQ(data(), "abcdefghi\r\n");
+  EXPECT_FALSE(dir_.exists("PROD.dat"));
+  EXPECT_EQ(machine_.text(7, 1, 33), "Save the changes ( ENTER ) = yes?");
+  EXPECT_EQ(machine_.text(7, 34, 1), "N") << "the field on the prompt's last blank";
+  EXPECT_EQ(machine_.text(24, 32, 15), "Edit a Database");
+}
+
+// Sorting orders whole lines by byte: the empty spare lines first (and left out of the file),
+// blanks before letters, capitals before small letters.
+TEST_F(EditDatabaseTest, SortOrdersTheLinesByByteBeforeSaving) {
+  dir_.write("PROD.TXT", "pear\r\nApple\r\n Fig\r\napple\r\n");
+  edit("", "", "");
+  EXPECT_EQ(data(), CrLfLines({Saved(" Fig"), Saved("Apple"), Saved("apple"), Saved("pear")}));
+}
+
+// F1 is off while the editor runs and quits again at the questions after it.
+TEST_F(EditDatabaseTest, F1InTheEditorIsIgnoredAndAtTheSortQuestionQuitsWithoutSaving) {
+  dir_.write("PROD.TXT", "abcdefghi\r\n");
+  machine_.answer("1").press(keys::kF1).type("x").press(keys::kEsc);
+  answer_later("");
+  machine_.display().press_when_waiting(keys::kF1);
+  EXPECT_THROW(edit_database(session_, catalogue_, video_, state_), QuitKeyPressed);
+  EXPECT_EQ(machine_.text(8, 1, 65),
+            "Sort this database keying on the leftmost field ( ENTER ) = yes? ");
+  EXPECT_EQ(state_.lines[1], "xabcdefghi") << "the editor went on after F1";
+  EXPECT_EQ(data(), "abcdefghi\r\n");
+}
+
+TEST_F(EditDatabaseTest, AMissingDataFileIsANewOneOnNinetyNineLines) {
+  edit("new item", "", "n");
+  EXPECT_EQ(state_.lines.capacity(), 99);
+  EXPECT_EQ(data(), CrLfLines({Saved("new item")}));
+  EXPECT_TRUE(dir_.exists("PROD.idx"));
+}
+
+TEST_F(EditDatabaseTest, ADataFileThatCannotBeReadIsNeverEditedOrReplaced) {
+  ASSERT_EQ(::mkdir("PROD.TXT", 0755), 0);
+  machine_.answer("1").press(keys::kEnter);
+  edit_database(session_, catalogue_, video_, state_);
+  EXPECT_EQ(machine_.display().keys_left(), 0u) << "waited for a key, then back";
+  EXPECT_NE(machine_.dump().find("The data file cannot be edited"), std::string::npos)
+      << machine_.dump();
+  EXPECT_NE(machine_.dump().find("PROD.TXT"), std::string::npos);
+  struct stat info {};
+  ASSERT_EQ(::stat("PROD.TXT", &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+}
+
+TEST_F(EditDatabaseTest, KeysWaitingWhenTheEditorClosesDoNotAnswerTheSaveQuestion) {
+  dir_.write("PROD.TXT", "abcdefghi\r\n");
+  machine_.answer("1").type("x").press(keys::kEsc).type("n\r");  // typed ahead: thrown away
+  answer_later("");
+  answer_later("n");
+  machine_.display().press_when_waiting(keys::kEnter);
+  edit_database(session_, catalogue_, video_, state_);
+  EXPECT_EQ(data(), CrLfLines({Saved("xabcdefghi")}));
+}
+
+TEST_F(EditDatabaseTest, LineBreakingCodesTypedWithCtrlPAreSavedAsBlanksAndCounted) {
+  dir_.write("PROD.TXT", "abcdefghi\r\n");
+  machine_.answer("1");
+  machine_.press(Key::Char(16)).press(keys::kEnter);  // Ctrl-P, then a literal CR
+  machine_.press(keys::kEsc);
+  answer_later("");
+  answer_later("n");
+  machine_.display().press_when_waiting(keys::kEnter);  // the note about the blanked line
+  machine_.display().press_when_waiting(keys::kEnter);  // "Press any key" after the build
+  edit_database(session_, catalogue_, video_, state_);
+  EXPECT_EQ(data(), CrLfLines({Saved(" abcdefghi")}));
+}
+
+TEST_F(EditDatabaseTest, ADosEndOfFileMarkIsNotALine) {
+  dir_.write("PROD.TXT", "abcdefghi\r\nxyz\r\n\x1a");
+  edit("", "", "n");
+  EXPECT_EQ(data(), CrLfLines({Saved("abcdefghi"), Saved("xyz")}));
+}
+
+TEST_F(EditDatabaseTest, TheTypingModeCarriesToTheNextEdit) {
+  dir_.write("PROD.TXT", "abcdefghi\r\n");
+  machine_.answer("1").press(keys::kIns).press(keys::kEsc);
+  answer_later("n");
+  edit_database(session_, catalogue_, video_, state_);
+  machine_.answer("1").type("Z").press(keys::kEsc);
+  answer_later("");
+  answer_later("n");
+  machine_.display().press_when_waiting(keys::kEnter);
+  edit_database(session_, catalogue_, video_, state_);
+  EXPECT_EQ(data(), CrLfLines({Saved("Zbcdefghi")})) << "typed over, not inserted";
+}
+
+// A save that fails half-way (here the file-size limit stops the write) leaves the old data
+// file whole and the derived files untouched.
+TEST_F(EditDatabaseTest, ASaveThatFailsLeavesTheOldFileWhole) {
+  std::string old;
+  for (int k = 0; k < 200; ++k) {
+    old += "line " + std::to_string(k) + "\r\n";
+  }
+  dir_.write("PROD.TXT", old);
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  EXPECT_THROW(edit("", "", "n"), ProgramEnd);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(data(), old);
+  EXPECT_FALSE(dir_.exists("PROD.dat"));
+  int entries = 0;
+  for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    ++entries;
+  }
+  EXPECT_EQ(entries, 2) << "no temporary left beside the data file";
+}
+
+}  // namespace
+}  // namespace tovmu
