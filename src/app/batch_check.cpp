@@ -6,10 +6,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "app/batch_signals.h"
+#include "app/progress_line.h"
 #include "catalogue/configuration_file.h"
 #include "dbfiles/derived_files.h"
 #include "shell/file_path.h"
@@ -161,7 +169,7 @@ bool DatabaseCheck::up_to_date() const {
                      [](const DerivedFileCheck& f) { return f.state == DerivedFileState::kSame; });
 }
 
-DatabaseCheck CheckDatabase(const CatalogueEntry& entry, ProgressLine& progress) {
+DatabaseCheck CheckDatabase(const CatalogueEntry& entry, std::atomic<int>* lines_read) {
   DatabaseCheck check;
   const std::string data_file = DataFileName(entry.database_name);
   TextInputFile data;
@@ -218,7 +226,9 @@ DatabaseCheck CheckDatabase(const CatalogueEntry& entry, ProgressLine& progress)
     }
     if (line_number % kLinesPerSignalLook == 0) {
       StopIfSignalled();
-      progress.lines_done(line_number);
+      if (lines_read != nullptr) {
+        lines_read->store(line_number, std::memory_order_relaxed);
+      }
     }
   }
   compare_pieces();
@@ -256,7 +266,88 @@ std::string DescribeCheck(const DatabaseCheck& check) {
   return verdict.empty() ? "up to date" : verdict;
 }
 
-int RunCheck(const std::string& config_path, const BatchStreams& io) {
+namespace {
+
+// The checks of one run: workers take the databases in turn; the caller waits for each result
+// in catalogue order.
+class CheckJobs {
+ public:
+  explicit CheckJobs(const Catalogue& catalogue)
+      : catalogue_(catalogue), jobs_(static_cast<std::size_t>(catalogue.database_count)) {}
+
+  // Starts the workers; they are joined by the destructor, after they have seen the end of the
+  // list (or a signal, which makes every remaining check stop at once).
+  void start(int workers) {
+    for (int w = 0; w < workers; ++w) {
+      threads_.emplace_back([this] { work(); });
+    }
+  }
+
+  // Waits for database `number`'s result, calling `waiting` with its lines read so far about
+  // every kLook meanwhile. Rethrows what its check threw (BatchInterrupted).
+  DatabaseCheck wait_for(int number, const std::function<void(int)>& waiting) {
+    Job& job = jobs_[static_cast<std::size_t>(number - 1)];
+    std::unique_lock lock(mutex_);
+    while (!job.done) {
+      finished_.wait_for(lock, kLook);
+      waiting(job.lines_read.load(std::memory_order_relaxed));
+    }
+    if (job.failure) {
+      std::rethrow_exception(job.failure);
+    }
+    return std::move(job.result);
+  }
+
+ private:
+  static constexpr std::chrono::milliseconds kLook{50};
+
+  struct Job {
+    DatabaseCheck result;
+    std::exception_ptr failure;
+    std::atomic<int> lines_read{0};
+    bool done = false;  // guarded by mutex_
+  };
+
+  void work() {
+    for (int index; (index = next_.fetch_add(1)) < catalogue_.database_count;) {
+      Job& job = jobs_[static_cast<std::size_t>(index)];
+      DatabaseCheck result;
+      std::exception_ptr failure;
+      try {
+        StopIfSignalled();
+        result = CheckDatabase(catalogue_.entry(index + 1), &job.lines_read);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      {
+        std::lock_guard lock(mutex_);
+        job.result = std::move(result);
+        job.failure = failure;
+        job.done = true;
+      }
+      finished_.notify_all();
+    }
+  }
+
+  const Catalogue& catalogue_;
+  std::vector<Job> jobs_;
+  std::atomic<int> next_{0};
+  std::mutex mutex_;
+  std::condition_variable finished_;
+  std::vector<std::jthread> threads_;  // last: joined before the jobs go
+};
+
+int WorkersFor(int databases, int asked) {
+  if (asked > 0) {
+    return std::min(asked, std::max(databases, 1));
+  }
+  int processors = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(processors, 1, std::max(databases, 1));
+}
+
+}  // namespace
+
+int RunCheck(const std::string& config_path, const BatchStreams& io, int workers) {
   Catalogue catalogue;
   FileStatus read = read_configuration(config_path, catalogue);
   if (!read.ok()) {
@@ -266,10 +357,12 @@ int RunCheck(const std::string& config_path, const BatchStreams& io) {
   ProgressLine progress(io.err, io.show_progress);
   int status = exit_status::kSuccess;
   try {
+    CheckJobs jobs(catalogue);
+    jobs.start(WorkersFor(catalogue.database_count, workers));
     for (int i = 1; i <= catalogue.database_count; ++i) {
       const CatalogueEntry& entry = catalogue.entry(i);
       progress.start(entry.database_name);
-      DatabaseCheck check = CheckDatabase(entry, progress);
+      DatabaseCheck check = jobs.wait_for(i, [&progress](int lines) { progress.update(lines); });
       progress.clear();
       io.out << entry.database_name << ": " << DescribeCheck(check) << "\n";
       io.out.flush();

@@ -1,16 +1,17 @@
 // `tovmu --check CONFIG`: whether each database's three derived files are exactly what its data
 // file gives today, found by building the records piece by piece with the index builder's own
 // record maker (DerivedRecords) and comparing each piece with the next bytes of the files on
-// disk, so nothing is held in memory beyond a piece and nothing is written. Rebuilding is
-// batch_reindex.h.
+// disk, so nothing is held in memory beyond a piece and nothing is written. The databases are
+// independent, so they are checked side by side on worker threads; the verdicts still come out
+// in catalogue order. Rebuilding is batch_reindex.h.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 
 #include "app/batch_io.h"
-#include "app/progress_line.h"
 #include "catalogue/catalogue.h"
 
 namespace tovmu {
@@ -45,8 +46,9 @@ struct DatabaseCheck {
 };
 
 // Compares the entry's derived files with what its data file gives, reading each file once.
-// The progress line, when enabled, shows the lines read.
-DatabaseCheck CheckDatabase(const CatalogueEntry& entry, ProgressLine& progress);
+// `lines_read`, when given, is kept up to date every few hundred lines for a progress line that
+// another thread shows. Throws BatchInterrupted after an ending signal.
+DatabaseCheck CheckDatabase(const CatalogueEntry& entry, std::atomic<int>* lines_read = nullptr);
 
 // The verdict as the check prints it after the database's name: "up to date"; "missing: "
 // and the files; "stale: " and each file with how it differs; or the data file's problem.
@@ -55,7 +57,8 @@ std::string DescribeCheck(const DatabaseCheck& check);
 // Reads and validates the configuration file as the start-up does, without creating or
 // rewriting it, and prints one "NAME: verdict" line per database on io.out. Returns kSuccess
 // when all are up to date (or there are none), kFailure otherwise, kUsage when the
-// configuration file cannot be used, kSignalBase + n after signal n. Takes no lock.
-int RunCheck(const std::string& config_path, const BatchStreams& io);
+// configuration file cannot be used, kSignalBase + n after signal n. Takes no lock. `workers`
+// is how many databases are checked at a time; 0 lets the machine's processors decide.
+int RunCheck(const std::string& config_path, const BatchStreams& io, int workers = 0);
 
 }  // namespace tovmu
