@@ -3,6 +3,7 @@
 #include "app/batch_check.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <sstream>
 
 #include "app/batch_reindex.h"
+#include "app/batch_signals.h"
 #include "harness/batch_fixture.h"
 
 namespace tovmu {
@@ -160,6 +162,37 @@ TEST_F(BatchCheckTest, EachWayAFileCanBeWrongIsNamed) {
     EXPECT_EQ(outcome.err, "") << c.what;
     EXPECT_EQ(Snapshot(dir), before) << c.what << ": nothing written";
   }
+}
+
+// The verdicts come out in catalogue order whether the databases are checked one at a time or
+// side by side; the progress line, when asked for, is wiped before each verdict.
+TEST_F(BatchCheckTest, OneWorkerOrManyGiveTheSameReportAndTheProgressLineIsWiped) {
+  std::string size = std::to_string(std::filesystem::file_size(dir_.path() / "Tools.idx"));
+  Truncate(dir_, "Tools.idx", 1);
+  for (int workers : {1, 2, 0}) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCheck("t.cfg", BatchStreams{out, err, true}, workers), 1) << workers;
+    EXPECT_EQ(out.str(), "PROD: up to date\nTools: stale: Tools.idx (1 bytes, " + size +
+                             " expected)\nPAINT.V2: up to date\n")
+        << workers;
+    std::string shown = err.str();
+    EXPECT_EQ(shown.rfind("\rPROD: 0 lines", 0), 0u) << shown;
+    EXPECT_EQ(shown.find('\n'), std::string::npos) << shown;
+    EXPECT_EQ(shown.back(), '\r') << "wiped at the end";
+  }
+}
+
+TEST_F(BatchCheckTest, AnEndingSignalStopsTheCheck) {
+  std::ostringstream out, err;
+  int status = -1;
+  {
+    BatchSignals signals;
+    ::raise(SIGINT);
+    status = RunCheck("t.cfg", BatchStreams{out, err, false});
+  }
+  EXPECT_EQ(status, 128 + SIGINT);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "tovmu: ended by signal SIGINT\n");
 }
 
 TEST_F(BatchCheckTest, AReindexMakesAStaleDatabaseUpToDateAgain) {
