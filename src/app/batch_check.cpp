@@ -1,3 +1,6 @@
+// The check of the derived files: a comparison that reads one derived file piece by piece
+// against the records the data file gives, the verdict words, and the workers that check the
+// databases side by side. The records themselves come from DerivedRecords (dbfiles).
 #include "app/batch_check.h"
 
 #include <fcntl.h>

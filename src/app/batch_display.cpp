@@ -1,3 +1,4 @@
+// The reindex run's display: no output, no keys, signals and progress at each step.
 #include "app/batch_display.h"
 
 #include "app/batch_signals.h"

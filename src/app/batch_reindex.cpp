@@ -1,3 +1,6 @@
+// The reindex run: the selection by name, one database after another through the index
+// builder on a display that shows nothing, and the report lines. The builder itself, its
+// temporary files and its renames, are index_builder.cpp's.
 #include "app/batch_reindex.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// The batch modes' signal handling, on the terminal layer's handlers (terminal_signals.cpp).
 #include "app/batch_signals.h"
 
 #include "platform/terminal_signals.h"

@@ -1,3 +1,4 @@
+// Parsing the command line and the --help text; main.cpp acts on the result.
 #include "app/command_line.h"
 
 namespace tovmu {

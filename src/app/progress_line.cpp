@@ -1,3 +1,4 @@
+// Drawing and wiping the progress line; when to draw it is progress_line.h's inline filter.
 #include "app/progress_line.h"
 
 namespace tovmu {
