@@ -3,8 +3,10 @@
 # As root it installs them; otherwise it prints the exact apt-get line and stops.
 set -euo pipefail
 
+# man-db (with groff-base) checks the manual page; dpkg-dev's dpkg-shlibdeps finds the Debian
+# package's runtime dependencies.
 packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libvterm-dev)
+          libvterm-dev man-db groff-base dpkg-dev)
 
 missing=()
 for package in "${packages[@]}"; do

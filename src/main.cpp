@@ -1,15 +1,22 @@
-// The program's entry: answers --help and --version, picks the display (the terminal, or a
-// display without one when standard input or output is redirected), runs the program and turns
-// its end into an exit status. Without a terminal only the command-line check can finish: its
-// usage message comes out as plain lines, and anything that would wait for a key ends the run
-// with a message instead.
+// The program's entry: reads the command line (command_line.h), answers --help and --version,
+// runs the batch modes (--reindex, --check) without any display, or picks the interactive
+// program's display (the terminal, or a display without one when standard input or output is
+// redirected), runs the program and turns its end into an exit status. Without a terminal the
+// interactive program can only finish its command-line check: its usage message comes out as
+// plain lines, and anything that would wait for a key ends the run with a message instead.
 #include <unistd.h>
 
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/batch_check.h"
+#include "app/batch_io.h"
+#include "app/batch_reindex.h"
+#include "app/batch_signals.h"
+#include "app/command_line.h"
 #include "app/program.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
@@ -18,14 +25,6 @@
 #include "platform/terminal_display.h"
 
 namespace {
-
-constexpr const char* kHelp =
-    "Usage: tovmu CONFIG-FILE\n"
-    "Maintains the databases of the Tovrel Door listed in CONFIG-FILE: reindex, add, delete\n"
-    "and edit them in a full-screen text interface (80 x 25). F1 quits at any time.\n"
-    "\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n";
 
 void PrintLines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
@@ -62,23 +61,43 @@ int RunOnTerminal(const std::vector<std::string>& arguments) {
   return Finish(result);
 }
 
+// The batch modes need no terminal whatever standard input and output are; the progress line
+// appears on standard error only when that is a terminal.
+int RunBatch(const tovmu::CommandLine& command) {
+  tovmu::BatchSignals signals;
+  tovmu::BatchStreams io{std::cout, std::cerr, isatty(STDERR_FILENO) != 0};
+  int status = command.mode == tovmu::RunMode::kReindex
+                   ? tovmu::RunReindex(command.config_path, command.names, io)
+                   : tovmu::RunCheck(command.config_path, io);
+  std::cout.flush();
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (arguments.size() == 1 && arguments.front() == "--help") {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (arguments.size() == 1 && arguments.front() == "--version") {
-    std::printf("tovmu %s\n", TOVMU_VERSION);
-    return 0;
-  }
+  tovmu::CommandLine command = tovmu::ParseCommandLine({argv + 1, argv + argc});
   try {
-    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-      return RunWithoutTerminal(arguments);
+    switch (command.mode) {
+      case tovmu::RunMode::kHelp:
+        std::fputs(tovmu::HelpText(), stdout);
+        return tovmu::exit_status::kSuccess;
+      case tovmu::RunMode::kVersion:
+        std::printf("tovmu %s\n", TOVMU_VERSION);
+        return tovmu::exit_status::kSuccess;
+      case tovmu::RunMode::kUsageError:
+        std::fprintf(stderr, "tovmu: %s\nTry 'tovmu --help'.\n", command.problem.c_str());
+        return tovmu::exit_status::kUsage;
+      case tovmu::RunMode::kReindex:
+      case tovmu::RunMode::kCheck:
+        return RunBatch(command);
+      case tovmu::RunMode::kInteractive:
+        break;
     }
-    return RunOnTerminal(arguments);
+    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+      return RunWithoutTerminal(command.arguments);
+    }
+    return RunOnTerminal(command.arguments);
   } catch (const tovmu::TerminalUnavailable& unavailable) {
     std::fprintf(stderr, "%s\n", unavailable.what());
     return 1;

@@ -1,0 +1,385 @@
+// The check of the derived files: a comparison that reads one derived file piece by piece
+// against the records the data file gives, the verdict words, and the workers that check the
+// databases side by side. The records themselves come from DerivedRecords (dbfiles).
+#include "app/batch_check.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "app/batch_signals.h"
+#include "app/progress_line.h"
+#include "catalogue/configuration_file.h"
+#include "dbfiles/derived_files.h"
+#include "shell/file_path.h"
+#include "shell/text_input_file.h"
+
+namespace tovmu {
+namespace {
+
+// The records of this many bytes of the record file are made before they are compared; the
+// indexes' pieces are smaller in proportion. Large enough that each read is one system call of
+// a useful size, small enough to stay in the processor's cache.
+constexpr std::size_t kPieceBytes = 64 * 1024;
+constexpr int kLinesPerSignalLook = 256;
+
+// One derived file read from the start, piece by piece, against the bytes it should hold.
+class Comparison {
+ public:
+  explicit Comparison(DerivedFileCheck& check) : check_(check) {}
+  ~Comparison() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  Comparison(const Comparison&) = delete;
+  Comparison& operator=(const Comparison&) = delete;
+
+  // A file that is not there is kMissing; one that cannot be opened, or is not a regular file,
+  // kUnreadable. O_NONBLOCK: a pipe put in its place must not hold the check.
+  void open() {
+    std::string path = ResolveExistingPath(check_.name);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) {
+      if (errno == ENOENT) {
+        check_.state = DerivedFileState::kMissing;
+      } else {
+        unreadable(path, std::strerror(errno));
+      }
+      return;
+    }
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+      unreadable(path, "not a regular file");
+      return;
+    }
+    check_.actual_size = static_cast<std::uint64_t>(info.st_size);
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    buffer_.resize(kPieceBytes);
+  }
+
+  // The next bytes the file should hold. Once it is known to differ, only the count goes on.
+  void compare(std::string_view expected) {
+    check_.expected_size += expected.size();
+    while (!expected.empty() && still_same()) {
+      if (position_in_buffer_ == filled_ && !fill()) {
+        differs_at(offset_);  // the file ends early
+        return;
+      }
+      std::size_t n = std::min(expected.size(), filled_ - position_in_buffer_);
+      const char* mine = buffer_.data() + position_in_buffer_;
+      if (std::memcmp(mine, expected.data(), n) != 0) {
+        auto [at, ignored] = std::mismatch(mine, mine + n, expected.data());
+        differs_at(offset_ + static_cast<std::uint64_t>(at - mine));
+        return;
+      }
+      position_in_buffer_ += n;
+      offset_ += n;
+      expected.remove_prefix(n);
+    }
+  }
+
+  // After the last piece: a file with more bytes than expected differs where they begin.
+  void finish() {
+    if (still_same() && (position_in_buffer_ < filled_ || fill())) {
+      differs_at(offset_);
+    }
+    if (fd_ >= 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+
+ private:
+  bool still_same() const { return check_.state == DerivedFileState::kSame; }
+
+  bool fill() {
+    for (;;) {
+      ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+      if (got > 0) {
+        filled_ = static_cast<std::size_t>(got);
+        position_in_buffer_ = 0;
+        return true;
+      }
+      if (got < 0 && errno == EINTR) {
+        continue;
+      }
+      if (got < 0) {
+        unreadable(check_.name, std::strerror(errno));
+      }
+      filled_ = position_in_buffer_ = 0;
+      return false;
+    }
+  }
+
+  void differs_at(std::uint64_t offset) {
+    if (still_same()) {
+      check_.state = DerivedFileState::kDiffers;
+      check_.first_difference = offset;
+    }
+  }
+
+  void unreadable(const std::string& path, const char* why) {
+    check_.state = DerivedFileState::kUnreadable;
+    check_.cause = "cannot read " + path + ": " + why;
+  }
+
+  DerivedFileCheck& check_;
+  int fd_ = -1;
+  std::string buffer_;
+  std::size_t filled_ = 0;
+  std::size_t position_in_buffer_ = 0;
+  std::uint64_t offset_ = 0;  // bytes of the file compared so far
+};
+
+std::string StaleDetail(const DerivedFileCheck& file) {
+  if (file.actual_size != file.expected_size &&
+      file.first_difference == std::min(file.actual_size, file.expected_size)) {
+    return file.name + " (" + std::to_string(file.actual_size) + " bytes, " +
+           std::to_string(file.expected_size) + " expected)";
+  }
+  return file.name + " (differs from record " +
+         std::to_string(file.first_difference / file.record_length + 1) + ")";
+}
+
+void AddToList(std::string& list, std::string_view kind, std::string& items) {
+  if (items.empty()) {
+    return;
+  }
+  list += list.empty() ? "" : "; ";
+  list += kind;
+  list += ": ";
+  list += items;
+}
+
+}  // namespace
+
+bool DatabaseCheck::up_to_date() const {
+  return data_problem.empty() &&
+         std::all_of(files.begin(), files.end(),
+                     [](const DerivedFileCheck& f) { return f.state == DerivedFileState::kSame; });
+}
+
+DatabaseCheck CheckDatabase(const CatalogueEntry& entry, std::atomic<int>* lines_read) {
+  DatabaseCheck check;
+  const std::string data_file = DataFileName(entry.database_name);
+  TextInputFile data;
+  FileStatus opened = data.open(data_file);
+  if (!opened.ok()) {
+    check.data_problem = opened.error == error_number::kFileNotFound
+                             ? "the data file " + data_file + " does not exist"
+                             : opened.cause;
+    return check;
+  }
+
+  DerivedRecords records(entry);
+  DerivedFileNames names = DerivedFileNamesOf(entry.database_name);
+  check.files[0].name = names.records;
+  check.files[0].record_length = kRecordLength;
+  check.files[1].name = names.primary_index;
+  check.files[1].record_length = records.primary_record_length();
+  check.files[2].name = names.secondary_index;
+  check.files[2].record_length = records.secondary_record_length();
+  Comparison record_file(check.files[0]);
+  Comparison primary_index(check.files[1]);
+  Comparison secondary_index(check.files[2]);
+  record_file.open();
+  primary_index.open();
+  secondary_index.open();
+
+  std::string record_bytes, primary_bytes, secondary_bytes, line;
+  record_bytes.reserve(kPieceBytes + kRecordLength);
+  auto compare_pieces = [&] {
+    record_file.compare(record_bytes);
+    primary_index.compare(primary_bytes);
+    secondary_index.compare(secondary_bytes);
+    record_bytes.clear();
+    primary_bytes.clear();
+    secondary_bytes.clear();
+  };
+
+  int line_number = 0;
+  while (!data.at_end()) {
+    if (line_number == kMaxDataLines) {
+      check.data_problem = data_file + " has more than " + std::to_string(kMaxDataLines) +
+                           " lines, the most an index can hold";
+      return check;
+    }
+    ++line_number;
+    FileStatus read = data.read_line(line);
+    if (!read.ok()) {
+      check.data_problem = read.cause;
+      return check;
+    }
+    records.add_line(line, line_number, record_bytes, primary_bytes, secondary_bytes);
+    if (record_bytes.size() >= kPieceBytes) {
+      compare_pieces();
+    }
+    if (line_number % kLinesPerSignalLook == 0) {
+      StopIfSignalled();
+      if (lines_read != nullptr) {
+        lines_read->store(line_number, std::memory_order_relaxed);
+      }
+    }
+  }
+  compare_pieces();
+  record_file.finish();
+  primary_index.finish();
+  secondary_index.finish();
+  check.lines = line_number;
+  return check;
+}
+
+std::string DescribeCheck(const DatabaseCheck& check) {
+  if (!check.data_problem.empty()) {
+    return check.data_problem;
+  }
+  std::string missing, stale, unreadable;
+  for (const DerivedFileCheck& file : check.files) {
+    switch (file.state) {
+      case DerivedFileState::kSame:
+        break;
+      case DerivedFileState::kMissing:
+        missing += (missing.empty() ? "" : ", ") + file.name;
+        break;
+      case DerivedFileState::kDiffers:
+        stale += (stale.empty() ? "" : ", ") + StaleDetail(file);
+        break;
+      case DerivedFileState::kUnreadable:
+        unreadable += (unreadable.empty() ? "" : ", ") + file.cause;
+        break;
+    }
+  }
+  std::string verdict;
+  AddToList(verdict, "missing", missing);
+  AddToList(verdict, "stale", stale);
+  AddToList(verdict, "unreadable", unreadable);
+  return verdict.empty() ? "up to date" : verdict;
+}
+
+namespace {
+
+// The checks of one run: workers take the databases in turn; the caller waits for each result
+// in catalogue order.
+class CheckJobs {
+ public:
+  explicit CheckJobs(const Catalogue& catalogue)
+      : catalogue_(catalogue), jobs_(static_cast<std::size_t>(catalogue.database_count)) {}
+
+  // Starts the workers; they are joined by the destructor, after they have seen the end of the
+  // list (or a signal, which makes every remaining check stop at once).
+  void start(int workers) {
+    for (int w = 0; w < workers; ++w) {
+      threads_.emplace_back([this] { work(); });
+    }
+  }
+
+  // Waits for database `number`'s result, calling `waiting` with its lines read so far about
+  // every kLook meanwhile. Rethrows what its check threw (BatchInterrupted).
+  DatabaseCheck wait_for(int number, const std::function<void(int)>& waiting) {
+    Job& job = jobs_[static_cast<std::size_t>(number - 1)];
+    std::unique_lock lock(mutex_);
+    while (!job.done) {
+      finished_.wait_for(lock, kLook);
+      waiting(job.lines_read.load(std::memory_order_relaxed));
+    }
+    if (job.failure) {
+      std::rethrow_exception(job.failure);
+    }
+    return std::move(job.result);
+  }
+
+ private:
+  static constexpr std::chrono::milliseconds kLook{50};
+
+  struct Job {
+    DatabaseCheck result;
+    std::exception_ptr failure;
+    std::atomic<int> lines_read{0};
+    bool done = false;  // guarded by mutex_
+  };
+
+  void work() {
+    for (int index; (index = next_.fetch_add(1)) < catalogue_.database_count;) {
+      Job& job = jobs_[static_cast<std::size_t>(index)];
+      DatabaseCheck result;
+      std::exception_ptr failure;
+      try {
+        StopIfSignalled();
+        result = CheckDatabase(catalogue_.entry(index + 1), &job.lines_read);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      {
+        std::lock_guard lock(mutex_);
+        job.result = std::move(result);
+        job.failure = failure;
+        job.done = true;
+      }
+      finished_.notify_all();
+    }
+  }
+
+  const Catalogue& catalogue_;
+  std::vector<Job> jobs_;
+  std::atomic<int> next_{0};
+  std::mutex mutex_;
+  std::condition_variable finished_;
+  std::vector<std::jthread> threads_;  // last: joined before the jobs go
+};
+
+int WorkersFor(int databases, int asked) {
+  if (asked > 0) {
+    return std::min(asked, std::max(databases, 1));
+  }
+  int processors = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(processors, 1, std::max(databases, 1));
+}
+
+}  // namespace
+
+int RunCheck(const std::string& config_path, const BatchStreams& io, int workers) {
+  Catalogue catalogue;
+  FileStatus read = read_configuration(config_path, catalogue);
+  if (!read.ok()) {
+    io.err << "tovmu: " << read.cause << "\n";
+    return exit_status::kUsage;
+  }
+  ProgressLine progress(io.err, io.show_progress);
+  int status = exit_status::kSuccess;
+  try {
+    CheckJobs jobs(catalogue);
+    jobs.start(WorkersFor(catalogue.database_count, workers));
+    for (int i = 1; i <= catalogue.database_count; ++i) {
+      const CatalogueEntry& entry = catalogue.entry(i);
+      progress.start(entry.database_name);
+      DatabaseCheck check = jobs.wait_for(i, [&progress](int lines) { progress.update(lines); });
+      progress.clear();
+      io.out << entry.database_name << ": " << DescribeCheck(check) << "\n";
+      io.out.flush();
+      if (!check.up_to_date()) {
+        status = exit_status::kFailure;
+      }
+    }
+  } catch (const BatchInterrupted& interrupted) {
+    progress.clear();
+    io.out.flush();
+    io.err << "tovmu: ended by signal SIG" << sigabbrev_np(interrupted.signal_number()) << "\n";
+    return exit_status::kSignalBase + interrupted.signal_number();
+  }
+  return status;
+}
+
+}  // namespace tovmu

@@ -1,0 +1,69 @@
+// Parsing the command line and the --help text; main.cpp acts on the result.
+#include "app/command_line.h"
+
+namespace tovmu {
+namespace {
+
+CommandLine UsageError(std::string problem) {
+  CommandLine command;
+  command.mode = RunMode::kUsageError;
+  command.problem = std::move(problem);
+  return command;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine command;
+  if (arguments.empty() || arguments.front().rfind("--", 0) != 0) {
+    command.arguments = arguments;
+    return command;
+  }
+  const std::string& option = arguments.front();
+  const std::size_t extra = arguments.size() - 1;
+  if (option == "--help" || option == "--version") {
+    if (extra != 0) {
+      return UsageError(option + " takes no other words");
+    }
+    command.mode = option == "--help" ? RunMode::kHelp : RunMode::kVersion;
+    return command;
+  }
+  if (option == "--reindex" || option == "--check") {
+    if (extra == 0 || arguments[1].empty()) {
+      return UsageError(option + " needs the configuration file");
+    }
+    if (option == "--check" && extra > 1) {
+      return UsageError("--check takes one configuration file and no database names");
+    }
+    command.mode = option == "--reindex" ? RunMode::kReindex : RunMode::kCheck;
+    command.config_path = arguments[1];
+    command.names.assign(arguments.begin() + 2, arguments.end());
+    return command;
+  }
+  return UsageError("unknown option " + option);
+}
+
+const char* HelpText() {
+  return "Usage: tovmu CONFIG-FILE\n"
+         "       tovmu --reindex CONFIG-FILE [NAME...]\n"
+         "       tovmu --check CONFIG-FILE\n"
+         "\n"
+         "Maintains the databases of the Tovrel Door listed in CONFIG-FILE.\n"
+         "\n"
+         "  tovmu CONFIG-FILE    reindex, add, delete and edit the databases in a full-screen\n"
+         "                       text interface (80 x 25); F1 quits at any time\n"
+         "  --reindex            rebuild the .dat, .idx and .inx files of every database, or of\n"
+         "                       the NAMEs given (matched ignoring case), without a terminal;\n"
+         "                       one line per database on standard output, failures on\n"
+         "                       standard error; exit status 0 when every one was rebuilt\n"
+         "  --check              tell for each database whether its .dat, .idx and .inx files\n"
+         "                       are what its data file gives today; writes nothing; exit\n"
+         "                       status 0 when all are up to date, 1 otherwise\n"
+         "  --help               show this text and exit\n"
+         "  --version            show the version and exit\n"
+         "\n"
+         "Exit status 2: the command line or the configuration file cannot be used.\n"
+         "See tovmu(1).\n";
+}
+
+}  // namespace tovmu

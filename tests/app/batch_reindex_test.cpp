@@ -1,0 +1,268 @@
+// --reindex in-process: the files byte for byte as menu choice 1 makes them, the selection by
+// name, and each failure reported while the other databases are still rebuilt and the failed
+// one's old files stay whole.
+#include "app/batch_reindex.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "app/batch_display.h"
+#include "app/batch_signals.h"
+#include "dbfiles/index_builder.h"
+#include "harness/batch_fixture.h"
+#include "platform/clock.h"
+#include "platform/machine.h"
+#include "shell/session.h"
+
+namespace tovmu {
+namespace {
+
+using testing::BatchDatabases;
+using testing::BuildThroughMenu;
+using testing::DerivedBytes;
+using testing::FilesIn;
+using testing::FixtureDatabase;
+using testing::ReadDerived;
+using testing::RemoveDerived;
+using testing::ScratchDirectory;
+using testing::WriteBatchFiles;
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+Outcome Reindex(const std::vector<std::string>& names, bool progress = false) {
+  std::ostringstream out, err;
+  Outcome run;
+  run.status = RunReindex("t.cfg", names, BatchStreams{out, err, progress});
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
+class BatchReindexTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteBatchFiles(dir_, databases_, 300);
+    config_ = dir_.read("t.cfg");
+  }
+
+  // What menu choice 1 makes of each database, then those files taken away again.
+  std::vector<DerivedBytes> MenuReference() {
+    std::vector<DerivedBytes> reference;
+    for (int i = 1; i <= static_cast<int>(databases_.size()); ++i) {
+      reference.push_back(BuildThroughMenu(dir_, databases_, i));
+      EXPECT_EQ(reference.back().records.size(), 300u * 80) << databases_[i - 1].name;
+    }
+    for (const FixtureDatabase& database : databases_) {
+      RemoveDerived(dir_, database);
+    }
+    EXPECT_EQ(dir_.read("t.cfg"), config_) << "the menu's rewrite gives the same bytes";
+    return reference;
+  }
+
+  ScratchDirectory dir_;
+  std::vector<FixtureDatabase> databases_ = BatchDatabases();
+  std::string config_;
+};
+
+const std::vector<std::string> kDataAndConfig = {"PAINT.V2.TXT", "PROD.TXT", "Tools.TXT", "t.cfg"};
+const std::vector<std::string> kAllFiles = {
+    "PAINT.V2.TXT", "PAINT.dat", "PAINT.idx", "PAINT.inx", "PROD.TXT",  "PROD.dat", "PROD.idx",
+    "PROD.inx",     "Tools.TXT", "Tools.dat", "Tools.idx", "Tools.inx", "t.cfg"};
+
+TEST_F(BatchReindexTest, AllDatabasesGetTheFilesOfMenuChoiceOne) {
+  std::vector<DerivedBytes> reference = MenuReference();
+  ASSERT_EQ(FilesIn(dir_), kDataAndConfig);
+
+  Outcome run = Reindex({});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "PROD: 300 lines indexed\nTools: 300 lines indexed\nPAINT.V2: 300 lines indexed\n");
+  EXPECT_EQ(run.err, "");
+  for (std::size_t i = 0; i < databases_.size(); ++i) {
+    EXPECT_EQ(ReadDerived(dir_, databases_[i]), reference[i]) << databases_[i].name;
+  }
+  EXPECT_EQ(dir_.read("t.cfg"), config_) << "the configuration file is not rewritten";
+  EXPECT_EQ(FilesIn(dir_), kAllFiles) << "no temporary file is left";
+}
+
+TEST_F(BatchReindexTest, NamedDatabasesOnlyMatchedIgnoringCaseInCatalogueOrder) {
+  std::vector<DerivedBytes> reference = MenuReference();
+  Outcome run = Reindex({"paint.v2", "PROD", "prod"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "PROD: 300 lines indexed\nPAINT.V2: 300 lines indexed\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadDerived(dir_, databases_[0]), reference[0]);
+  EXPECT_EQ(ReadDerived(dir_, databases_[2]), reference[2]);
+  EXPECT_FALSE(dir_.exists("Tools.dat")) << "a database not named is not built";
+}
+
+TEST_F(BatchReindexTest, UnknownNameIsRefusedBeforeAnythingIsBuilt) {
+  Outcome run = Reindex({"PROD", "NOPE", "tool"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "tovmu: no database named \"NOPE\" in t.cfg\n"
+            "tovmu: no database named \"tool\" in t.cfg\n"
+            "tovmu: its databases are PROD, Tools, PAINT.V2; nothing was rebuilt\n");
+  EXPECT_EQ(FilesIn(dir_), kDataAndConfig);
+}
+
+TEST_F(BatchReindexTest, MissingDataFileInTheMiddleLeavesItsFilesAndTheOthersAreRebuilt) {
+  ASSERT_EQ(Reindex({}).status, 0);
+  DerivedBytes old_tools = ReadDerived(dir_, databases_[1]);
+  WriteBatchFiles(dir_, databases_, 200, 5);  // new data for all three
+  std::filesystem::remove(dir_.path() / "Tools.TXT");
+
+  Outcome run = Reindex({});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "PROD: 200 lines indexed\nPAINT.V2: 200 lines indexed\n");
+  EXPECT_EQ(run.err,
+            "tovmu: Tools: the data file Tools.TXT does not exist; Tools.dat, Tools.idx and "
+            "Tools.inx were left as they were\n");
+  EXPECT_EQ(ReadDerived(dir_, databases_[1]), old_tools);
+  EXPECT_EQ(ReadDerived(dir_, databases_[0]).records.size(), 200u * 80);
+  EXPECT_EQ(ReadDerived(dir_, databases_[2]).records.size(), 200u * 80);
+}
+
+TEST_F(BatchReindexTest, DataFileOverTheLineLimitIsRefusedAndTheNextIsRebuilt) {
+  ASSERT_EQ(Reindex({}).status, 0);
+  DerivedBytes old_prod = ReadDerived(dir_, databases_[0]);
+  dir_.write("PROD.TXT", testing::BatchDataText(32768, 0));
+
+  Outcome run = Reindex({"PROD", "Tools"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "Tools: 300 lines indexed\n");
+  EXPECT_EQ(run.err,
+            "tovmu: PROD: PROD.TXT has more than 32767 lines, the most an index can hold; "
+            "PROD.dat, PROD.idx and PROD.inx were left as they were\n");
+  EXPECT_EQ(ReadDerived(dir_, databases_[0]), old_prod);
+}
+
+// Writes beyond `bytes` fail for as long as it lives, as on a full disk (the real full disk is
+// the end-to-end test's, on a small tmpfs).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, previous_handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t previous_handler_;
+};
+
+TEST_F(BatchReindexTest, FailedWriteKeepsThatDatabasesOldFilesAndGoesOn) {
+  ASSERT_EQ(Reindex({}).status, 0);
+  DerivedBytes old_prod = ReadDerived(dir_, databases_[0]);
+  dir_.write("PROD.TXT", testing::BatchDataText(2000, 3));  // 160,000 bytes of records
+  dir_.write("Tools.TXT", testing::BatchDataText(100, 3));  // 8,000
+  Outcome run;
+  {
+    FileSizeLimit limit(64 * 1024);
+    run = Reindex({"PROD", "Tools"});
+  }
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "Tools: 100 lines indexed\n");
+  EXPECT_EQ(run.err.rfind("tovmu: PROD: cannot write ", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find("PROD.dat"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("were left as they were\n"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadDerived(dir_, databases_[0]), old_prod);
+  EXPECT_EQ(ReadDerived(dir_, databases_[1]).records.size(), 100u * 80);
+  EXPECT_EQ(FilesIn(dir_), kAllFiles) << "the failed build's temporary files are gone";
+}
+
+TEST(BatchReindexConfigurationTest, UnusableOrMissingConfigurationIsRefusedAndNotCreated) {
+  struct Case {
+    const char* what;
+    const char* bytes;  // nullptr: no file at all
+    const char* report_part;
+  };
+  const Case kCases[] = {
+      {"missing", nullptr, "t.cfg"},
+      {"empty", "", "t.cfg, line 1: the file ends before the first text line"},
+      {"count past 10", "a\r\nb\r\n 11 \r\n", "t.cfg, line 3: database count 11 is outside"},
+  };
+  for (const Case& c : kCases) {
+    ScratchDirectory dir;
+    if (c.bytes != nullptr) {
+      dir.write("t.cfg", c.bytes);
+    }
+    Outcome run = Reindex({});
+    EXPECT_EQ(run.status, 2) << c.what;
+    EXPECT_EQ(run.out, "") << c.what;
+    EXPECT_NE(run.err.find(c.report_part), std::string::npos) << c.what << ": " << run.err;
+    EXPECT_EQ(dir.exists("t.cfg"), c.bytes != nullptr) << c.what;
+    if (c.bytes != nullptr) {
+      EXPECT_EQ(dir.read("t.cfg"), c.bytes) << c.what;
+    }
+  }
+}
+
+TEST_F(BatchReindexTest, ProgressOnlyWhenAsked) {
+  Outcome quiet = Reindex({"PROD"}, false);
+  EXPECT_EQ(quiet.err, "");
+  Outcome shown = Reindex({"PROD"}, true);
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_EQ(shown.out, "PROD: 300 lines indexed\n");
+  EXPECT_EQ(shown.err.rfind("\rPROD: 0 lines", 0), 0u) << shown.err;
+  EXPECT_EQ(shown.err.find('\n'), std::string::npos) << "one line, rewritten in place";
+  ASSERT_EQ(shown.err.back(), '\r');
+  std::size_t wipe = shown.err.rfind('\r', shown.err.size() - 2);
+  std::string blanks = shown.err.substr(wipe + 1, shown.err.size() - wipe - 2);
+  EXPECT_GE(blanks.size(), std::string("PROD: 0 lines").size());
+  EXPECT_EQ(blanks.find_first_not_of(' '), std::string::npos) << "wiped at the end";
+}
+
+// The progress line reads the builder's own counter off the screen; it must find it there.
+TEST_F(BatchReindexTest, TheBuildersCounterIsWhereTheProgressLineReadsIt) {
+  std::ostringstream err;
+  ProgressLine progress(err, false);
+  BatchDisplay display(progress);
+  SystemClock clock;
+  Machine machine(display, clock);
+  Session session(machine);
+  CatalogueEntry entry;
+  entry.database_name = "PROD";
+  entry.field_count = 3;
+  entry.field_width = {4, 3, 2, 0, 0};
+  entry.index_field_1 = 1;
+  entry.index_field_2 = 2;
+  ASSERT_EQ(write_derived_files(session, entry), BuildOutcome::kBuilt);
+  EXPECT_EQ(BatchDisplay::ShownLineCount(machine.screen()), 300);
+}
+
+TEST_F(BatchReindexTest, AnEndingSignalStopsTheRunAndKeepsTheOldFiles) {
+  ASSERT_EQ(Reindex({}).status, 0);
+  DerivedBytes old_prod = ReadDerived(dir_, databases_[0]);
+  WriteBatchFiles(dir_, databases_, 50, 9);
+  Outcome run;
+  {
+    BatchSignals signals;
+    ::raise(SIGTERM);
+    run = Reindex({});
+  }
+  EXPECT_EQ(run.status, 128 + SIGTERM);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "tovmu: ended by signal SIGTERM; the database being rebuilt was left as it was\n");
+  EXPECT_EQ(ReadDerived(dir_, databases_[0]), old_prod);
+  EXPECT_EQ(FilesIn(dir_), kAllFiles);
+}
+
+}  // namespace
+}  // namespace tovmu

@@ -1,0 +1,263 @@
+// --reindex and --check as real processes without a terminal, as cron runs them: exit
+// statuses, what goes to standard output and standard error, a full disk during one database
+// (a small tmpfs, when the test may mount one), and the progress line only on a terminal.
+#include <fcntl.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "harness/batch_fixture.h"
+
+extern char** environ;
+
+namespace tovmu::e2e {
+namespace {
+
+using testing::BatchDatabases;
+using testing::BuildThroughMenu;
+using testing::DerivedBytes;
+using testing::FilesIn;
+using testing::FixtureDatabase;
+using testing::ReadDerived;
+using testing::RemoveDerived;
+using testing::ScratchDirectory;
+using testing::WriteBatchFiles;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Runs tovmu in the current directory, standard input from /dev/null, standard output to a
+// file and standard error to a file, or to `err_fd` when one is given.
+Outcome RunTovmu(const std::vector<std::string>& arguments, int err_fd = -1) {
+  std::string out_path = (std::filesystem::temp_directory_path() / "tovmu-out-XXXXXX").string();
+  std::string err_path = (std::filesystem::temp_directory_path() / "tovmu-err-XXXXXX").string();
+  int out_fd = mkstemp(out_path.data());
+  int err_file = mkstemp(err_path.data());
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+  posix_spawn_file_actions_adddup2(&actions, err_fd >= 0 ? err_fd : err_file, 2);
+  std::vector<std::string> words = {TOVMU_BINARY};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
+  Outcome outcome;
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  close(out_fd);
+  close(err_file);
+  outcome.out = ReadWhole(out_path);
+  outcome.err = ReadWhole(err_path);
+  std::filesystem::remove(out_path);
+  std::filesystem::remove(err_path);
+  return outcome;
+}
+
+TEST(BatchProcessTest, ReindexAndCheckWithoutATerminal) {
+  ScratchDirectory dir;
+  std::vector<FixtureDatabase> databases = BatchDatabases();
+  WriteBatchFiles(dir, databases, 500);
+  std::vector<DerivedBytes> reference;
+  for (int i = 1; i <= 3; ++i) {
+    reference.push_back(BuildThroughMenu(dir, databases, i));
+  }
+  for (const FixtureDatabase& database : databases) {
+    RemoveDerived(dir, database);
+  }
+
+  Outcome missing = RunTovmu({"--check", "t.cfg"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out.rfind("PROD: missing: PROD.dat, PROD.idx, PROD.inx\n", 0), 0u)
+      << missing.out;
+
+  Outcome reindex = RunTovmu({"--reindex", "t.cfg"});
+  EXPECT_EQ(reindex.status, 0);
+  EXPECT_EQ(reindex.out,
+            "PROD: 500 lines indexed\nTools: 500 lines indexed\nPAINT.V2: 500 lines indexed\n");
+  EXPECT_EQ(reindex.err, "") << "no progress line when standard error is not a terminal";
+  for (std::size_t i = 0; i < databases.size(); ++i) {
+    EXPECT_EQ(ReadDerived(dir, databases[i]), reference[i]) << databases[i].name;
+  }
+
+  Outcome check = RunTovmu({"--check", "t.cfg"});
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.out, "PROD: up to date\nTools: up to date\nPAINT.V2: up to date\n");
+  EXPECT_EQ(check.err, "");
+
+  // The data file of the middle one goes missing: the others are still rebuilt.
+  std::filesystem::remove(dir.path() / "Tools.TXT");
+  WriteBatchFiles(dir, {databases[0], databases[2]}, 40, 1);
+  dir.write("t.cfg", testing::ConfigurationText(databases));
+  Outcome partial = RunTovmu({"--reindex", "t.cfg"});
+  EXPECT_EQ(partial.status, 1);
+  EXPECT_EQ(partial.out, "PROD: 40 lines indexed\nPAINT.V2: 40 lines indexed\n");
+  EXPECT_EQ(partial.err,
+            "tovmu: Tools: the data file Tools.TXT does not exist; Tools.dat, Tools.idx and "
+            "Tools.inx were left as they were\n");
+  EXPECT_EQ(ReadDerived(dir, databases[1]), reference[1]);
+  Outcome after = RunTovmu({"--check", "t.cfg"});
+  EXPECT_EQ(after.status, 1);
+  EXPECT_EQ(after.out,
+            "PROD: up to date\nTools: the data file Tools.TXT does not exist\n"
+            "PAINT.V2: up to date\n");
+}
+
+TEST(BatchProcessTest, UsageErrorsAndUnknownNamesAreStatusTwoAndBuildNothing) {
+  ScratchDirectory dir;
+  std::vector<FixtureDatabase> databases = BatchDatabases();
+  WriteBatchFiles(dir, databases, 10);
+  std::vector<std::string> before = FilesIn(dir);
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* err;
+  };
+  const Case kCases[] = {
+      {{"--reindex", "t.cfg", "PROD", "GONE"},
+       "tovmu: no database named \"GONE\" in t.cfg\n"
+       "tovmu: its databases are PROD, Tools, PAINT.V2; nothing was rebuilt\n"},
+      {{"--check", "t.cfg", "PROD"},
+       "tovmu: --check takes one configuration file and no database names\n"
+       "Try 'tovmu --help'.\n"},
+      {{"--reindex"}, "tovmu: --reindex needs the configuration file\nTry 'tovmu --help'.\n"},
+      {{"--rebuild", "t.cfg"}, "tovmu: unknown option --rebuild\nTry 'tovmu --help'.\n"},
+      {{"--check", "none.cfg"}, "tovmu: cannot open none.cfg: No such file or directory\n"},
+  };
+  for (const Case& c : kCases) {
+    Outcome outcome = RunTovmu(c.arguments);
+    EXPECT_EQ(outcome.status, 2) << c.arguments.back();
+    EXPECT_EQ(outcome.out, "") << c.arguments.back();
+    EXPECT_EQ(outcome.err, c.err) << c.arguments.back();
+    EXPECT_EQ(FilesIn(dir), before) << c.arguments.back();
+  }
+}
+
+// A tmpfs of its own, mounted on a directory for the test's lifetime.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const std::filesystem::path& where) : path_(where) {
+    std::filesystem::create_directory(path_);
+    mounted_ = ::mount("tovmu-test", path_.c_str(), "tmpfs", 0, "size=1m") == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) {
+      ::umount2(path_.c_str(), MNT_DETACH);
+    }
+  }
+  bool mounted() const { return mounted_; }
+
+  // Fills the disk with one file, then gives back all but about `spare` bytes.
+  void fill_leaving(std::size_t spare) const {
+    std::string filler = (path_ / "filler").string();
+    int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string block(4096, 'f');
+    off_t size = 0;
+    while (::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size())) {
+      size += static_cast<off_t>(block.size());
+    }
+    ::ftruncate(fd, size > static_cast<off_t>(spare) ? size - static_cast<off_t>(spare) : 0);
+    ::close(fd);
+  }
+
+ private:
+  std::filesystem::path path_;
+  bool mounted_ = false;
+};
+
+TEST(BatchProcessTest, FullDiskDuringOneDatabaseKeepsItsOldFilesAndTheNextIsRebuilt) {
+  ScratchDirectory scratch;
+  SmallDisk disk(scratch.path() / "disk");
+  if (!disk.mounted()) {
+    GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+  }
+  FixtureDatabase big;
+  big.name = "BIG";
+  FixtureDatabase small;
+  small.name = "SMALL";
+  std::filesystem::current_path(scratch.path() / "disk");
+  auto write = [](const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  };
+  write("t.cfg", testing::ConfigurationText({big, small}));
+  write("BIG.TXT", testing::BatchDataText(500, 0));
+  write("SMALL.TXT", testing::BatchDataText(20, 0));
+  ASSERT_EQ(RunTovmu({"--reindex", "t.cfg"}).status, 0);
+  std::string old_records = ReadWhole("BIG.dat");
+  std::string old_primary = ReadWhole("BIG.idx");
+  std::string old_secondary = ReadWhole("BIG.inx");
+
+  write("BIG.TXT", testing::BatchDataText(3000, 1));  // 240,000 bytes of records: no room
+  write("SMALL.TXT", testing::BatchDataText(30, 1));  // 2,400: room enough
+  disk.fill_leaving(64 * 1024);
+  Outcome outcome = RunTovmu({"--reindex", "t.cfg"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "SMALL: 30 lines indexed\n");
+  EXPECT_EQ(outcome.err.rfind("tovmu: BIG: cannot write ", 0), 0u) << outcome.err;
+  EXPECT_NE(outcome.err.find("No space left on device"), std::string::npos) << outcome.err;
+  EXPECT_EQ(ReadWhole("BIG.dat"), old_records);
+  EXPECT_EQ(ReadWhole("BIG.idx"), old_primary);
+  EXPECT_EQ(ReadWhole("BIG.inx"), old_secondary);
+
+  std::filesystem::remove("filler");
+  Outcome check = RunTovmu({"--check", "t.cfg"});
+  EXPECT_EQ(check.out.rfind("BIG: stale: BIG.dat", 0), 0u) << check.out;
+  EXPECT_NE(check.out.find("\nSMALL: up to date\n"), std::string::npos) << check.out;
+  std::vector<std::string> left;
+  for (const auto& item : std::filesystem::directory_iterator(".")) {
+    left.push_back(item.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"BIG.TXT", "BIG.dat", "BIG.idx", "BIG.inx", "SMALL.TXT",
+                                            "SMALL.dat", "SMALL.idx", "SMALL.inx", "t.cfg"}))
+      << "no temporary file is left on the disk";
+  std::filesystem::current_path(scratch.path());
+}
+
+TEST(BatchProcessTest, ProgressLineOnlyWhenStandardErrorIsATerminal) {
+  ScratchDirectory dir;
+  std::vector<FixtureDatabase> databases = BatchDatabases();
+  WriteBatchFiles(dir, databases, 3000);
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  Outcome outcome = RunTovmu({"--reindex", "t.cfg", "PROD"}, slave);
+  close(slave);
+  std::string shown;
+  char buffer[4096];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) {
+    shown.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(master);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, "PROD: 3000 lines indexed\n") << "standard output stays clean";
+  EXPECT_NE(shown.find("\rPROD: 0 lines"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find('\n'), std::string::npos) << "one line, rewritten in place: " << shown;
+  EXPECT_EQ(shown.back(), '\r') << "wiped at the end";
+}
+
+}  // namespace
+}  // namespace tovmu::e2e
