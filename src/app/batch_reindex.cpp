@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "shell/configuration_lock.h"
 #include "shell/file_path.h"
 #include "shell/session.h"
 
@@ -176,12 +177,25 @@ int ReindexUnderLock(const std::string& config_path, const std::vector<std::stri
 
 int RunReindex(const std::string& config_path, const std::vector<std::string>& names,
                const BatchStreams& io) {
-  // THE LOCK OF A REINDEX RUN IS TAKEN HERE, and only here: the advisory lock on the
-  // configuration file (the lock file beside it, the same lock the interactive program holds)
-  // is to be acquired before the configuration file is read and held until ReindexUnderLock
-  // returns, so that no database is rebuilt while the interactive program or another reindex
-  // works on the same files. When it is held elsewhere: say so on io.err and return
-  // exit_status::kFailure, having read and written nothing. --check takes no lock.
+  // The whole run holds the configuration lock, the one the interactive program holds for its
+  // operations, so no database is rebuilt while another copy works on the same files. A file
+  // that is not there needs no lock: the reading reports it, and nothing is written.
+  struct stat info {};
+  if (::stat(ResolveExistingPath(config_path).c_str(), &info) != 0) {
+    return ReindexUnderLock(config_path, names, io);
+  }
+  ConfigurationLock lock;
+  switch (lock.try_lock(config_path)) {
+    case ConfigurationLock::Attempt::kTaken:
+      break;
+    case ConfigurationLock::Attempt::kHeldByAnother:
+      io.err << kReportPrefix << "another copy of tovmu is working on " << config_path
+             << "; nothing was rebuilt\n";
+      return exit_status::kFailure;
+    case ConfigurationLock::Attempt::kFailed:
+      io.err << kReportPrefix << lock.failure().cause << "; nothing was rebuilt\n";
+      return exit_status::kFailure;
+  }
   return ReindexUnderLock(config_path, names, io);
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -16,6 +18,7 @@
 #include "harness/batch_fixture.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
+#include "shell/configuration_lock.h"
 #include "shell/session.h"
 
 namespace tovmu {
@@ -112,6 +115,39 @@ TEST_F(BatchReindexTest, UnknownNameIsRefusedBeforeAnythingIsBuilt) {
             "tovmu: no database named \"tool\" in t.cfg\n"
             "tovmu: its databases are PROD, Tools, PAINT.V2; nothing was rebuilt\n");
   EXPECT_EQ(FilesIn(dir_), kDataAndConfig);
+}
+
+// Another process (the interactive program, or a second reindex) holds the configuration lock:
+// the run says so and touches nothing.
+TEST_F(BatchReindexTest, ALockHeldByAnotherProcessRebuildsNothing) {
+  int ready[2];
+  int finish[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(finish), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ConfigurationLock lock;
+    char byte = lock.try_lock("t.cfg") == ConfigurationLock::Attempt::kTaken ? 'y' : 'n';
+    (void)!::write(ready[1], &byte, 1);
+    (void)!::read(finish[0], &byte, 1);
+    ::_exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ASSERT_EQ(byte, 'y');
+  Outcome run = Reindex({});
+  (void)!::write(finish[1], "x", 1);
+  ::waitpid(child, nullptr, 0);
+  for (int fd : {ready[0], ready[1], finish[0], finish[1]}) {
+    ::close(fd);
+  }
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "tovmu: another copy of tovmu is working on t.cfg; nothing was rebuilt\n");
+  EXPECT_EQ(FilesIn(dir_), kDataAndConfig);
+
+  EXPECT_EQ(Reindex({"PROD"}).status, 0) << "free again once the holder has gone";
 }
 
 TEST_F(BatchReindexTest, MissingDataFileInTheMiddleLeavesItsFilesAndTheOthersAreRebuilt) {

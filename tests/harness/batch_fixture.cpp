@@ -83,7 +83,12 @@ DerivedBytes BuildThroughMenu(const ScratchDirectory& dir,
 std::vector<std::string> FilesIn(const ScratchDirectory& dir) {
   std::vector<std::string> names;
   for (const auto& item : std::filesystem::directory_iterator(dir.path())) {
-    names.push_back(item.path().filename().string());
+    std::string name = item.path().filename().string();
+    // The configuration lock's file stays once any locked operation has run; it is not one of
+    // the files the door reads.
+    if (!name.ends_with(".cfg.lock")) {
+      names.push_back(name);
+    }
   }
   std::sort(names.begin(), names.end());
   return names;
