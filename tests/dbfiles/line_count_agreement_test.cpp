@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "harness/line_end_cases.h"
 #include "harness/scratch_directory.h"
 #include "shell/text_input_file.h"
 #include "support/line_count.h"
@@ -11,42 +12,14 @@
 namespace tovmu {
 namespace {
 
+using testing::kLineEndCases;
+using testing::LineEndCase;
 using testing::ScratchDirectory;
 
 int Count(const std::string& name) {
   std::string buffer(4096, ' ');
   return CountLines(name, buffer);
 }
-
-struct LineEndCase {
-  const char* bytes;
-  int lines;
-};
-constexpr LineEndCase kLineEndCases[] = {
-    {"", 0},
-    {"abc", 1},
-    {"abc\r\n", 1},
-    {"abc\r\ndef", 2},
-    {"abc\r\n\r\n", 2},
-    {"a\rb\rc\r", 3},
-    {"a\nb\nc\n", 3},
-    {"a\nb", 2},
-    {"\n\n\n", 3},
-    {"\r", 1},
-    {"\r\r\n", 2},
-    {"\n\r", 2},
-    {"a\n\r\nb", 3},
-    {"abc\r\n\n", 2},
-    // A DOS end-of-file mark ends the text for both.
-    {"a\r\nb\r\n\x1a", 2},
-    {"a\r\n\x1a"
-     "b\r\n",
-     1},
-    {"\x1a", 0},
-    {"ab\x1a"
-     "cd",
-     1},
-};
 
 // Every counted line is there for the text input to read, and no more.
 TEST(LineCountAgreementTest, EveryCountedLineIsThereForTheTextInput) {

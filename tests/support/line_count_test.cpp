@@ -7,47 +7,20 @@
 #include <random>
 #include <string>
 
+#include "harness/line_end_cases.h"
 #include "harness/scratch_directory.h"
 
 namespace tovmu {
 namespace {
 
+using testing::kLineEndCases;
+using testing::LineEndCase;
 using testing::ScratchDirectory;
 
 int Count(const std::string& name, std::size_t buffer_length = 4096) {
   std::string buffer(buffer_length, ' ');
   return CountLines(name, buffer);
 }
-
-struct LineEndCase {
-  const char* bytes;
-  int lines;
-};
-constexpr LineEndCase kLineEndCases[] = {
-    {"", 0},
-    {"abc", 1},
-    {"abc\r\n", 1},
-    {"abc\r\ndef", 2},
-    {"abc\r\n\r\n", 2},
-    {"a\rb\rc\r", 3},
-    {"a\nb\nc\n", 3},
-    {"a\nb", 2},
-    {"\n\n\n", 3},
-    {"\r", 1},
-    {"\r\r\n", 2},
-    {"\n\r", 2},
-    {"a\n\r\nb", 3},
-    {"abc\r\n\n", 2},
-    // A DOS end-of-file mark ends the text.
-    {"a\r\nb\r\n\x1a", 2},
-    {"a\r\n\x1a"
-     "b\r\n",
-     1},
-    {"\x1a", 0},
-    {"ab\x1a"
-     "cd",
-     1},
-};
 
 TEST(CountLinesTest, LineEnds) {
   ScratchDirectory scratch;
