@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ constexpr const char* kFileName = "PRODUCTS.TXT";
 // The editor's window: text rows 2-25 under the status line.
 constexpr int kFirstTextRow = 2;
 constexpr int kWindowRows = 24;
+// The window's colours on a colour display, as curses colour numbers.
+constexpr int kCursesBlue = 4;
+constexpr int kCursesLightGrey = 7;
 
 // Bytes on the wire, xterm-256color. A modern editor sends about 110 for a one-row scroll;
 // redrawing the 24 rows cell by cell costs about 2,000.
@@ -90,19 +94,21 @@ class EditOperation : public ::testing::Test {
     scratch_.write(kFileName, testing::CrLfLines(lines));
   }
 
-  // Starts the program and goes through the menu and the selection into the editor.
-  PtyTerminal& open_editor() {
+  // Starts the program and goes past "Press a key to begin" to the main menu.
+  PtyTerminal& start() {
     terminal_ = std::make_unique<PtyTerminal>(
         std::vector<std::string>{TOVMU_BINARY, (scratch_.path() / "TOVREL.CFG").string()});
     PtyTerminal& terminal = *terminal_;
     EXPECT_TRUE(terminal.wait_for_text(12, 27, kPressAKey)) << terminal.row(12);
     terminal.send(" ");
     EXPECT_TRUE(terminal.wait_for_text(11, 10, kMenuPrompt)) << terminal.row(11);
-    // The menu's input field shows the cursor, in the PC's default shape.
-    EXPECT_TRUE(terminal.wait_until([&] {
-      return terminal.cursor_shape() == VTERM_PROP_CURSORSHAPE_UNDERLINE;
-    })) << "cursor shape at the menu: "
-        << terminal.cursor_shape();
+    return terminal;
+  }
+
+  // From the main menu through the selection into the editor on the first database.
+  void edit_from_menu() {
+    PtyTerminal& terminal = *terminal_;
+    terminal.settle();
     terminal.send("4\r");
     EXPECT_TRUE(terminal.wait_until([&] {
       for (int row = 4; row <= 23; ++row) {
@@ -118,7 +124,12 @@ class EditOperation : public ::testing::Test {
         << terminal.row(1);
     EXPECT_TRUE(wait_for_cursor(1, 1));
     terminal.settle();
-    return terminal;
+  }
+
+  PtyTerminal& open_editor() {
+    start();
+    edit_from_menu();
+    return *terminal_;
   }
 
   // Waits until the status line shows the cursor at this line and column (from 1).
@@ -132,27 +143,32 @@ class EditOperation : public ::testing::Test {
     });
   }
 
-  // Presses a key, waits for the status line to show the cursor where the key puts it and for
-  // the output to stop, and gives the bytes the program sent meanwhile.
-  std::size_t press(VTermKey key, int line, int column) {
+  // Sends a key's bytes, waits for the status line to show the cursor where the key puts it
+  // and for the output to stop for `quiet`, and gives the bytes the program sent meanwhile.
+  std::size_t send_and_wait(const std::function<void()>& send, int line, int column,
+                            milliseconds quiet) {
     PtyTerminal& terminal = *terminal_;
     terminal.settle(milliseconds(50));
     std::size_t before = terminal.bytes_received();
-    terminal.send_key(key);
+    send();
     EXPECT_TRUE(wait_for_cursor(line, column))
         << "status line " << terminal.row(1) << " after " << terminal.output_since(before);
-    terminal.settle();
+    terminal.settle(quiet);
     return terminal.bytes_received() - before;
   }
+  // A key whose cost is measured: the output must have stopped for a good while.
+  std::size_t press(VTermKey key, int line, int column, VTermModifier modifiers = VTERM_MOD_NONE) {
+    return send_and_wait([&] { terminal_->send_key(key, modifiers); }, line, column,
+                         milliseconds(150));
+  }
   std::size_t type(char character, int line, int column) {
-    PtyTerminal& terminal = *terminal_;
-    terminal.settle(milliseconds(50));
-    std::size_t before = terminal.bytes_received();
-    terminal.send(std::string(1, character));
-    EXPECT_TRUE(wait_for_cursor(line, column))
-        << "status line " << terminal.row(1) << " after " << terminal.output_since(before);
-    terminal.settle();
-    return terminal.bytes_received() - before;
+    return send_and_wait([&] { terminal_->send(std::string(1, character)); }, line, column,
+                         milliseconds(150));
+  }
+  // A key that only moves the cursor on, one at a time (a second arrow already waiting would
+  // move two lines or columns).
+  void move(VTermKey key, int line, int column, VTermModifier modifiers = VTERM_MOD_NONE) {
+    send_and_wait([&] { terminal_->send_key(key, modifiers); }, line, column, milliseconds(20));
   }
 
   // Types a text at once (typed characters are never taken two at a time) and waits for the
@@ -169,8 +185,18 @@ class EditOperation : public ::testing::Test {
     PtyTerminal& terminal = *terminal_;
     for (int k = 0; k < kWindowRows; ++k) {
       std::size_t index = static_cast<std::size_t>(top + k - 1);
-      std::string expected = index < lines_.size() ? lines_[index] : "";
+      // The window is the screen's 80 columns wide, whatever width the caller asked for.
+      std::string expected = index < lines_.size() ? lines_[index].substr(0, 80) : "";
       EXPECT_EQ(terminal.row(kFirstTextRow + k), expected) << "screen row " << kFirstTextRow + k;
+      // Light grey on blue across the window, past the line's end too (a row that came in
+      // with a scroll is blanked in the window's colours).
+      for (int column : {1, 40, 80}) {
+        CellColours colours = terminal.colours(kFirstTextRow + k, column);
+        EXPECT_EQ(colours.foreground, kCursesLightGrey)
+            << "screen row " << kFirstTextRow + k << " column " << column;
+        EXPECT_EQ(colours.background, kCursesBlue)
+            << "screen row " << kFirstTextRow + k << " column " << column;
+      }
     }
     EXPECT_EQ(terminal.cursor_row(), kFirstTextRow + cursor_line - top);
     EXPECT_EQ(terminal.cursor_column(), cursor_column);
@@ -194,7 +220,7 @@ class EditOperation : public ::testing::Test {
     return rows;
   }
 
-  // Esc, and "n" to the save question: back at the menu with nothing written; then quit.
+  // Esc, and "n" to the save question: back at the main menu with nothing written.
   void leave_without_saving() {
     PtyTerminal& terminal = *terminal_;
     terminal.send_key(VTERM_KEY_ESCAPE);
@@ -203,6 +229,11 @@ class EditOperation : public ::testing::Test {
     terminal.settle();
     terminal.send("n\r");
     ASSERT_TRUE(terminal.wait_for_text(11, 10, kMenuPrompt)) << terminal.row(11);
+  }
+
+  // 5 at the main menu: the program ends with the terminal as it was.
+  void quit() {
+    PtyTerminal& terminal = *terminal_;
     terminal.send("5\r");
     EXPECT_EQ(terminal.wait_exit(), 0);
     ExpectTerminalRestored(terminal);
@@ -244,9 +275,9 @@ TEST_F(EditOperation, EditSaveSortAndReindexBackToTheMenu) {
     type_text("New ", 1, 5);
     ASSERT_EQ(terminal.row(2), "New Zenith              Monitor 17 inch");
     for (int line = 2; line <= 5; ++line) {
-      press(VTERM_KEY_DOWN, line, 5);
+      move(VTERM_KEY_DOWN, line, 5);
     }
-    press(VTERM_KEY_HOME, 5, 1);
+    move(VTERM_KEY_HOME, 5, 1);
     const std::string added = "Baker               Printer";
     type_text(added, 5, static_cast<int>(added.size()) + 1);
     EXPECT_EQ(terminal.row(6), added);
@@ -255,6 +286,10 @@ TEST_F(EditOperation, EditSaveSortAndReindexBackToTheMenu) {
     ASSERT_TRUE(terminal.wait_for_text(7, 1, "Save the changes ( ENTER ) = yes? "))
         << terminal.row(7);
     EXPECT_TRUE(terminal.wait_for_text(24, 32, "Edit a Database")) << terminal.row(24);
+    // The editor gives the cursor back as an underline, though it ended in insert mode.
+    EXPECT_TRUE(terminal.wait_until([&] {
+      return terminal.cursor_shape() == VTERM_PROP_CURSORSHAPE_UNDERLINE;
+    })) << terminal.cursor_shape();
     terminal.settle();
     terminal.send("\r");
     ASSERT_TRUE(terminal.wait_for_text(
@@ -285,19 +320,24 @@ TEST_F(EditOperation, EditSaveSortAndReindexBackToTheMenu) {
     terminal.settle();
     terminal.send(" ");
     ASSERT_TRUE(terminal.wait_for_text(11, 10, kMenuPrompt)) << terminal.row(11);
-    terminal.send("5\r");
-    EXPECT_EQ(terminal.wait_exit(), 0);
-    ExpectTerminalRestored(terminal);
+    quit();
   }
 }
 
 TEST_F(EditOperation, ScrollPageAndTypingCostFewBytesAndShowTheRightLines) {
-  write_data(CatalogueLines(200));
+  // The line typed into at the end is as long as a saved line can be, 79 characters.
+  std::vector<std::string> data = CatalogueLines(200);
+  constexpr int kTypingLine = 76;
+  std::string& longest = data[kTypingLine - 1];
+  while (longest.size() < 79) {
+    longest += static_cast<char>('A' + longest.size() % 26);
+  }
+  write_data(data);
   open_editor();
 
   // To the window's bottom row, one key at a time (a second Down waiting would move two).
   for (int line = 2; line <= kWindowRows; ++line) {
-    press(VTERM_KEY_DOWN, line, 1);
+    move(VTERM_KEY_DOWN, line, 1);
   }
   expect_window(1, kWindowRows, 1);
 
@@ -326,31 +366,47 @@ TEST_F(EditOperation, ScrollPageAndTypingCostFewBytesAndShowTheRightLines) {
   RecordProperty("most_bytes_per_page", static_cast<int>(most_per_page));
   std::printf("most bytes for PgDn: %zu\n", most_per_page);
 
-  // To column 30 of the cursor's line, then one character typed there.
-  for (int column = 2; column <= 30; ++column) {
-    press(VTERM_KEY_RIGHT, cursor, column);
+  // Back up from the window's top row: the window scrolls the other way, a row at a time.
+  move(VTERM_KEY_HOME, top, 1, VTERM_MOD_CTRL);
+  for (int k = 1; k <= 3; ++k) {
+    std::size_t sent = press(VTERM_KEY_UP, top - 1, 1);
+    EXPECT_LE(sent, kMostBytesPerScroll) << "Up to line " << top - 1;
+    most_per_scroll = std::max(most_per_scroll, sent);
+    --top;
+  }
+  cursor = top;
+  ASSERT_EQ(cursor, kTypingLine);
+  expect_window(top, cursor, 1);
+  RecordProperty("most_bytes_per_scroll_either_way", static_cast<int>(most_per_scroll));
+  std::printf("most bytes for a one-row scroll, up or down: %zu\n", most_per_scroll);
+
+  // To column 40 of the cursor's line, its middle, then characters typed there one by one:
+  // each moves the rest of the line a cell to the right.
+  for (int column = 2; column <= 40; ++column) {
+    move(VTERM_KEY_RIGHT, cursor, column);
   }
   std::size_t most_per_character = 0;
   for (int k = 0; k < 4; ++k) {
-    std::size_t sent = type(static_cast<char>('K' + k), cursor, 31 + k);
+    std::size_t sent = type(static_cast<char>('K' + k), cursor, 41 + k);
     EXPECT_LE(sent, kMostBytesPerTypedCharacter) << "character " << k + 1;
     most_per_character = std::max(most_per_character, sent);
-    lines_[static_cast<std::size_t>(cursor - 1)].insert(static_cast<std::size_t>(29 + k), 1,
+    lines_[static_cast<std::size_t>(cursor - 1)].insert(static_cast<std::size_t>(39 + k), 1,
                                                         static_cast<char>('K' + k));
   }
-  expect_window(top, cursor, 34);
+  expect_window(top, cursor, 44);
   RecordProperty("most_bytes_per_typed_character", static_cast<int>(most_per_character));
   std::printf("most bytes for a typed character: %zu\n", most_per_character);
 
   leave_without_saving();
-  EXPECT_EQ(scratch_.read(kFileName), testing::CrLfLines(CatalogueLines(200)));
+  EXPECT_EQ(scratch_.read(kFileName), testing::CrLfLines(data));
+  quit();
 }
 
 TEST_F(EditOperation, AltHShowsTheHelpWindowAndEscGivesTheEditorBack) {
   write_data(CatalogueLines(40));
   PtyTerminal& terminal = open_editor();
-  press(VTERM_KEY_DOWN, 2, 1);
-  press(VTERM_KEY_DOWN, 3, 1);
+  move(VTERM_KEY_DOWN, 2, 1);
+  move(VTERM_KEY_DOWN, 3, 1);
   // End on a line that ends in a letter leaves one blank after it.
   const int end_column = static_cast<int>(lines_[2].size()) + 2;
   press(VTERM_KEY_END, 3, end_column);
@@ -394,6 +450,7 @@ TEST_F(EditOperation, AltHShowsTheHelpWindowAndEscGivesTheEditorBack) {
   type('Q', 3, end_column + 1);
   EXPECT_EQ(terminal.row(4), lines_[2] + " Q");
   leave_without_saving();
+  quit();
 }
 
 TEST_F(EditOperation, InsertModeShowsABlockCursorAndOvertypeAnUnderline) {
@@ -413,6 +470,7 @@ TEST_F(EditOperation, InsertModeShowsABlockCursorAndOvertypeAnUnderline) {
   const ModeCase kModes[] = {
       {"   ", VTERM_PROP_CURSORSHAPE_UNDERLINE, 'O'},
       {"INS", VTERM_PROP_CURSORSHAPE_BLOCK, 'I'},
+      {"   ", VTERM_PROP_CURSORSHAPE_UNDERLINE, 'o'},
   };
   std::string line = lines_[0];
   int column = 1;
@@ -431,6 +489,19 @@ TEST_F(EditOperation, InsertModeShowsABlockCursorAndOvertypeAnUnderline) {
     EXPECT_EQ(terminal.row(kFirstTextRow), line);
   }
   leave_without_saving();
+
+  // The typing mode carries over to the next edit: it starts in overtype mode.
+  edit_from_menu();
+  EXPECT_EQ(terminal.text(1, 22, 3), "   ");
+  EXPECT_TRUE(terminal.wait_until([&] {
+    return terminal.cursor_shape() == VTERM_PROP_CURSORSHAPE_UNDERLINE;
+  })) << terminal.cursor_shape();
+  line = lines_[0];
+  line[0] = 'W';
+  type('W', 1, 2);
+  EXPECT_EQ(terminal.row(kFirstTextRow), line);
+  leave_without_saving();
+  quit();
 }
 
 }  // namespace
