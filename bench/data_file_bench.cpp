@@ -172,14 +172,20 @@ void Report(benchmark::State& state, double ours, double floor, const char* floo
 }
 
 // Load: LoadDataFile and the editor's start on the loaded array, against two plain reads.
-void BM_LoadAgainstTwoReads(benchmark::State& state) {
+// `fresh`: the program's first edit, into an empty array (the last round's array is dropped
+// outside the timing); otherwise an edit after another, into the array the previous one left.
+// The counter own_pieces_ms is a second floor, the two reads in the pieces the load itself
+// uses: the count's 4096-byte work buffer, then the text input's 64 KiB.
+void RunLoad(benchmark::State& state, bool fresh) {
   Scratch();
   Door door;
   LineArray lines;
   EditorParams params = EditOperationParams();
   std::string buffer(kPiece, '\0');
+  std::string count_buffer(4096, '\0');
   double ours = 0;
   double floor = 0;
+  double own_pieces = 0;
   for (auto _ : state) {
     std::optional<EditorSession> editor;
     double time = Timed([&] {
@@ -188,34 +194,56 @@ void BM_LoadAgainstTwoReads(benchmark::State& state) {
       editor.emplace(door.video, door.session.console, lines, params, kDataFile);
       editor->start();
     });
-    Check(lines.capacity() == kLines + kSpareLines && lines[kLines] == ProductLine(kLines),
+    Check(lines.capacity() == kLines + kSpareLines && lines[kLines] == ProductLine(kLines) &&
+              lines[kLines + 1].empty(),
           "the data file loaded wrong");
     Check(!editor->step(keys::kEsc), "Esc did not end the editor");
+    editor.reset();
+    if (fresh) {
+      lines = LineArray();
+    }
     floor += Timed([&] {
       benchmark::DoNotOptimize(ReadWhole(kDataFile, buffer));
+      benchmark::DoNotOptimize(ReadWhole(kDataFile, buffer));
+    });
+    own_pieces += Timed([&] {
+      benchmark::DoNotOptimize(ReadWhole(kDataFile, count_buffer));
       benchmark::DoNotOptimize(ReadWhole(kDataFile, buffer));
     });
     ours += time;
     state.SetIterationTime(time);
   }
   Report(state, ours, floor, "two_reads_ms");
+  state.counters["own_pieces_ms"] = benchmark::Counter(own_pieces * 1000 / state.iterations());
+  state.counters["own_pieces_ratio"] = benchmark::Counter(ours / own_pieces);
 }
-BENCHMARK(BM_LoadAgainstTwoReads)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Save: ToSavedForm and WriteDataFile on the loaded array, against writing the bytes the save
-// writes with the same durability steps. Each round saves a fresh copy of the loaded array.
+void BM_LoadFreshAgainstTwoReads(benchmark::State& state) {
+  RunLoad(state, true);
+}
+BENCHMARK(BM_LoadFreshAgainstTwoReads)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_LoadAgainAgainstTwoReads(benchmark::State& state) {
+  RunLoad(state, false);
+}
+BENCHMARK(BM_LoadAgainAgainstTwoReads)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Save: ToSavedForm and WriteDataFile on the array as the load left it, against writing the
+// bytes the save writes with the same durability steps. Each round loads the data file again
+// outside the timing and saves it under another name, so every round starts from the same
+// lines.
 void BM_SaveAgainstDurableWrite(benchmark::State& state) {
   Scratch();
   Door door;
-  LineArray loaded;
-  Check(LoadDataFile(door.session, kDataFile, loaded).outcome == LoadOutcome::kLoaded, "load");
-  const std::string floor_target = "FLOOR.TXT";
+  constexpr const char* kSavedFile = "SAVED.TXT";
+  constexpr const char* kFloorFile = "FLOOR.TXT";
+  LineArray lines;
   std::string saved_bytes;
   {
-    LineArray lines = loaded;
+    Check(LoadDataFile(door.session, kDataFile, lines).outcome == LoadOutcome::kLoaded, "load");
     ToSavedForm(lines);
-    Check(WriteDataFile(kDataFile, lines).ok(), "save");
-    std::ifstream in(kDataFile, std::ios::binary);
+    Check(WriteDataFile(kSavedFile, lines).ok(), "save");
+    std::ifstream in(kSavedFile, std::ios::binary);
     saved_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     Check(saved_bytes.size() == static_cast<std::size_t>(kLines) * (kSavedLineLength + 2),
           "the saved file has the wrong length");
@@ -223,12 +251,12 @@ void BM_SaveAgainstDurableWrite(benchmark::State& state) {
   double ours = 0;
   double floor = 0;
   for (auto _ : state) {
-    LineArray lines = loaded;
+    Check(LoadDataFile(door.session, kDataFile, lines).outcome == LoadOutcome::kLoaded, "load");
     double time = Timed([&] {
       benchmark::DoNotOptimize(ToSavedForm(lines));
-      Check(WriteDataFile(kDataFile, lines).ok(), "save");
+      Check(WriteDataFile(kSavedFile, lines).ok(), "save");
     });
-    floor += Timed([&] { ReplaceWith(saved_bytes, floor_target.c_str()); });
+    floor += Timed([&] { ReplaceWith(saved_bytes, kFloorFile); });
     ours += time;
     state.SetIterationTime(time);
   }

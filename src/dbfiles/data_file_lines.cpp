@@ -34,28 +34,37 @@ std::string WhyUnreadable(std::string_view name) {
   return "cannot read " + probe.path();
 }
 
+// One pass over the line without an early exit, which the compiler turns into wide compares;
+// find_first_of looked each character up in the set of three, a call per character.
 bool HoldsLineBreakingCode(const std::string& line) {
-  return line.find_first_of(std::string_view("\r\n\x1a", 3)) != std::string::npos;
+  bool found = false;
+  for (char c : line) {
+    found |= (c == '\r') | (c == '\n') | (c == kEndOfFileMark);
+  }
+  return found;
 }
 
 }  // namespace
 
 LoadResult LoadDataFile(Session& session, std::string_view name, LineArray& lines) {
-  lines.resize(0);
   std::string buffer(kCountBuffer, ' ');
   int count = CountLines(ResolveExistingPath(name), buffer);
   if (count < 0) {
     if (!FileIsMissing(name)) {
+      lines.resize(0);
       return {LoadOutcome::kUnreadable, WhyUnreadable(name)};
     }
     lines.resize(count + kSpareLines);
     return {LoadOutcome::kNewFile, {}};
   }
 
-  lines.resize(count + kSpareLines);
+  // The previous file's lines lend their storage to this one's (clear_to), and every line gets
+  // room for its saved form at once, so that ToSavedForm pads it without moving it.
+  lines.clear_to(count + kSpareLines);
   TextInputFile in;
   FileStatus status = in.open(name);
   for (int k = 1; status.ok() && k <= count && !in.at_end(); ++k) {
+    lines[k].reserve(kSavedLineLength);
     status = in.read_line(lines[k]);
     if (k % kLinesPerStep == 0) {
       session.console.machine().step();
