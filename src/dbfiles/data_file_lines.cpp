@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "shell/file_path.h"
 #include "shell/replacement_file.h"
@@ -34,14 +35,15 @@ std::string WhyUnreadable(std::string_view name) {
   return "cannot read " + probe.path();
 }
 
-// One pass over the line without an early exit, which the compiler turns into wide compares;
-// find_first_of looked each character up in the set of three, a call per character.
+// memchr scans a line many bytes at a time; find_first_of looked each character up in the set
+// of three, a call per character, and a byte loop was not much better over a whole array.
 bool HoldsLineBreakingCode(const std::string& line) {
-  bool found = false;
-  for (char c : line) {
-    found |= (c == '\r') | (c == '\n') | (c == kEndOfFileMark);
+  for (char code : {'\r', '\n', kEndOfFileMark}) {
+    if (std::memchr(line.data(), code, line.size()) != nullptr) {
+      return true;
+    }
   }
-  return found;
+  return false;
 }
 
 }  // namespace
