@@ -60,13 +60,13 @@ LoadResult LoadDataFile(Session& session, std::string_view name, LineArray& line
     return {LoadOutcome::kNewFile, {}};
   }
 
-  // The previous file's lines lend their storage to this one's (clear_to), and every line gets
-  // room for its saved form at once, so that ToSavedForm pads it without moving it.
+  // The previous file's lines lend their storage to this one's. Giving every line room for its
+  // saved form here as well made a first load into an empty array twice as slow (more heap to
+  // fault in) for little gain at the save, whose time is the disk's.
   lines.clear_to(count + kSpareLines);
   TextInputFile in;
   FileStatus status = in.open(name);
   for (int k = 1; status.ok() && k <= count && !in.at_end(); ++k) {
-    lines[k].reserve(kSavedLineLength);
     status = in.read_line(lines[k]);
     if (k % kLinesPerStep == 0) {
       session.console.machine().step();
