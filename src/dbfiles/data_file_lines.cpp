@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "shell/file_path.h"
 #include "shell/replacement_file.h"
@@ -34,25 +35,35 @@ std::string WhyUnreadable(std::string_view name) {
   return "cannot read " + probe.path();
 }
 
+// memchr scans a line many bytes at a time; find_first_of looked each character up in the set
+// of three, a call per character, and a byte loop was not much better over a whole array.
 bool HoldsLineBreakingCode(const std::string& line) {
-  return line.find_first_of(std::string_view("\r\n\x1a", 3)) != std::string::npos;
+  for (char code : {'\r', '\n', kEndOfFileMark}) {
+    if (std::memchr(line.data(), code, line.size()) != nullptr) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
 
 LoadResult LoadDataFile(Session& session, std::string_view name, LineArray& lines) {
-  lines.resize(0);
   std::string buffer(kCountBuffer, ' ');
   int count = CountLines(ResolveExistingPath(name), buffer);
   if (count < 0) {
     if (!FileIsMissing(name)) {
+      lines.resize(0);
       return {LoadOutcome::kUnreadable, WhyUnreadable(name)};
     }
     lines.resize(count + kSpareLines);
     return {LoadOutcome::kNewFile, {}};
   }
 
-  lines.resize(count + kSpareLines);
+  // The previous file's lines lend their storage to this one's. Giving every line room for its
+  // saved form here as well made a first load into an empty array twice as slow (more heap to
+  // fault in) for little gain at the save, whose time is the disk's.
+  lines.clear_to(count + kSpareLines);
   TextInputFile in;
   FileStatus status = in.open(name);
   for (int k = 1; status.ok() && k <= count && !in.at_end(); ++k) {

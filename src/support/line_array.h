@@ -20,6 +20,14 @@ class LineArray {
   void resize(int capacity) {
     lines_.assign(static_cast<std::size_t>(capacity > 0 ? capacity : 0) + 1, std::string());
   }
+  // The same, but the lines already there keep their storage for the texts that come next,
+  // so that loading a file again into the array of the previous one costs no allocation.
+  void clear_to(int capacity) {
+    lines_.resize(static_cast<std::size_t>(capacity > 0 ? capacity : 0) + 1);
+    for (std::string& line : lines_) {
+      line.clear();
+    }
+  }
   int capacity() const { return static_cast<int>(lines_.size()) - 1; }
 
   std::string& operator[](int line) {

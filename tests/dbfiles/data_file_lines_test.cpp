@@ -68,6 +68,67 @@ TEST(LoadDataFileTest, AnEndOfFileMarkEndsTheText) {
   EXPECT_EQ(lines[3], "");
 }
 
+// A load into the array that an earlier edit left behind, lines typed into its spares
+// included: only the new file's lines, then empty spares, whatever the old lines held.
+TEST(LoadDataFileTest, ALoadIntoAnEarlierArrayHoldsOnlyTheNewFile) {
+  ScratchDirectory dir;
+  dir.write("BIG.TXT", CrLfLines({std::string(79, 'a'), std::string(79, 'b'), "c", "d", "e"}));
+  dir.write("SMALL.TXT", "one\r\ntwo");
+  HeadlessMachine machine;
+  Session session(machine.machine());
+  LineArray lines;
+  ASSERT_EQ(LoadDataFile(session, "BIG.TXT", lines).outcome, LoadOutcome::kLoaded);
+  for (int k = 6; k <= lines.capacity(); ++k) {
+    lines[k] = "typed into spare line " + std::to_string(k);
+  }
+
+  ASSERT_EQ(LoadDataFile(session, "SMALL.TXT", lines).outcome, LoadOutcome::kLoaded);
+  ASSERT_EQ(lines.capacity(), 2 + kSpareLines);
+  EXPECT_EQ(lines[1], "one");
+  EXPECT_EQ(lines[2], "two");
+  for (int k = 3; k <= lines.capacity(); ++k) {
+    ASSERT_EQ(lines[k], "") << k;
+  }
+
+  ASSERT_EQ(LoadDataFile(session, "BIG.TXT", lines).outcome, LoadOutcome::kLoaded);
+  ASSERT_EQ(lines.capacity(), 5 + kSpareLines);
+  EXPECT_EQ(lines[1], std::string(79, 'a'));
+  EXPECT_EQ(lines[5], "e");
+  for (int k = 6; k <= lines.capacity(); ++k) {
+    ASSERT_EQ(lines[k], "") << k;
+  }
+
+  ::mkdir("DIR.TXT", 0755);
+  EXPECT_EQ(LoadDataFile(session, "DIR.TXT", lines).outcome, LoadOutcome::kUnreadable);
+  EXPECT_EQ(lines.capacity(), 0) << "an unreadable file leaves nothing of the earlier one";
+}
+
+// Each code that would break the line on reading, alone and at the ends of the saved part; one
+// past column 79 is cut away with the rest and does not count.
+TEST(SaveDataFileTest, EachLineBreakingCodeCountsOnceWithinTheSavedColumns) {
+  struct Case {
+    std::string line;
+    int blanked;
+    std::string saved;  // before padding
+  };
+  const std::string body(77, 'x');
+  const Case kCases[] = {
+      {"plain text", 0, "plain text"},  {"\r" + body, 1, " " + body},
+      {"\n" + body, 1, " " + body},     {"\x1a" + body, 1, " " + body},
+      {body + "y\r", 1, body + "y "},   {body + "y\n", 1, body + "y "},
+      {body + "y\x1a", 1, body + "y "}, {body + "yz\r\n\x1a", 0, body + "yz"},
+      {"\r\n\x1a\r", 1, "    "},
+  };
+  for (const Case& c : kCases) {
+    LineArray lines(1);
+    lines[1] = c.line;
+    std::string expected = c.saved;
+    expected.resize(79, ' ');
+    EXPECT_EQ(ToSavedForm(lines), c.blanked) << ::testing::PrintToString(c.line);
+    EXPECT_EQ(lines[1], expected) << ::testing::PrintToString(c.line);
+  }
+}
+
 TEST(SaveDataFileTest, SeventyNineCharactersCrLfAndBlankStartsLeftOut) {
   ScratchDirectory dir;
   LineArray lines(6);

@@ -1,0 +1,268 @@
+// The edit operation's load and save of a 32,767-line data file, each against its floor, all in
+// the same run. The load is the count, the read into the line array and the editor's start
+// (the window and status line drawn, headless); its floor reads the same file twice with plain
+// read() calls into a buffer. The save is the 79-character form and the replacement of the data
+// file (temporary file, fsync, rename, directory sync); its floor writes as many bytes to a
+// temporary file with write(), fsync, rename over the target and fsync of the directory. The
+// time reported is the operation's; the counters give the floor's time and the ratio between
+// the two (goals: the load within 3x, the save within 2x).
+//
+// The operation and its floor take turns within each round, so that a slow moment of the disk
+// falls on both alike. The files lie in a scratch directory under the system's temporary
+// directory, removed when the run ends.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "dbfiles/data_file_lines.h"
+#include "editor/editor_params.h"
+#include "editor/editor_session.h"
+#include "platform/clock.h"
+#include "platform/headless_display.h"
+#include "platform/key.h"
+#include "platform/machine.h"
+#include "shell/session.h"
+#include "support/direct_video.h"
+#include "support/line_array.h"
+
+namespace tovmu {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLines = 32767;
+constexpr const char* kDataFile = "PRODUCTS.TXT";
+constexpr std::size_t kPiece = 64 * 1024;
+
+void Check(bool ok, const char* what) {
+  if (!ok) {
+    throw std::runtime_error(what);
+  }
+}
+
+// A product line of 60 to 79 characters, as typed data varies, ending in a non-blank.
+std::string ProductLine(int k) {
+  char line[128];
+  std::snprintf(line, sizeof line, "%-20s%-9s MODEL-%05d  $%6d.%02d %-30s",
+                k % 3 ? "MERIDIAN TOOLS" : "BAYSIDE AUDIO", "Widget", k % 100000, k % 10000,
+                k % 100, "in stock, ships within the week");
+  std::string text(line);
+  text.resize(static_cast<std::size_t>(60 + k % 20));
+  text.back() = '#';
+  return text;
+}
+
+// A scratch directory, made the current one, holding the data file the operation edits.
+class Workspace {
+ public:
+  Workspace() {
+    std::string pattern = (fs::temp_directory_path() / "tovmu-data-bench-XXXXXX").string();
+    Check(::mkdtemp(pattern.data()) != nullptr, "cannot create a scratch directory");
+    path_ = pattern;
+    fs::current_path(path_);
+    std::ofstream data(kDataFile, std::ios::binary);
+    for (int k = 1; k <= kLines; ++k) {
+      data << ProductLine(k) << "\r\n";
+    }
+    data.close();
+    Check(data.good(), "cannot write the data file");
+  }
+  ~Workspace() {
+    std::error_code ignored;
+    fs::current_path(fs::temp_directory_path(), ignored);
+    fs::remove_all(path_, ignored);
+  }
+  Workspace(const Workspace&) = delete;
+  Workspace& operator=(const Workspace&) = delete;
+
+ private:
+  fs::path path_;
+};
+
+Workspace& Scratch() {
+  static Workspace workspace;
+  return workspace;
+}
+
+// The headless machine and the edit operation's screen and console on it.
+struct Door {
+  HeadlessDisplay display;
+  ManualClock clock;
+  Machine machine{display, clock};
+  Session session{machine};
+  DirectVideo video{machine};
+};
+
+// The parameter record as the edit operation fills it before the editor's call.
+EditorParams EditOperationParams() {
+  EditorParams params;
+  params.textAttr = 0x17;
+  params.windowRows = 24;
+  params.windowCols = 79;
+  params.wrapMargin = 0;
+  params.tabWidth = 4;
+  params.frameFlag = 0;
+  return params;
+}
+
+double SecondsOf(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+template <typename Work>
+double Timed(Work&& work) {
+  auto start = std::chrono::steady_clock::now();
+  work();
+  return SecondsOf(std::chrono::steady_clock::now() - start);
+}
+
+std::size_t ReadWhole(const char* path, std::string& buffer) {
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  Check(fd >= 0, "open data file");
+  std::size_t total = 0;
+  ssize_t got;
+  while ((got = ::read(fd, buffer.data(), buffer.size())) > 0) {
+    total += static_cast<std::size_t>(got);
+  }
+  Check(got == 0, "read data file");
+  ::close(fd);
+  return total;
+}
+
+void WriteAll(int fd, const char* bytes, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(fd, bytes + done, size - done);
+    Check(n > 0, "write");
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// `bytes` put in place of `target` with the replacement's durability steps.
+void ReplaceWith(const std::string& bytes, const char* target) {
+  const std::string temporary = std::string(target) + ".floor";
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  Check(fd >= 0, "create");
+  for (std::size_t done = 0; done < bytes.size(); done += kPiece) {
+    WriteAll(fd, bytes.data() + done, std::min(kPiece, bytes.size() - done));
+  }
+  Check(::fsync(fd) == 0, "fsync");
+  Check(::close(fd) == 0, "close");
+  Check(::rename(temporary.c_str(), target) == 0, "rename");
+  int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  Check(directory >= 0, "open directory");
+  Check(::fsync(directory) == 0, "fsync directory");
+  ::close(directory);
+}
+
+void Report(benchmark::State& state, double ours, double floor, const char* floor_name) {
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["ms"] = benchmark::Counter(ours * 1000 / rounds);
+  state.counters[floor_name] = benchmark::Counter(floor * 1000 / rounds);
+  state.counters["ratio"] = benchmark::Counter(ours / floor);
+}
+
+// Load: LoadDataFile and the editor's start on the loaded array, against two plain reads.
+// `fresh`: the program's first edit, into an empty array (the last round's array is dropped
+// outside the timing); otherwise an edit after another, into the array the previous one left.
+// The counter own_pieces_ms is a second floor, the two reads in the pieces the load itself
+// uses: the count's 4096-byte work buffer, then the text input's 64 KiB.
+void RunLoad(benchmark::State& state, bool fresh) {
+  Scratch();
+  Door door;
+  LineArray lines;
+  EditorParams params = EditOperationParams();
+  std::string buffer(kPiece, '\0');
+  std::string count_buffer(4096, '\0');
+  double ours = 0;
+  double floor = 0;
+  double own_pieces = 0;
+  for (auto _ : state) {
+    std::optional<EditorSession> editor;
+    double time = Timed([&] {
+      LoadResult loaded = LoadDataFile(door.session, kDataFile, lines);
+      Check(loaded.outcome == LoadOutcome::kLoaded, "the data file did not load");
+      editor.emplace(door.video, door.session.console, lines, params, kDataFile);
+      editor->start();
+    });
+    Check(lines.capacity() == kLines + kSpareLines && lines[kLines] == ProductLine(kLines) &&
+              lines[kLines + 1].empty(),
+          "the data file loaded wrong");
+    Check(!editor->step(keys::kEsc), "Esc did not end the editor");
+    editor.reset();
+    if (fresh) {
+      lines = LineArray();
+    }
+    floor += Timed([&] {
+      benchmark::DoNotOptimize(ReadWhole(kDataFile, buffer));
+      benchmark::DoNotOptimize(ReadWhole(kDataFile, buffer));
+    });
+    own_pieces += Timed([&] {
+      benchmark::DoNotOptimize(ReadWhole(kDataFile, count_buffer));
+      benchmark::DoNotOptimize(ReadWhole(kDataFile, buffer));
+    });
+    ours += time;
+    state.SetIterationTime(time);
+  }
+  Report(state, ours, floor, "two_reads_ms");
+  state.counters["own_pieces_ms"] = benchmark::Counter(own_pieces * 1000 / state.iterations());
+  state.counters["own_pieces_ratio"] = benchmark::Counter(ours / own_pieces);
+}
+
+void BM_LoadFreshAgainstTwoReads(benchmark::State& state) {
+  RunLoad(state, true);
+}
+BENCHMARK(BM_LoadFreshAgainstTwoReads)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_LoadAgainAgainstTwoReads(benchmark::State& state) {
+  RunLoad(state, false);
+}
+BENCHMARK(BM_LoadAgainAgainstTwoReads)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Save: ToSavedForm and WriteDataFile on the array as the load left it, against writing the
+// bytes the save writes with the same durability steps. Each round loads the data file again
+// outside the timing and saves it under another name, so every round starts from the same
+// lines.
+void BM_SaveAgainstDurableWrite(benchmark::State& state) {
+  Scratch();
+  Door door;
+  constexpr const char* kSavedFile = "SAVED.TXT";
+  constexpr const char* kFloorFile = "FLOOR.TXT";
+  LineArray lines;
+  std::string saved_bytes;
+  {
+    Check(LoadDataFile(door.session, kDataFile, lines).outcome == LoadOutcome::kLoaded, "load");
+    ToSavedForm(lines);
+    Check(WriteDataFile(kSavedFile, lines).ok(), "save");
+    std::ifstream in(kSavedFile, std::ios::binary);
+    saved_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    Check(saved_bytes.size() == static_cast<std::size_t>(kLines) * (kSavedLineLength + 2),
+          "the saved file has the wrong length");
+  }
+  double ours = 0;
+  double floor = 0;
+  for (auto _ : state) {
+    Check(LoadDataFile(door.session, kDataFile, lines).outcome == LoadOutcome::kLoaded, "load");
+    double time = Timed([&] {
+      benchmark::DoNotOptimize(ToSavedForm(lines));
+      Check(WriteDataFile(kSavedFile, lines).ok(), "save");
+    });
+    floor += Timed([&] { ReplaceWith(saved_bytes, kFloorFile); });
+    ours += time;
+    state.SetIterationTime(time);
+  }
+  Report(state, ours, floor, "durable_write_ms");
+}
+BENCHMARK(BM_SaveAgainstDurableWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tovmu
