@@ -13,7 +13,9 @@
 namespace tovmu {
 namespace {
 
-constexpr std::size_t kCountBuffer = 4096;
+// The count reads the file in pieces of its work buffer's length. The PC's 4 KiB buffer gives the
+// same count as this one, which takes a tenth of the read calls.
+constexpr std::size_t kCountBuffer = 64 * 1024;
 constexpr int kLinesPerStep = 256;
 constexpr int kBlankPrefix = 10;
 constexpr char kEndOfFileMark = 26;
