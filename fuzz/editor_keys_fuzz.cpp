@@ -81,6 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (data[i] == 0) {
       continue;
     }
+    if (key == tovmu::Key::Extended(tovmu::scan::kAltH)) {
+      // The help window reads keys until Esc; the screen must come back as it was.
+      display.press(tovmu::keys::kEsc);
+    }
     if (!session.step(key)) {
       break;
     }

@@ -41,6 +41,27 @@ constexpr int kVwTitleLength = 70;
 constexpr int kVwFrameSets = 9;
 constexpr std::size_t kNoMemoryLimit = std::numeric_limits<std::size_t>::max();
 
+// One window record of the window system below; the virtual screen is the record of handle 0.
+// It stands outside the class so that it is complete wherever the class names it.
+struct VirtualWindowRecord {
+  int bufferWidth = 0;
+  int bufferHeight = 0;
+  std::uint8_t textAttribute = 7;
+  int cursorRow = 0;  // 0-based, inside the buffer
+  int cursorColumn = 0;
+  std::vector<Cell> buffer;  // bufferHeight rows of bufferWidth cells
+  int viewportWidth = 0;
+  int viewportHeight = 0;
+  int screenRow = 0;  // 0-based top-left of the viewport on the virtual screen
+  int screenColumn = 0;
+  int frameType = 0;  // 0: none; 1-9: frame set
+  std::uint8_t frameAttribute = 0;
+  std::string title;  // at most kVwTitleLength characters
+  std::uint8_t titleAttribute = 0;
+
+  Cell blank() const { return MakeCell(' ', textAttribute); }
+};
+
 class VirtualWindows {
  public:
   explicit VirtualWindows(DirectVideo& video, std::size_t memory_limit = kNoMemoryLimit)
@@ -76,25 +97,7 @@ class VirtualWindows {
  private:
   static constexpr std::uint8_t kEmptyPlace = 255;
 
-  // One window record; the virtual screen is the record of handle 0.
-  struct Window {
-    int bufferWidth = 0;
-    int bufferHeight = 0;
-    std::uint8_t textAttribute = 7;
-    int cursorRow = 0;  // 0-based, inside the buffer
-    int cursorColumn = 0;
-    std::vector<Cell> buffer;  // bufferHeight rows of bufferWidth cells
-    int viewportWidth = 0;
-    int viewportHeight = 0;
-    int screenRow = 0;  // 0-based top-left of the viewport on the virtual screen
-    int screenColumn = 0;
-    int frameType = 0;  // 0: none; 1-9: frame set
-    std::uint8_t frameAttribute = 0;
-    std::string title;  // at most kVwTitleLength characters
-    std::uint8_t titleAttribute = 0;
-
-    Cell blank() const { return MakeCell(' ', textAttribute); }
-  };
+  using Window = VirtualWindowRecord;
 
   Window* window(int handle);
   const Window* window(int handle) const;
