@@ -27,6 +27,16 @@ echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTOVMU_SANITIZE=ON -DTOVMU_BENCHMARKS=OFF
 
+# The fuzz targets need clang; where it is installed they are built (not run: a fuzzing run is
+# open-ended), so they cannot fall behind the code unseen.
+if command -v clang++ >/dev/null; then
+  echo "== fuzz targets build =="
+  CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DTOVMU_FUZZ=ON -DTOVMU_BENCHMARKS=OFF \
+    -DTOVMU_E2E=OFF >/dev/null
+  cmake --build "$root/build-fuzz" -j "$jobs" --target configuration_reader_fuzz data_file_fuzz \
+    editor_keys_fuzz
+fi
+
 echo "== manual page =="
 warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/docs/tovmu.1" 2>&1 >/dev/null)"
 if [ -n "$warnings" ]; then
