@@ -16,6 +16,7 @@
 #include "app/batch_signals.h"
 #include "dbfiles/index_builder.h"
 #include "harness/batch_fixture.h"
+#include "harness/file_size_limit.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "shell/configuration_lock.h"
@@ -23,6 +24,8 @@
 
 namespace tovmu {
 namespace {
+
+using testing::FileSizeLimit;
 
 using testing::BatchDatabases;
 using testing::BuildThroughMenu;
@@ -180,27 +183,6 @@ TEST_F(BatchReindexTest, DataFileOverTheLineLimitIsRefusedAndTheNextIsRebuilt) {
             "PROD.dat, PROD.idx and PROD.inx were left as they were\n");
   EXPECT_EQ(ReadDerived(dir_, databases_[0]), old_prod);
 }
-
-// Writes beyond `bytes` fail for as long as it lives, as on a full disk (the real full disk is
-// the end-to-end test's, on a small tmpfs).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    ::signal(SIGXFSZ, previous_handler_);
-  }
-
- private:
-  rlimit saved_{};
-  sighandler_t previous_handler_;
-};
 
 TEST_F(BatchReindexTest, FailedWriteKeepsThatDatabasesOldFilesAndGoesOn) {
   ASSERT_EQ(Reindex({}).status, 0);

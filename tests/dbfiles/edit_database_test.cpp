@@ -3,15 +3,14 @@
 #include "dbfiles/edit_database.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <string>
 #include <vector>
 
 #include "catalogue/configuration_file.h"
 #include "harness/configuration_fixture.h"
+#include "harness/file_size_limit.h"
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
 #include "platform/program_end.h"
@@ -196,15 +195,10 @@ TEST_F(EditDatabaseTest, ASaveThatFailsLeavesTheOldFileWhole) {
     old += "line " + std::to_string(k) + "\r\n";
   }
   dir_.write("PROD.TXT", old);
-  struct rlimit saved {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  EXPECT_THROW(edit("", "", "n"), ProgramEnd);
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  {
+    testing::FileSizeLimit limit(4096);
+    EXPECT_THROW(edit("", "", "n"), ProgramEnd);
+  }
   EXPECT_EQ(data(), old);
   EXPECT_FALSE(dir_.exists("PROD.dat"));
   int entries = 0;

@@ -20,6 +20,7 @@
 #include "dbfiles/derived_files.h"
 #include "dbfiles/derived_set.h"
 #include "harness/configuration_fixture.h"
+#include "harness/file_size_limit.h"
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
 #include "platform/program_end.h"
@@ -28,6 +29,8 @@
 
 namespace tovmu {
 namespace {
+
+using testing::FileSizeLimit;
 
 using namespace std::string_literals;
 using testing::ConfigurationText;
@@ -262,26 +265,6 @@ TEST_F(IndexBuilderTest, QuitInTheMiddleLeavesTheOldFilesWhole) {
   EXPECT_EQ(FilesIn(dir_),
             (std::vector<std::string>{"PROD.TXT", "PROD.dat", "PROD.idx", "PROD.inx", "t.cfg"}));
 }
-
-// Writes beyond `bytes` fail for as long as it lives, as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    ::signal(SIGXFSZ, previous_handler_);
-  }
-
- private:
-  rlimit saved_{};
-  sighandler_t previous_handler_;
-};
 
 TEST_F(IndexBuilderTest, FailedWriteEndsThroughTheErrorHandlerAndLeavesTheOldFilesWhole) {
   Derived old = BuildOldFiles();
