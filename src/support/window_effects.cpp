@@ -25,18 +25,28 @@ class Animation {
   std::array<Cell, TextScreen::kCells> before_{};
 };
 
+// The window's viewport as VwGetPos and VwGetSize give it, 1-based.
+struct Viewport {
+  int top = 0;
+  int left = 0;
+  int height = 0;
+  int width = 0;
+};
+
+Viewport ViewportOf(VirtualWindows& windows, int handle) {
+  Viewport v;
+  VwGetPos(windows, handle, v.top, v.left);
+  VwGetSize(windows, handle, v.height, v.width);
+  return v;
+}
+
 }  // namespace
 
 void WEXPLODE(VirtualWindows& windows, int handle) {
   if (!windows.is_open(handle)) {
     return;
   }
-  int top = 0;
-  int left = 0;
-  int height = 0;
-  int width = 0;
-  VwGetPos(windows, handle, top, left);
-  VwGetSize(windows, handle, height, width);
+  const auto [top, left, height, width] = ViewportOf(windows, handle);
 
   Animation animation(windows);
   int row = top + height / 2;
@@ -69,12 +79,7 @@ void WCOLLAPS(VirtualWindows& windows, int handle) {
   if (!windows.is_open(handle)) {
     return;
   }
-  int top = 0;
-  int left = 0;
-  int height = 0;
-  int width = 0;
-  VwGetPos(windows, handle, top, left);
-  VwGetSize(windows, handle, height, width);
+  auto [top, left, height, width] = ViewportOf(windows, handle);
 
   Animation animation(windows);
   const int row = top + height / 2;

@@ -22,6 +22,7 @@
 #include "harness/configuration_fixture.h"
 #include "harness/file_size_limit.h"
 #include "harness/headless_machine.h"
+#include "harness/scoped_rename_step.h"
 #include "harness/scratch_directory.h"
 #include "platform/program_end.h"
 #include "shell/replacement_file.h"
@@ -334,30 +335,8 @@ TEST_F(IndexBuilderTest, RefusesADataFileLongerThanTheLimit) {
             (std::vector<std::string>{"PROD.TXT", "PROD.dat", "PROD.idx", "PROD.inx", "t.cfg"}));
 }
 
-// A rename step that fails (EPERM, as on a file made immutable) or kills the process at the
-// rename numbered `at`, counted from 1, and renames otherwise.
-class ScopedRenameStep {
- public:
-  ScopedRenameStep(int at, bool kill) {
-    previous_ = SetRenameStep([this, at, kill](const std::string& from, const std::string& to) {
-      if (++calls_ == at) {
-        if (kill) {
-          ::raise(SIGKILL);
-        }
-        errno = EPERM;
-        return -1;
-      }
-      return ::rename(from.c_str(), to.c_str());
-    });
-  }
-  ~ScopedRenameStep() { SetRenameStep(previous_); }
-  ScopedRenameStep(const ScopedRenameStep&) = delete;
-  ScopedRenameStep& operator=(const ScopedRenameStep&) = delete;
-
- private:
-  RenameStep previous_;
-  int calls_ = 0;
-};
+using testing::RenameAction;
+using testing::ScopedRenameStep;
 
 const std::vector<std::string> kSetOnly = {"PROD.TXT", "PROD.dat", "PROD.idx", "PROD.inx", "t.cfg"};
 
@@ -367,7 +346,7 @@ TEST_F(IndexBuilderTest, RenameFailingAtTheSecondOrThirdFileKeepsTheOldSetAndSay
   WriteData(100, "new");
   for (int failing : {2, 3}) {
     SCOPED_TRACE("rename " + std::to_string(failing) + " fails");
-    ScopedRenameStep step(failing, false);
+    ScopedRenameStep step({{failing, RenameAction::kFail}});
     EXPECT_THROW(try_build_index_files(session_, catalogue_), ProgramEnd);
     EXPECT_EQ(ReadDerived(), old);
     EXPECT_EQ(dir_.read("t.cfg"), config);
@@ -397,7 +376,7 @@ TEST_F(IndexBuilderTest, KilledBetweenRenamesLeavesASetThatTheRepairFinishes) {
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    ScopedRenameStep step(2, true);
+    ScopedRenameStep step({{2, RenameAction::kKill}});
     write_derived_files(session_, entry);
     ::_exit(0);
   }
@@ -433,7 +412,7 @@ TEST(IndexBuilderRepairTest, RepairFindsTheSetInADirectoryNamedInAnotherCase) {
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    ScopedRenameStep step(2, true);
+    ScopedRenameStep step({{2, RenameAction::kKill}});
     write_derived_files(session, entry);
     ::_exit(0);
   }
@@ -463,7 +442,7 @@ TEST_F(IndexBuilderTest, BuildRepairsAStoppedSetBeforeWriting) {
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    ScopedRenameStep step(3, true);
+    ScopedRenameStep step({{3, RenameAction::kKill}});
     write_derived_files(session_, catalogue_.entry(1));
     ::_exit(0);
   }

@@ -10,7 +10,7 @@
 #include <csignal>
 #include <filesystem>
 
-#include "harness/headless_program.h"
+#include "harness/scratch_directory.h"
 
 namespace tovmu {
 namespace {

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "harness/headless_program.h"
+#include "harness/scoped_rename_step.h"
+#include "harness/scratch_directory.h"
 
 namespace tovmu {
 namespace {
@@ -63,39 +64,8 @@ FileStatus InstallNewSet() {
   return InstallAsSet(all, "PROD");
 }
 
-// A rename step that does `action` at the rename numbered `at` (from 1) and renames otherwise.
-// What it does is counted in the process that runs it.
-enum class Action { kFail, kKill };
-struct StepPlan {
-  int at;
-  Action action;
-};
-
-class ScopedRenameStep {
- public:
-  explicit ScopedRenameStep(std::vector<StepPlan> plan) {
-    previous_ = SetRenameStep([this, plan](const std::string& from, const std::string& to) {
-      ++calls_;
-      for (const StepPlan& step : plan) {
-        if (step.at == calls_) {
-          if (step.action == Action::kKill) {
-            ::raise(SIGKILL);
-          }
-          errno = EPERM;
-          return -1;
-        }
-      }
-      return ::rename(from.c_str(), to.c_str());
-    });
-  }
-  ~ScopedRenameStep() { SetRenameStep(previous_); }
-  ScopedRenameStep(const ScopedRenameStep&) = delete;
-  ScopedRenameStep& operator=(const ScopedRenameStep&) = delete;
-
- private:
-  RenameStep previous_;
-  int calls_ = 0;
-};
+using testing::RenameAction;
+using testing::ScopedRenameStep;
 
 // Runs `body` in a child process and expects it to die by SIGKILL.
 void RunKilledChild(const std::function<void()>& body) {
@@ -131,7 +101,7 @@ TEST(ReplacementSetTest, RenameFailingAtTheSecondOrThirdFileKeepsTheOldSet) {
     WriteOldSet(dir);
     FileStatus status;
     {
-      ScopedRenameStep step({{failing, Action::kFail}});
+      ScopedRenameStep step({{failing, RenameAction::kFail}});
       status = InstallNewSet();
     }
     EXPECT_EQ(status.error, error_number::kPermissionDenied) << status.cause;
@@ -147,7 +117,7 @@ TEST(ReplacementSetTest, FailedRenameOfANewSetLeavesNoneOfIt) {
   ScratchDirectory dir;
   FileStatus status;
   {
-    ScopedRenameStep step({{3, Action::kFail}});
+    ScopedRenameStep step({{3, RenameAction::kFail}});
     status = InstallNewSet();
   }
   EXPECT_FALSE(status.ok());
@@ -160,7 +130,7 @@ TEST(ReplacementSetTest, KilledBetweenRenamesIsFinishedByTheRepair) {
   ScratchDirectory dir;
   WriteOldSet(dir);
   RunKilledChild([] {
-    ScopedRenameStep step({{2, Action::kKill}});
+    ScopedRenameStep step({{2, RenameAction::kKill}});
     InstallNewSet();
   });
   EXPECT_EQ(SetOnDisk(dir), (std::vector<std::string>{kNew[0], kOld[1], kOld[2]}));
@@ -180,7 +150,7 @@ TEST(ReplacementSetTest, KilledWhilePuttingBackIsRestoredByTheRepair) {
   WriteOldSet(dir);
   // Renames 1 and 2 install .dat and .idx, 3 fails on .inx; 4 would put back the old .dat.
   RunKilledChild([] {
-    ScopedRenameStep step({{3, Action::kFail}, {4, Action::kKill}});
+    ScopedRenameStep step({{3, RenameAction::kFail}, {4, RenameAction::kKill}});
     InstallNewSet();
   });
   EXPECT_EQ(SetOnDisk(dir), (std::vector<std::string>{kNew[0], kNew[1], kOld[2]}));
