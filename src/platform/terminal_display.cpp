@@ -486,11 +486,15 @@ void TerminalDisplay::read_input(Keyboard& keyboard, std::chrono::milliseconds t
       if (keyboard.quit_pending()) {
         return;  // F1: the machine's next check ends the run
       }
-      wake = wait_readable(SteadyClock::time_point::max());
+      wake = unread_.empty() ? wait_readable(SteadyClock::time_point::max()) : Wake::kNoInput;
       continue;
     }
     if (drained.keys > 0 || SteadyClock::now() >= deadline) {
       return;
+    }
+    if (!unread_.empty()) {
+      wake = Wake::kNoInput;  // read earlier and not decoded yet: no wait for the terminal
+      continue;
     }
     wake = wait_readable(deadline);
   }
