@@ -27,7 +27,8 @@ class Display {
   virtual void read_input(Keyboard& keyboard, std::chrono::milliseconds timeout) = 0;
 
   // Called at every step of the program's work, often: a display may present and take input
-  // here now and then (at most about 60 times a second), never on every call.
+  // here now and then (at most about 60 times a second), never on every call. In between it
+  // may read its input ahead, to note when each byte arrived.
   virtual void idle_step(const TextScreen& screen, Keyboard& keyboard) = 0;
 
   // The program pauses for about `duration` (a wait for clock ticks). A display that notes

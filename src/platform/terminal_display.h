@@ -40,7 +40,8 @@ class TerminalDisplay final : public Display {
 
   void present(const TextScreen& screen) override;
   // Presents at once, unless the previous frame went out less than a frame interval (1/60 s)
-  // ago: then it sleeps out the rest of the interval first, so that every frame is shown for
+  // ago: then it waits out the rest of the interval first, reading the terminal meanwhile
+  // (keys typed during an animation keep their arrival times), so that every frame is shown for
   // at least that long and an animation takes its time on any machine. A frame also counts as
   // the latest lazy present, so idle_step does not show a half-drawn next frame.
   void present_frame(const TextScreen& screen) override;
