@@ -1,5 +1,6 @@
 #include "editor/editor_session.h"
 
+#include "editor/editor_alt_keys.h"
 #include "editor/key_dispatch.h"
 #include "editor/line_text.h"
 #include "editor/typing_cursor.h"
@@ -91,7 +92,7 @@ bool EditorSession::step(Key key) {
 void EditorSession::run() {
   start();
   while (!ended_) {
-    step(state_.console.wait_key());
+    step(state_.console.wait_key(kEditorAltKeys));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace tovmu {
@@ -36,6 +37,22 @@ void SystemClock::sleep_until_tick_changes(std::uint32_t seen) {
   while (ticks() == seen) {
     std::this_thread::sleep_until(start_ + TimeOfTick(std::uint64_t{seen} + 1));
   }
+}
+
+std::chrono::nanoseconds SystemClock::time_until_tick_changes(std::uint32_t seen) const {
+  if (ticks() != seen) {
+    return std::chrono::nanoseconds(0);
+  }
+  auto left = start_ + TimeOfTick(std::uint64_t{seen} + 1) - std::chrono::steady_clock::now();
+  return std::max(std::chrono::nanoseconds(0),
+                  std::chrono::duration_cast<std::chrono::nanoseconds>(left));
+}
+
+std::chrono::nanoseconds ManualClock::time_until_tick_changes(std::uint32_t seen) const {
+  if (ticks_ != seen) {
+    return std::chrono::nanoseconds(0);
+  }
+  return TimeOfTick(std::uint64_t{seen} + 1) - TimeOfTick(seen);
 }
 
 void ManualClock::sleep_until_tick_changes(std::uint32_t seen) {

@@ -19,6 +19,12 @@ class Clock {
   virtual std::uint32_t ticks() const = 0;
   // Blocks until ticks() differs from `seen`.
   virtual void sleep_until_tick_changes(std::uint32_t seen) = 0;
+  // How long sleep_until_tick_changes(seen) would sleep from now, as far as the clock knows;
+  // zero when it cannot say.
+  virtual std::chrono::nanoseconds time_until_tick_changes(std::uint32_t seen) const {
+    static_cast<void>(seen);
+    return std::chrono::nanoseconds(0);
+  }
 };
 
 class SystemClock final : public Clock {
@@ -26,6 +32,7 @@ class SystemClock final : public Clock {
   SystemClock();
   std::uint32_t ticks() const override;
   void sleep_until_tick_changes(std::uint32_t seen) override;
+  std::chrono::nanoseconds time_until_tick_changes(std::uint32_t seen) const override;
 
  private:
   std::chrono::steady_clock::time_point start_;
@@ -35,6 +42,9 @@ class ManualClock final : public Clock {
  public:
   std::uint32_t ticks() const override { return ticks_; }
   void sleep_until_tick_changes(std::uint32_t seen) override;
+  // A wait takes a whole tick, from the start of the tick `seen` to the next, as a display
+  // that keeps its own time (the headless one) should count it.
+  std::chrono::nanoseconds time_until_tick_changes(std::uint32_t seen) const override;
   void advance(std::uint32_t ticks) { ticks_ += ticks; }
 
  private:

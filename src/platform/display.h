@@ -27,8 +27,15 @@ class Display {
   virtual void read_input(Keyboard& keyboard, std::chrono::milliseconds timeout) = 0;
 
   // Called at every step of the program's work, often: a display may present and take input
-  // here now and then (at most about 60 times a second), never on every call.
+  // here now and then (at most about 60 times a second), never on every call. In between it
+  // may read its input ahead, to note when each byte arrived.
   virtual void idle_step(const TextScreen& screen, Keyboard& keyboard) = 0;
+
+  // The program pauses for about `duration` (a wait for clock ticks). A display that notes
+  // when each byte of its input arrives goes on reading meanwhile, so that keys typed during
+  // the pause are told apart by their times when the next read decodes them, and returns when
+  // the time is up. By default it returns at once, and the clock's own sleep makes the pause.
+  virtual void pause(std::chrono::nanoseconds duration) { static_cast<void>(duration); }
 
   virtual void beep() = 0;
 

@@ -1,5 +1,8 @@
 #include "platform/headless_display.h"
 
+#include <optional>
+#include <vector>
+
 #include "platform/program_end.h"
 
 namespace tovmu {
@@ -8,6 +11,8 @@ namespace {
 // A program that polls without ever waiting would spin forever once the script is empty;
 // after this many fruitless polls in a row the headless run ends instead.
 constexpr std::uint64_t kMaxIdlePolls = 1'000'000;
+// The pace of a terminal's animation frames, on the display's clock.
+constexpr std::chrono::nanoseconds kFrameInterval(16'666'667);
 
 }  // namespace
 
@@ -21,9 +26,65 @@ void HeadlessDisplay::present(const TextScreen&) {
   ++presents_;
 }
 
+void HeadlessDisplay::arrive(std::chrono::milliseconds at, std::u32string_view characters) {
+  for (char32_t c : characters) {
+    script_.push_back({Key{}, kArrives, c, true, at});
+  }
+}
+
+void HeadlessDisplay::arrive(std::chrono::milliseconds at, Key named_key) {
+  script_.push_back({named_key, kArrives, 0, false, at});
+}
+
 void HeadlessDisplay::present_frame(const TextScreen& screen) {
   ++frames_;
+  now_ += kFrameInterval;
   present(screen);
+}
+
+void HeadlessDisplay::deliver_arrived(Keyboard& keyboard) {
+  std::vector<Key> decoded;
+  auto origin = KeyDecoder::Time{};
+  for (;;) {
+    while (next_arrives() && script_.front().at <= now_) {
+      const Scripted& next = script_.front();
+      KeyDecoder::Time arrived = origin + next.at;
+      if (next.is_character) {
+        decoder_.feed_char(next.character, decoded, arrived);
+      } else {
+        decoder_.feed_key(next.key, decoded, arrived);
+      }
+      script_.pop_front();
+    }
+    // An Esc waits the Esc delay for what may follow it, as ncurses does on the terminal.
+    std::optional<KeyDecoder::Time> escape = decoder_.held_escape();
+    if (escape && next_arrives() &&
+        origin + script_.front().at < *escape + decoder_.escape_delay()) {
+      now_ = script_.front().at;
+      continue;
+    }
+    break;
+  }
+  decoder_.end_of_input(decoded);
+  for (Key key : decoded) {
+    keyboard.push(key);
+  }
+  idle_polls_ = 0;
+}
+
+void HeadlessDisplay::read_arrivals(Keyboard& keyboard, std::chrono::milliseconds timeout) {
+  std::chrono::nanoseconds next = script_.front().at;
+  if (next > now_) {
+    if (timeout.count() < 0 || (timeout.count() == 0 && ++idle_polls_ > kMaxIdlePolls)) {
+      now_ = next;  // a wait lasts until the input arrives; a poll loop is cut short
+    } else if (now_ + timeout >= next) {
+      now_ = next;
+    } else {
+      now_ += timeout;
+      return;
+    }
+  }
+  deliver_arrived(keyboard);
 }
 
 void HeadlessDisplay::deliver(Keyboard& keyboard) {
@@ -35,6 +96,10 @@ void HeadlessDisplay::deliver(Keyboard& keyboard) {
 void HeadlessDisplay::read_input(Keyboard& keyboard, std::chrono::milliseconds timeout) {
   bool blocking = timeout.count() < 0;
   bool waiting = timeout.count() != 0;
+  if (next_arrives()) {
+    read_arrivals(keyboard, timeout);
+    return;
+  }
   if (!script_.empty()) {
     int when = script_.front().steps;
     if (blocking || when == kOnRead ||
@@ -49,6 +114,12 @@ void HeadlessDisplay::read_input(Keyboard& keyboard, std::chrono::milliseconds t
 }
 
 void HeadlessDisplay::idle_step(const TextScreen&, Keyboard& keyboard) {
+  if (next_arrives()) {
+    if (script_.front().at <= now_) {
+      deliver_arrived(keyboard);
+    }
+    return;
+  }
   if (script_.empty() || script_.front().steps < 0) {
     return;
   }

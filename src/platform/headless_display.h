@@ -1,13 +1,17 @@
 // The display of in-process tests: plays a script of keys, counts beeps and presents, shows
 // nothing. When the script has run out and the program waits for a key, the run ends with
-// ScriptExhausted, so a test can never hang.
+// ScriptExhausted, so a test can never hang. A script may also deliver terminal input with
+// arrival times on a clock of the display's own, decoded as the terminal display decodes what
+// it reads (key_decoder.h).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <string_view>
 
 #include "platform/display.h"
+#include "platform/key_decoder.h"
 
 namespace tovmu {
 
@@ -27,6 +31,15 @@ class HeadlessDisplay final : public Display {
   // moment the key before it was delivered (or from now when it is first). F1 in the middle of
   // an index build is scripted this way.
   void press_after_steps(Key key, int steps) { script_.push_back({key, steps}); }
+  // Terminal input arriving `at` on the display's clock, which starts at 0 and moves on only
+  // with the program's animation frames (a 60th of a second each), its pauses and its waits
+  // for input (to the next arrival). Characters as the terminal sends them, Esc included, or
+  // a named key; what has arrived is decoded when the program next reads the keyboard or
+  // steps, with the Esc delay's wait for what follows an Esc, as on the terminal. Scripted in
+  // order with the keys above, and after any of them.
+  void arrive(std::chrono::milliseconds at, std::u32string_view characters);
+  void arrive(std::chrono::milliseconds at, Key named_key);
+  std::chrono::nanoseconds now() const { return now_; }
 
   int beeps() const { return beeps_; }
   int presents() const { return presents_; }
@@ -37,19 +50,30 @@ class HeadlessDisplay final : public Display {
   void present_frame(const TextScreen& screen) override;
   void read_input(Keyboard& keyboard, std::chrono::milliseconds timeout) override;
   void idle_step(const TextScreen& screen, Keyboard& keyboard) override;
+  void pause(std::chrono::nanoseconds duration) override { now_ += duration; }
   void beep() override { ++beeps_; }
   bool has_colour() const override { return colour_; }
 
  private:
   static constexpr int kOnRead = -1;
   static constexpr int kOnWait = -2;
+  static constexpr int kArrives = -3;
 
   struct Scripted {
     Key key;
-    int steps;  // kOnRead, kOnWait, or the step countdown
+    int steps;  // kOnRead, kOnWait, kArrives, or the step countdown
+    // For kArrives: a character (else `key` is a named key) and its arrival.
+    char32_t character = 0;
+    bool is_character = false;
+    std::chrono::nanoseconds at{};
   };
 
   void deliver(Keyboard& keyboard);
+  bool next_arrives() const { return !script_.empty() && script_.front().steps == kArrives; }
+  // Decodes the terminal input that has arrived by now into the keyboard.
+  void deliver_arrived(Keyboard& keyboard);
+  // The script's next step for a read of the keyboard when terminal input is next.
+  void read_arrivals(Keyboard& keyboard, std::chrono::milliseconds timeout);
 
   std::deque<Scripted> script_;
   bool colour_;
@@ -57,6 +81,8 @@ class HeadlessDisplay final : public Display {
   int presents_ = 0;
   int frames_ = 0;
   std::uint64_t idle_polls_ = 0;
+  std::chrono::nanoseconds now_{0};
+  KeyDecoder decoder_;
 };
 
 }  // namespace tovmu

@@ -1,5 +1,8 @@
 // A key as the PC keyboard BIOS delivers it: a character code, or 0 and a scan code for the
 // function, cursor, Alt and similar keys. The scan codes the program uses are named here.
+// A terminal sends Alt with a character as Esc followed by that character, so an Alt key from
+// a terminal keeps the character it came with: the keyboard gives such a key back as Esc and
+// the character to every reader that has no use for that Alt key (keyboard.h).
 #pragma once
 
 #include <cstdint>
@@ -9,12 +12,23 @@ namespace tovmu {
 struct Key {
   std::uint8_t code = 0;  // character code; 0 for an extended key
   std::uint8_t scan = 0;  // scan code of an extended key
+  // For an Alt key made of an Esc and a character that arrived in one burst: that character's
+  // code, since the burst may as well have been Esc typed just before it. 0 for any other key.
+  std::uint8_t burst_character = 0;
 
   constexpr bool extended() const { return code == 0; }
-  constexpr bool operator==(const Key&) const = default;
+  constexpr bool from_burst() const { return burst_character != 0; }
+  // The same key as the BIOS sees it; how it arrived is not part of it.
+  constexpr bool operator==(const Key& other) const {
+    return code == other.code && scan == other.scan;
+  }
 
-  static constexpr Key Char(std::uint8_t c) { return Key{c, 0}; }
-  static constexpr Key Extended(std::uint8_t s) { return Key{0, s}; }
+  static constexpr Key Char(std::uint8_t c) { return Key{c, 0, 0}; }
+  static constexpr Key Extended(std::uint8_t s) { return Key{0, s, 0}; }
+  // The Alt key `alt` that arrived as Esc and `character` in one burst.
+  static constexpr Key AltFromBurst(Key alt, std::uint8_t character) {
+    return Key{alt.code, alt.scan, character};
+  }
 };
 
 namespace scan {

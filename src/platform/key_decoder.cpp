@@ -43,21 +43,31 @@ std::optional<Key> AltKeyOf(char32_t character) {
   return std::nullopt;
 }
 
-void KeyDecoder::feed_char(char32_t character, std::vector<Key>& out) {
+void KeyDecoder::feed_char(char32_t character, std::vector<Key>& out, Time arrived) {
   if (escape_held_) {
     escape_held_ = false;
-    if (std::optional<Key> alt = AltKeyOf(character)) {
-      out.push_back(*alt);
+    bool one_burst = arrived - escape_arrived_ < escape_delay_;
+    if (std::optional<Key> alt = AltKeyOf(character); alt && one_burst) {
+      // Esc then Tab is the Linux console's back-tab sequence, not an Alt key.
+      bool alt_key = character != U'\t';
+      out.push_back(alt_key ? Key::AltFromBurst(*alt, static_cast<std::uint8_t>(character)) : *alt);
       return;
     }
     out.push_back(keys::kEsc);
   }
-  decode_char(character, out);
+  decode_char(character, out, arrived);
 }
 
-void KeyDecoder::feed_key(Key key, std::vector<Key>& out) {
+void KeyDecoder::feed_key(Key key, std::vector<Key>& out, Time) {
   release_escape(out);
   out.push_back(key);
+}
+
+std::optional<KeyDecoder::Time> KeyDecoder::held_escape() const {
+  if (!escape_held_) {
+    return std::nullopt;
+  }
+  return escape_arrived_;
 }
 
 void KeyDecoder::end_of_input(std::vector<Key>& out) {
@@ -71,9 +81,10 @@ void KeyDecoder::release_escape(std::vector<Key>& out) {
   }
 }
 
-void KeyDecoder::decode_char(char32_t character, std::vector<Key>& out) {
+void KeyDecoder::decode_char(char32_t character, std::vector<Key>& out, Time arrived) {
   if (character == kEscape) {
     escape_held_ = true;
+    escape_arrived_ = arrived;
     return;
   }
   if (character == 0) {

@@ -1,5 +1,7 @@
 #include "platform/keyboard.h"
 
+#include <algorithm>
+
 namespace tovmu {
 
 void Keyboard::push(Key key) {
@@ -10,7 +12,21 @@ void Keyboard::push(Key key) {
   buffer_.push_back(key);
 }
 
-std::optional<Key> Keyboard::take() {
+std::optional<Key> Keyboard::take(AltKeysInUse alt_keys_in_use) {
+  if (buffer_.empty()) {
+    return std::nullopt;
+  }
+  Key key = buffer_.front();
+  if (key.from_burst() && std::find(alt_keys_in_use.begin(), alt_keys_in_use.end(), key.scan) ==
+                              alt_keys_in_use.end()) {
+    buffer_.front() = Key::Char(key.burst_character);
+    return keys::kEsc;
+  }
+  buffer_.pop_front();
+  return key;
+}
+
+std::optional<Key> Keyboard::take_as_decoded() {
   if (buffer_.empty()) {
     return std::nullopt;
   }
@@ -23,7 +39,7 @@ std::optional<Key> Keyboard::peek() const {
   if (buffer_.empty()) {
     return std::nullopt;
   }
-  return buffer_.front();
+  return buffer_.front().from_burst() ? keys::kEsc : buffer_.front();
 }
 
 }  // namespace tovmu

@@ -1,21 +1,34 @@
 // The keyboard buffer: keys in the order the display decoded them, and the quit-key trap.
 // While the trap is armed F1 never enters the buffer; it marks a quit as pending, which the
 // machine's step check turns into the end of the program. Waiting for keys is the machine's.
+// An Alt key that came as Esc and a character in one burst (key.h) is that Alt key only to a
+// reader that names it among the Alt keys it uses; to any other it is Esc, then the character.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 
 #include "platform/key.h"
 
 namespace tovmu {
+
+// The Alt keys, by scan code, that a reader of the keyboard has a use for.
+using AltKeysInUse = std::span<const std::uint8_t>;
 
 class Keyboard {
  public:
   void push(Key key);
 
   bool empty() const { return buffer_.empty(); }
-  std::optional<Key> take();
+  // The next key; a burst's Alt key not in `alt_keys_in_use` comes as Esc, and its character
+  // stays waiting as the next key.
+  std::optional<Key> take(AltKeysInUse alt_keys_in_use = {});
+  // The next key as the display decoded it, a burst's Alt key whole: for a reader that shows
+  // keys rather than acts on them.
+  std::optional<Key> take_as_decoded();
+  // The key take() would give, without taking it: a burst's Alt key shows as Esc.
   std::optional<Key> peek() const;
   void clear() { buffer_.clear(); }
 

@@ -34,14 +34,20 @@ std::optional<Key> Machine::peek_key() {
   return keyboard_.peek();
 }
 
-Key Machine::wait_key() {
+Key Machine::wait_key(AltKeysInUse alt_keys_in_use) {
   check_quit();
   while (keyboard_.empty()) {
     display_.present(screen_);
     display_.read_input(keyboard_, std::chrono::milliseconds(-1));
     check_quit();
   }
-  return *keyboard_.take();
+  return *keyboard_.take(alt_keys_in_use);
+}
+
+void Machine::wait_for_next_tick() {
+  std::uint32_t seen = clock_.ticks();
+  display_.pause(clock_.time_until_tick_changes(seen));
+  clock_.sleep_until_tick_changes(seen);
 }
 
 void Machine::wait_for_input(std::chrono::milliseconds timeout) {

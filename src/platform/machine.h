@@ -34,8 +34,9 @@ class Machine {
   std::optional<Key> poll_key();
   // The waiting key without taking it; never blocks.
   std::optional<Key> peek_key();
-  // Presents the screen and blocks until a key arrives.
-  Key wait_key();
+  // Presents the screen and blocks until a key arrives. A burst's Alt key (keyboard.h) comes
+  // whole only when it is one of `alt_keys_in_use`.
+  Key wait_key(AltKeysInUse alt_keys_in_use = {});
   // Presents the screen and waits at most `timeout` for input; for loops that poll.
   void wait_for_input(std::chrono::milliseconds timeout);
   // Presents the screen now.
@@ -43,6 +44,8 @@ class Machine {
   // Presents the screen as one frame of an animation (display.h), paced to the frame rate.
   void present_frame() { display_.present_frame(screen_); }
   void beep() { display_.beep(); }
+  // Waits until the clock's tick changes; the display goes on reading its input meanwhile.
+  void wait_for_next_tick();
 
  private:
   void check_quit();

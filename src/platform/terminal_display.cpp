@@ -30,13 +30,19 @@ using SteadyClock = std::chrono::steady_clock;
 
 // ncurses' own wait for the rest of an escape sequence is a full second; 25 ms still joins
 // the bytes of a key (they arrive in one write) and lets a lone Esc through at once.
-constexpr int kEscapeDelayMs = 25;
+constexpr int kEscapeDelayMs = static_cast<int>(KeyDecoder::kDefaultEscapeDelay.count());
 // Presenting during long work: at most about 60 times a second.
 constexpr auto kIdlePresentInterval = std::chrono::milliseconds(16);
 // Frames of an animation: at most 60 a second, however fast the program draws them.
 constexpr auto kFrameInterval = std::chrono::microseconds(16'667);
 // More terminal events than this in one read are left for the next one.
 constexpr int kMaxEventsPerRead = 4096;
+// Events read ahead of the program (during its frames, pauses and work) and not yet decoded:
+// beyond this many, the terminal keeps the rest.
+constexpr std::size_t kMaxUnreadEvents = 4096;
+// While the program works, the terminal is read at least this often, so that bytes that arrive
+// further apart than the Esc delay are read apart.
+constexpr auto kInputLookInterval = std::chrono::milliseconds(4);
 // Readable input that yields nothing this many times in a row: the terminal has gone.
 constexpr int kMaxEmptyWakes = 64;
 constexpr const char* kTerminalGone = "tovmu: the terminal has gone away";
@@ -159,6 +165,7 @@ void TerminalDisplay::set_up() {
   if (std::getenv("ESCDELAY") == nullptr) {
     set_escdelay(kEscapeDelayMs);
   }
+  decoder_.set_escape_delay(std::chrono::milliseconds(get_escdelay()));
   set_up_colours();
   keymap_ = TerminalKeymap::Resolve();
   has_alternate_screen_ = Capability("smcup") != nullptr;
@@ -232,9 +239,9 @@ void TerminalDisplay::present_frame(const TextScreen& screen) {
   if (finished_) {
     return;
   }
-  // A sleep, not a wait for input: keys typed meanwhile stay in the terminal for the next
-  // read, and a signal is noticed there too, at most one interval later.
-  std::this_thread::sleep_until(last_frame_ + kFrameInterval);
+  // The terminal is read meanwhile, so that each key's arrival is known when the next read
+  // decodes it; a signal is noticed there, at most one interval later.
+  read_events_until(last_frame_ + kFrameInterval);
   present(screen);
   last_frame_ = SteadyClock::now();
   last_idle_present_ = last_frame_;
@@ -335,20 +342,17 @@ void TerminalDisplay::handle_signals() {
 }
 
 TerminalDisplay::Drained TerminalDisplay::drain_input(Keyboard& keyboard) {
+  read_waiting_events();
   std::vector<Key> decoded;
   Drained drained;
-  wtimeout(stdscr, 0);
-  for (; drained.events < kMaxEventsPerRead; ++drained.events) {
-    wint_t input = 0;
-    int kind = wget_wch(stdscr, &input);
-    if (kind == ERR) {
-      break;
-    }
-    if (kind == KEY_CODE_YES) {
-      if (input == KEY_RESIZE) {
+  for (; drained.events < kMaxEventsPerRead && !unread_.empty(); ++drained.events) {
+    TerminalEvent event = unread_.front();
+    unread_.pop_front();
+    if (event.kind == KEY_CODE_YES) {
+      if (event.input == KEY_RESIZE) {
         handle_resize();
-      } else if (std::optional<Key> key = keymap_.find(static_cast<int>(input))) {
-        decoder_.feed_key(*key, decoded);
+      } else if (std::optional<Key> key = keymap_.find(static_cast<int>(event.input))) {
+        decoder_.feed_key(*key, decoded, event.arrived);
       } else {
         // A key the PC has no form for is dropped; an Esc before it stays an Esc rather
         // than joining the next character as Alt.
@@ -356,9 +360,13 @@ TerminalDisplay::Drained TerminalDisplay::drain_input(Keyboard& keyboard) {
       }
       continue;
     }
-    decoder_.feed_char(static_cast<char32_t>(input), decoded);
+    decoder_.feed_char(static_cast<char32_t>(event.input), decoded, event.arrived);
   }
-  decoder_.end_of_input(decoded);
+  if (unread_.empty()) {
+    // ncurses gives an Esc only after its own wait for the rest of an escape sequence, so an
+    // Esc with nothing read after it had nothing behind it within the delay.
+    decoder_.end_of_input(decoded);
+  }
   if (showing_too_small_) {
     // Typed blind, so dropped; all but the quit key, which quits here as anywhere else. (Ctrl-C
     // and Ctrl-\ are keys under raw mode, here as everywhere in the program.)
@@ -373,6 +381,55 @@ TerminalDisplay::Drained TerminalDisplay::drain_input(Keyboard& keyboard) {
   }
   drained.keys = static_cast<int>(decoded.size());
   return drained;
+}
+
+int TerminalDisplay::read_waiting_events() {
+  wtimeout(stdscr, 0);
+  int read = 0;
+  while (unread_.size() < kMaxUnreadEvents) {
+    // Stamped before the read: ncurses may wait up to the Esc delay inside it for the rest of
+    // an escape sequence, and the byte it returns was there when the wait began.
+    SteadyClock::time_point arrived = SteadyClock::now();
+    wint_t input = 0;
+    int kind = wget_wch(stdscr, &input);
+    if (kind == ERR) {
+      break;
+    }
+    unread_.push_back(TerminalEvent{kind, input, arrived});
+    ++read;
+  }
+  last_input_look_ = SteadyClock::now();
+  return read;
+}
+
+void TerminalDisplay::read_events_until(SteadyClock::time_point deadline) {
+  for (;;) {
+    read_waiting_events();
+    SteadyClock::time_point now = SteadyClock::now();
+    if (now >= deadline) {
+      return;
+    }
+    if (unread_.size() >= kMaxUnreadEvents) {
+      break;  // the rest stays in the terminal for the next read
+    }
+    auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now);
+    timespec wait{static_cast<time_t>(left.count() / 1'000'000'000),
+                  static_cast<long>(left.count() % 1'000'000'000)};
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    int ready = ppoll(&input, 1, &wait, nullptr);
+    if (ready < 0 && errno == EINTR) {
+      continue;  // a signal: the next read_input notices it
+    }
+    if (ready <= 0) {
+      return;  // the time is up
+    }
+    int waiting = 0;
+    if ((input.revents & POLLIN) == 0 ||
+        (ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0)) {
+      break;  // a terminal that has gone: read_input reports it
+    }
+  }
+  std::this_thread::sleep_until(deadline);
 }
 
 TerminalDisplay::Wake TerminalDisplay::wait_readable(SteadyClock::time_point deadline) {
@@ -429,11 +486,15 @@ void TerminalDisplay::read_input(Keyboard& keyboard, std::chrono::milliseconds t
       if (keyboard.quit_pending()) {
         return;  // F1: the machine's next check ends the run
       }
-      wake = wait_readable(SteadyClock::time_point::max());
+      wake = unread_.empty() ? wait_readable(SteadyClock::time_point::max()) : Wake::kNoInput;
       continue;
     }
     if (drained.keys > 0 || SteadyClock::now() >= deadline) {
       return;
+    }
+    if (!unread_.empty()) {
+      wake = Wake::kNoInput;  // read earlier and not decoded yet: no wait for the terminal
+      continue;
     }
     wake = wait_readable(deadline);
   }
@@ -443,6 +504,9 @@ void TerminalDisplay::idle_step(const TextScreen& screen, Keyboard& keyboard) {
   if (TerminalSignals::end_signal() == 0) {
     SteadyClock::time_point now = SteadyClock::now();
     if (now - last_idle_present_ < kIdlePresentInterval) {
+      if (!finished_ && now - last_input_look_ >= kInputLookInterval) {
+        read_waiting_events();
+      }
       return;
     }
     last_idle_present_ = now;
@@ -458,6 +522,13 @@ void TerminalDisplay::idle_step(const TextScreen& screen, Keyboard& keyboard) {
   }
   // While the terminal is too small this waits for it to grow, or for F1.
   read_input(keyboard, std::chrono::milliseconds(0));
+}
+
+void TerminalDisplay::pause(std::chrono::nanoseconds duration) {
+  if (finished_) {
+    return;
+  }
+  read_events_until(SteadyClock::now() + duration);
 }
 
 void TerminalDisplay::beep() {

@@ -8,6 +8,8 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cwchar>
+#include <deque>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -38,7 +40,8 @@ class TerminalDisplay final : public Display {
 
   void present(const TextScreen& screen) override;
   // Presents at once, unless the previous frame went out less than a frame interval (1/60 s)
-  // ago: then it sleeps out the rest of the interval first, so that every frame is shown for
+  // ago: then it waits out the rest of the interval first, reading the terminal meanwhile
+  // (keys typed during an animation keep their arrival times), so that every frame is shown for
   // at least that long and an animation takes its time on any machine. A frame also counts as
   // the latest lazy present, so idle_step does not show a half-drawn next frame.
   void present_frame(const TextScreen& screen) override;
@@ -50,7 +53,11 @@ class TerminalDisplay final : public Display {
   void read_input(Keyboard& keyboard, std::chrono::milliseconds timeout) override;
   // While the terminal is too small, holds the work as read_input does, but only while the
   // quit trap is armed, so that F1 can end the hold.
+  // Between its lazy presents it also reads what the terminal has waiting, every few
+  // milliseconds, so that keys typed during long work keep their arrival times.
   void idle_step(const TextScreen& screen, Keyboard& keyboard) override;
+  // Reads the terminal as bytes arrive until the time is up; the next read decodes them.
+  void pause(std::chrono::nanoseconds duration) override;
   void beep() override;
   bool has_colour() const override { return depth_ != ColourDepth::kMonochrome; }
 
@@ -73,8 +80,20 @@ class TerminalDisplay final : public Display {
     int events = 0;  // what the terminal delivered: characters, keys, resizes
     int keys = 0;    // BIOS keys that came of it
   };
-  // Takes everything waiting, without blocking.
+  // Takes everything waiting, without blocking, and decodes it with what was read before.
   Drained drain_input(Keyboard& keyboard);
+
+  // The input side's reading ahead: what ncurses delivered, with the moment it was read, kept
+  // until the next drain decodes it (by then the program may have worked on for a while).
+  struct TerminalEvent {
+    int kind = 0;  // OK for a character, KEY_CODE_YES for a named key
+    wint_t input = 0;
+    std::chrono::steady_clock::time_point arrived;
+  };
+  // Reads every event waiting in the terminal, without blocking; returns how many.
+  int read_waiting_events();
+  // Reads events as they arrive until `deadline`, then returns: the frames' and pauses' wait.
+  void read_events_until(std::chrono::steady_clock::time_point deadline);
   enum class Wake {
     kNoInput,      // time-out or signal
     kBytes,        // bytes to read, whether or not they decode to anything
@@ -92,6 +111,8 @@ class TerminalDisplay final : public Display {
   termios saved_termios_{};
   TerminalKeymap keymap_;
   KeyDecoder decoder_;
+  std::deque<TerminalEvent> unread_;  // read, not yet decoded
+  std::chrono::steady_clock::time_point last_input_look_{};
   ColourDepth depth_ = ColourDepth::kMonochrome;
   bool has_alternate_screen_ = false;
   const char* cursor_shape_set_ = nullptr;    // terminfo Ss (DECSCUSR), or null

@@ -206,8 +206,8 @@ std::optional<Key> Console::inkey() {
   return machine_.poll_key();
 }
 
-Key Console::wait_key() {
-  return machine_.wait_key();
+Key Console::wait_key(AltKeysInUse alt_keys_in_use) {
+  return machine_.wait_key(alt_keys_in_use);
 }
 
 void Console::set_quit_trap(bool on) {

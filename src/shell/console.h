@@ -69,9 +69,11 @@ class Console {
 
   void beep();
 
-  // Key poll: a waiting key or nothing. Key wait: blocks for one key.
+  // Key poll: a waiting key or nothing. Key wait: blocks for one key; a caller that has a use
+  // for some Alt keys names them, so that they come whole when they arrive in a burst
+  // (keyboard.h). Everywhere else such a burst is Esc and its character.
   std::optional<Key> inkey();
-  Key wait_key();
+  Key wait_key(AltKeysInUse alt_keys_in_use = {});
 
   // The quit-key trap: while on, F1 ends the program at its next step.
   void set_quit_trap(bool on);

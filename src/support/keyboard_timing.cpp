@@ -16,9 +16,8 @@ void WaitTicks(Machine& machine, int n) {
   }
   // What the wait is for (a row shown highlighted, say) must be on the terminal meanwhile.
   machine.present();
-  Clock& clock = machine.clock();
   for (int k = 0; k < n; ++k) {
-    clock.sleep_until_tick_changes(clock.ticks());
+    machine.wait_for_next_tick();
   }
 }
 

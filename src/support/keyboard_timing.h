@@ -11,7 +11,8 @@ namespace tovmu {
 int KeyPeek(Machine& machine);
 
 // Presents the screen, then waits until the clock tick has changed n times: between n - 1 and
-// n ticks, sleeping, never spinning. n <= 0 returns at once.
+// n ticks, sleeping, never spinning, while the display goes on reading its input. n <= 0
+// returns at once.
 void WaitTicks(Machine& machine, int n);
 
 }  // namespace tovmu

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "editor/editor_alt_keys.h"
 #include "editor/help_window.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
@@ -49,7 +50,7 @@ int main() {
     console.cursor_shape(6, 7);
     console.show_cursor(true);
     for (;;) {
-      tovmu::Key key = console.wait_key();
+      tovmu::Key key = console.wait_key(tovmu::kEditorAltKeys);
       if (key == tovmu::keys::kF1) {
         break;
       }

@@ -56,7 +56,7 @@ int main() {
       Show(screen, keys);
       display.present(screen);
       display.read_input(keyboard, std::chrono::milliseconds(-1));
-      while (std::optional<tovmu::Key> key = keyboard.take()) {
+      while (std::optional<tovmu::Key> key = keyboard.take_as_decoded()) {
         keys.push_back(*key);
         done = done || *key == tovmu::keys::kF1;
       }

@@ -102,6 +102,85 @@ TEST(KeyDecoder, EscapeAloneOrAsAlt) {
   }
 }
 
+// Input with the times the display read it at, in milliseconds; the Esc delay is 25 ms.
+struct Timed {
+  int at_ms;
+  Event event;
+};
+
+std::vector<Key> DecodeTimed(const std::vector<Timed>& events) {
+  KeyDecoder decoder(std::chrono::milliseconds(25));
+  std::vector<Key> out;
+  for (const Timed& timed : events) {
+    KeyDecoder::Time at = KeyDecoder::Time{} + std::chrono::milliseconds(timed.at_ms);
+    if (const char32_t* character = std::get_if<char32_t>(&timed.event)) {
+      decoder.feed_char(*character, out, at);
+    } else if (const Key* key = std::get_if<Key>(&timed.event)) {
+      decoder.feed_key(*key, out, at);
+    } else {
+      decoder.end_of_input(out);
+    }
+  }
+  return out;
+}
+
+// Code, scan and, for an Alt key of a burst, the character it came with.
+std::string ShowWithBursts(const std::vector<Key>& keys) {
+  std::string text = Show(keys);
+  for (Key key : keys) {
+    if (key.from_burst()) {
+      text += " burst ";
+      text += static_cast<char>(key.burst_character);
+    }
+  }
+  return text;
+}
+
+TEST(KeyDecoder, AnEscWhoseNextByteCameLaterThanTheDelayIsEsc) {
+  struct Case {
+    const char* name;
+    std::vector<Timed> events;
+    std::vector<Key> keys;
+  };
+  const Key alt_n = Key::AltFromBurst(Key::Extended(49), 'n');
+  const Key alt_h_shifted = Key::AltFromBurst(Key::Extended(scan::kAltH), 'H');
+  const Case kCases[] = {
+      {"in one burst: Alt, marked", {{0, kEsc}, {0, U'n'}, {0, kEnd}}, {alt_n}},
+      {"just inside the delay", {{100, kEsc}, {124, U'n'}, {124, kEnd}}, {alt_n}},
+      {"at the delay", {{100, kEsc}, {125, U'n'}, {125, kEnd}}, {keys::kEsc, Key::Char('n')}},
+      {"long after", {{0, kEsc}, {400, U'n'}, {400, kEnd}}, {keys::kEsc, Key::Char('n')}},
+      {"the case is kept", {{0, kEsc}, {1, U'H'}, {1, kEnd}}, {alt_h_shifted}},
+      {"Esc, n, Enter in one burst",
+       {{0, kEsc}, {0, U'n'}, {0, U'\r'}, {0, kEnd}},
+       {alt_n, keys::kEnter}},
+      {"each Esc by its own next byte",
+       {{0, kEsc}, {10, kEsc}, {60, U'n'}, {60, kEnd}},
+       {keys::kEsc, keys::kEsc, Key::Char('n')}},
+      {"Esc Tab is back-tab, no burst",
+       {{0, kEsc}, {0, U'\t'}, {0, kEnd}},
+       {Key::Extended(scan::kShiftTab)}},
+      {"Esc then Tab typed apart", {{0, kEsc}, {90, U'\t'}, {90, kEnd}}, {keys::kEsc, keys::kTab}},
+      {"a named key in the burst", {{0, kEsc}, {0, keys::kUp}, {0, kEnd}}, {keys::kEsc, keys::kUp}},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(ShowWithBursts(DecodeTimed(c.events)), ShowWithBursts(c.keys)) << c.name;
+  }
+}
+
+TEST(KeyDecoder, TellsWhenTheHeldEscArrived) {
+  KeyDecoder decoder;
+  std::vector<Key> out;
+  EXPECT_FALSE(decoder.held_escape().has_value());
+  KeyDecoder::Time at = KeyDecoder::Time{} + std::chrono::milliseconds(7);
+  decoder.feed_char(kEsc, out, at);
+  ASSERT_TRUE(decoder.held_escape().has_value());
+  EXPECT_EQ(*decoder.held_escape(), at);
+  EXPECT_TRUE(out.empty());
+  decoder.end_of_input(out);
+  EXPECT_FALSE(decoder.held_escape().has_value());
+  EXPECT_EQ(Show(out), Show({keys::kEsc}));
+}
+
 // The PC numbers keys by their place: the letter rows start at 16, 30 and 44.
 TEST(KeyDecoder, AltLettersFollowTheKeyboardRows) {
   const std::pair<const char*, int> kRows[] = {
