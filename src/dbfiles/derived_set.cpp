@@ -63,10 +63,15 @@ std::string PrefixOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// A set without a marker is whole, and is not waited for: another copy that holds its lock is
+// building it and leaves no marker behind when it is done.
 DerivedSetRepair RepairBase(const std::string& base, std::string_view shown_name,
                             const std::function<void()>& step) {
-  SetLock lock;
   DerivedSetRepair result;
+  if (!HasSetMarker(base)) {
+    return result;
+  }
+  SetLock lock;
   result.status = lock.take(base, step);
   if (!result.status.ok()) {
     return result;

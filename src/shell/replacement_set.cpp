@@ -21,6 +21,8 @@ namespace tovmu {
 namespace {
 
 constexpr std::string_view kHeader = "tovmu replacement set 2\n";
+// The markers of earlier versions, which recorded no identities and used fixed kept names.
+constexpr std::string_view kEarlierHeader = "tovmu replacement set\n";
 constexpr std::string_view kPreparing = "preparing ";
 constexpr std::string_view kInstalling = "installing";
 constexpr std::string_view kRestoring = "restoring ";
@@ -734,6 +736,12 @@ SetRepair RepairReplacementSet(const SetNames& names) {
     SyncDirectoryOf(path);
   };
   if (parsed.form == MarkerForm::kForeign) {
+    if (bytes.starts_with(kEarlierHeader)) {
+      return Refused(base, path,
+                     "was left by an earlier version of tovmu, whose markers name no file "
+                     "identities and are not acted on; once the files are checked, remove it "
+                     "and rebuild them");
+    }
     return Refused(base, path, "is not a marker of this program's own");
   }
   if (parsed.form == MarkerForm::kTorn) {
