@@ -26,6 +26,11 @@ std::string Report(const SetRepair& repair, std::string_view shown_name) {
     case SetRepair::Outcome::kNothingToDo:
       return {};
     case SetRepair::Outcome::kCompleted:
+      if (!repair.half_replaced) {
+        return subject +
+               " were about to be replaced by a run that stopped before its first rename; the "
+               "new ones, complete, are now in place.";
+      }
       return subject +
              " were left half replaced by a run that stopped; the new ones are now in place.";
     case SetRepair::Outcome::kRestored:
@@ -47,15 +52,6 @@ std::string Report(const SetRepair& repair, std::string_view shown_name) {
              "instead.";
   }
   return {};
-}
-
-// A set's base as the stopped run may have named it, against a catalogued database's.
-bool SameBase(const std::string& a, const std::string& b) {
-  std::string x = ResolvePathToCreate(NativeName(a));
-  std::string y = ResolvePathToCreate(NativeName(b));
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(),
-                                            [&](char p, char q) { return lower(p) == lower(q); });
 }
 
 std::string PrefixOf(const std::string& path) {
@@ -121,8 +117,10 @@ std::vector<DerivedSetRepair> repair_all_derived_sets(const Catalogue& catalogue
   }
   for (const std::string& prefix : prefixes) {
     for (const std::string& base : SetMarkersIn(prefix)) {
+      // The marker a catalogued database's repair looked at already; a marker of another
+      // spelling of the same name is a set of its own and is repaired as one.
       bool catalogued = std::any_of(bases.begin(), bases.end(), [&](const std::string& known) {
-        return SameBase(known, base);
+        return SetMarkerPathFor(known) == SetMarkerPathFor(base);
       });
       if (!catalogued) {
         keep(RepairBase(base, base + " (no database in the catalogue uses them)", step));

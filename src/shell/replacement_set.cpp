@@ -770,6 +770,9 @@ SetRepair RepairReplacementSet(const SetNames& names) {
   bool can_complete = CanComplete(parsed.files);
   std::string failure;
   if (parsed.state == kInstalling && can_complete) {
+    repair.half_replaced =
+        std::any_of(parsed.files.begin(), parsed.files.end(),
+                    [](const SetFile& file) { return Holds(file.target, file.new_file); });
     if (CompleteRenames(parsed.files, failure)) {
       remove_marker();
       repair.outcome = SetRepair::Outcome::kCompleted;

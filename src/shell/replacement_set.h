@@ -68,6 +68,8 @@ struct SetRepair {
   Outcome outcome = Outcome::kNothingToDo;
   std::string cause;  // why the stopped run failed, as it recorded it (may be empty)
   std::string file;   // kCompletedInsteadOfPutBack: the kept name that failed the check
+  // kCompleted: some of the renames had been done (otherwise the run stopped before its first).
+  bool half_replaced = false;
   FileStatus status;  // a repair that could not be done; its marker stays for the next try
 };
 

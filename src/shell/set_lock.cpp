@@ -31,7 +31,13 @@ std::string SetLockPathFor(std::string_view base) {
   std::string where = ResolvePathToCreate(native);
   std::size_t slash = where.rfind('/');
   std::string prefix = slash == std::string::npos ? std::string() : where.substr(0, slash + 1);
-  return prefix + "." + LastPartOf(native) + std::string(kLockEnding);
+  // The name in lower case: files are found ignoring case, so two configurations that spell
+  // a database's name differently reach the same files, and must reach the same lock.
+  std::string last = LastPartOf(native);
+  for (char& c : last) {
+    c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  }
+  return prefix + "." + last + std::string(kLockEnding);
 }
 
 SetLock::~SetLock() {

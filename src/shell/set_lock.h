@@ -2,7 +2,8 @@
 // (replacement_set.h), whichever configuration file led it there: two configurations that list
 // one database (two nodes of one board) share its derived files, and each holds only its own
 // configuration lock (configuration_lock.h). An advisory flock on a lock file beside the set's
-// marker, "." + the base's last part + ".tovmu-lock"; the kernel gives it back however the
+// marker, "." + the base's last part in lower case (A-Z) + ".tovmu-lock", so that two spellings
+// of one name (found ignoring case) share it; the kernel gives it back however the
 // process ends. The lock file is created when missing and never removed: removing it would let
 // two processes lock two files.
 //

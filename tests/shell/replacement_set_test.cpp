@@ -31,7 +31,7 @@ using testing::ScratchDirectory;
 
 const std::vector<std::string> kNames = {"PROD.dat", "PROD.idx", "PROD.inx"};
 constexpr std::array<std::string_view, 3> kEndings = {".dat", ".idx", ".inx"};
-constexpr const char* kLockName = ".PROD.tovmu-lock";
+constexpr const char* kLockName = ".prod.tovmu-lock";
 constexpr const char* kMarkerName = ".PROD.tovmu-set";
 
 // The names in the directory, the set's lock file left out: it stays once a set was locked.
@@ -225,6 +225,25 @@ TEST(ReplacementSetTest, KilledBetweenRenamesIsFinishedByTheRepair) {
   SetRepair repair = Repair();
   EXPECT_TRUE(repair.status.ok()) << repair.status.cause;
   EXPECT_EQ(repair.outcome, SetRepair::Outcome::kCompleted);
+  EXPECT_TRUE(repair.half_replaced);
+  EXPECT_EQ(SetOnDisk(dir), kNew);
+  EXPECT_EQ(NamesIn(dir.path()), kOnlyTheSet);
+}
+
+// Killed after the marker said installing but before the first rename: finished all the
+// same, and told as a set not yet half replaced.
+TEST(ReplacementSetTest, KilledBeforeTheFirstRenameIsFinishedAndToldSo) {
+  ScratchDirectory dir;
+  WriteOldSet(dir);
+  RunKilledChild([] {
+    ScopedRenameStep step({{1, RenameAction::kKill}});
+    InstallNewSet();
+  });
+  EXPECT_EQ(SetOnDisk(dir), kOld);
+  SetRepair repair = Repair();
+  EXPECT_TRUE(repair.status.ok()) << repair.status.cause;
+  EXPECT_EQ(repair.outcome, SetRepair::Outcome::kCompleted);
+  EXPECT_FALSE(repair.half_replaced);
   EXPECT_EQ(SetOnDisk(dir), kNew);
   EXPECT_EQ(NamesIn(dir.path()), kOnlyTheSet);
 }

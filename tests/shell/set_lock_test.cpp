@@ -61,8 +61,8 @@ TEST(SetLockTest, TakenBesideTheSetsMarkerAndGivenBack) {
   ASSERT_TRUE(lock.take("DATA\\PROD").ok());
   EXPECT_TRUE(lock.held());
   EXPECT_EQ(lock.base(), "DATA/PROD");
-  EXPECT_EQ(lock.path(), "Data/.PROD.tovmu-lock");
-  EXPECT_TRUE(std::filesystem::is_regular_file("Data/.PROD.tovmu-lock"));
+  EXPECT_EQ(lock.path(), "Data/.prod.tovmu-lock");
+  EXPECT_TRUE(std::filesystem::is_regular_file("Data/.prod.tovmu-lock"));
   lock.release();
   EXPECT_FALSE(lock.held());
 }
@@ -80,7 +80,7 @@ TEST(SetLockTest, AHeldLockIsWaitedForABoundedTime) {
     EXPECT_FALSE(status.ok());
     EXPECT_FALSE(lock.held());
     EXPECT_EQ(status.cause,
-              "cannot lock .PROD.tovmu-lock: another copy of tovmu held it for 1 second; "
+              "cannot lock .prod.tovmu-lock: another copy of tovmu held it for 1 second; "
               "nothing was changed");
     EXPECT_GT(looks, 3);
     EXPECT_THROW(lock.take(
@@ -92,6 +92,16 @@ TEST(SetLockTest, AHeldLockIsWaitedForABoundedTime) {
   EXPECT_TRUE(lock.take("PROD", {}, 0ms).ok()) << "free again once the holder has gone";
 }
 
+// Names are found ignoring case, so "prod" and "PROD" are one set's files, and one lock.
+TEST(SetLockTest, TwoSpellingsOfOneNameShareTheLock) {
+  ScratchDirectory dir;
+  HoldingChild holder;
+  SetLock lock;
+  EXPECT_FALSE(lock.take("Prod", {}, 0ms).ok());
+  EXPECT_FALSE(lock.take("prod", {}, 0ms).ok());
+  EXPECT_TRUE(lock.take("OTHER", {}, 0ms).ok());
+}
+
 // A FIFO at the lock's name must not hang the program, a link must not be followed (nor its
 // target created), a directory is no lock file: each is refused at once.
 TEST(SetLockTest, AnythingButARegularFileAtTheLockIsRefusedAtOnce) {
@@ -101,12 +111,12 @@ TEST(SetLockTest, AnythingButARegularFileAtTheLockIsRefusedAtOnce) {
     const char* cause_part;
   };
   const Case kCases[] = {
-      {"a FIFO", [] { ASSERT_EQ(::mkfifo(".PROD.tovmu-lock", 0644), 0); },
+      {"a FIFO", [] { ASSERT_EQ(::mkfifo(".prod.tovmu-lock", 0644), 0); },
        "it is not a regular file"},
-      {"a link", [] { std::filesystem::create_symlink("elsewhere", ".PROD.tovmu-lock"); },
-       ".PROD.tovmu-lock"},
-      {"a directory", [] { std::filesystem::create_directory(".PROD.tovmu-lock"); },
-       ".PROD.tovmu-lock"},
+      {"a link", [] { std::filesystem::create_symlink("elsewhere", ".prod.tovmu-lock"); },
+       ".prod.tovmu-lock"},
+      {"a directory", [] { std::filesystem::create_directory(".prod.tovmu-lock"); },
+       ".prod.tovmu-lock"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
