@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <sstream>
@@ -14,10 +15,12 @@
 
 #include "app/batch_check.h"
 #include "app/batch_reindex.h"
+#include "app/batch_signals.h"
 #include "dbfiles/rebuild_pending.h"
 #include "harness/batch_fixture.h"
 #include "harness/headless_program.h"
 #include "harness/scoped_rename_step.h"
+#include "shell/set_lock.h"
 
 namespace tovmu {
 namespace {
@@ -250,6 +253,51 @@ TEST_F(InterruptedSetTest, AReindexAlsoRebuildsADatabaseWhoseRebuildIsPending) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "Tools: 200 lines indexed\nPAINT.V2: 200 lines indexed\n");
   EXPECT_FALSE(rebuild_pending("Tools"));
+}
+
+// Another node holds the set's lock for longer than this run will wait: SIGTERM during the
+// wait ends the run at once with 143, as everywhere else, and nothing is changed.
+TEST_F(InterruptedSetTest, SigtermWhileWaitingForTheSetsLockEndsTheRun) {
+  DerivedBytes old_prod = ReadDerived(dir_, databases_[0]);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    SetLock lock;
+    char byte = lock.take("PROD", {}, std::chrono::milliseconds(0)).ok() ? 'y' : 'n';
+    (void)!::write(ready[1], &byte, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ASSERT_EQ(byte, 'y');
+  pid_t parent = ::getpid();
+  pid_t sender = ::fork();
+  ASSERT_GE(sender, 0);
+  if (sender == 0) {
+    ::usleep(300 * 1000);
+    ::kill(parent, SIGTERM);
+    ::_exit(0);
+  }
+  Outcome run;
+  auto started = std::chrono::steady_clock::now();
+  {
+    BatchSignals signals;
+    run = Reindex({"PROD"});
+  }
+  auto took = std::chrono::steady_clock::now() - started;
+  ::waitpid(sender, nullptr, 0);
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_EQ(run.status, 128 + SIGTERM);
+  EXPECT_EQ(run.err,
+            "tovmu: ended by signal SIGTERM; the database being rebuilt was left as it was\n");
+  EXPECT_LT(took, std::chrono::seconds(10)) << "ended during the wait, not after it";
+  EXPECT_EQ(ReadDerived(dir_, databases_[0]), old_prod);
 }
 
 // Two nodes of one board: two configuration files list the same database, and their
