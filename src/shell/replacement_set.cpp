@@ -782,6 +782,8 @@ SetRepair RepairReplacementSet(const SetNames& names) {
     repair.cause = failure;
     RewriteMarkerForRepair(path, Describe(parsed.files, kRestoring, failure));
     parsed.state = kRestoring;
+  } else if (parsed.state == kInstalling) {
+    repair.cause = "the new files were no longer all there";
   }
   if (can_put_back) {
     std::string put_back_failure;
