@@ -23,6 +23,7 @@
 #include "app/progress_line.h"
 #include "catalogue/configuration_file.h"
 #include "dbfiles/derived_files.h"
+#include "dbfiles/derived_set.h"
 #include "shell/file_path.h"
 #include "shell/text_input_file.h"
 
@@ -367,9 +368,13 @@ int RunCheck(const std::string& config_path, const BatchStreams& io, int workers
       progress.start(entry.database_name);
       DatabaseCheck check = jobs.wait_for(i, [&progress](int lines) { progress.update(lines); });
       progress.clear();
-      io.out << entry.database_name << ": " << DescribeCheck(check) << "\n";
+      // A marker beside the set: whatever the files hold now, a run stopped while it replaced
+      // them, and the operator must hear of that and of the run that repairs them.
+      std::string interrupted = interrupted_set_note(entry.database_name, config_path);
+      io.out << entry.database_name << ": "
+             << (interrupted.empty() ? DescribeCheck(check) : interrupted) << "\n";
       io.out.flush();
-      if (!check.up_to_date()) {
+      if (!check.up_to_date() || !interrupted.empty()) {
         status = exit_status::kFailure;
       }
     }

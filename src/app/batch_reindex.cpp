@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -14,7 +15,9 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/configuration_file.h"
 #include "dbfiles/derived_files.h"
+#include "dbfiles/derived_set.h"
 #include "dbfiles/index_builder.h"
+#include "dbfiles/rebuild_pending.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
@@ -158,6 +161,23 @@ int ReindexUnderLock(const std::string& config_path, const std::vector<std::stri
   ProgressLine progress(io.err, io.show_progress);
   int status = exit_status::kSuccess;
   try {
+    // Every set a stopped run left half replaced is made whole first, the named ones or not,
+    // so that no run leaves a mixed set behind it unseen.
+    for (const DerivedSetRepair& repair : repair_all_derived_sets(catalogue, StopIfSignalled)) {
+      io.out.flush();
+      io.err << kReportPrefix << (repair.status.ok() ? repair.report : repair.status.cause) << "\n";
+      io.err.flush();
+      if (!repair.status.ok()) {
+        status = exit_status::kFailure;
+      }
+    }
+    // A data file saved by a run that was stopped before its rebuild is rebuilt too.
+    for (int i = 1; i <= catalogue.database_count; ++i) {
+      if (rebuild_pending(catalogue.entry(i).database_name) &&
+          std::find(selected.begin(), selected.end(), i) == selected.end()) {
+        selected.insert(std::upper_bound(selected.begin(), selected.end(), i), i);
+      }
+    }
     for (int number : selected) {
       if (!ReindexOne(catalogue.entry(number), config_path, io, progress)) {
         status = exit_status::kFailure;

@@ -5,6 +5,8 @@
 
 #include "catalogue/configuration_file.h"
 #include "dbfiles/derived_set.h"
+#include "dbfiles/index_builder.h"
+#include "dbfiles/rebuild_pending.h"
 #include "shell/configuration_lock.h"
 #include "shell/frame.h"
 #include "shell/input_field.h"
@@ -52,19 +54,32 @@ void run_locked(Session& session, Catalogue& catalogue, const std::function<void
   operation();
 }
 
-void repair_derived_sets(Session& session, const Catalogue& catalogue) {
+void repair_derived_sets(Session& session, Catalogue& catalogue) {
   ConfigurationLock lock;
   if (lock.try_lock(session.config_path) != ConfigurationLock::Attempt::kTaken) {
     return;
   }
-  for (int i = 1; i <= catalogue.database_count; ++i) {
-    DerivedSetRepair repair = repair_derived_set(catalogue.entry(i).database_name);
+  Console& console = session.console;
+  for (const DerivedSetRepair& repair :
+       repair_all_derived_sets(catalogue, [&console] { console.machine().step(); })) {
     if (!repair.status.ok()) {
-      ShowMessage(session, {"The index files of " + catalogue.entry(i).database_name +
-                                " were left half replaced and cannot be repaired yet:",
+      ShowMessage(session, {"A set of index files was left half replaced and cannot be "
+                            "repaired yet:",
                             repair.status.cause});
-    } else if (!repair.report.empty()) {
+    } else {
       ShowMessage(session, {repair.report});
+    }
+  }
+  // A data file saved by a run that was stopped before it rebuilt the index files: the build
+  // it did not do is done now.
+  for (int i = 1; i <= catalogue.database_count; ++i) {
+    const std::string& name = catalogue.entry(i).database_name;
+    if (rebuild_pending(name)) {
+      ShowMessage(session, {"A run that was saving the data file of " + name +
+                            " was stopped before it rebuilt the index files; they are rebuilt "
+                            "now from the data file as it is."});
+      session.current_database = i;
+      build_index_files(session, catalogue);
     }
   }
 }

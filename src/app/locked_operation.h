@@ -19,8 +19,10 @@ namespace tovmu {
 void run_locked(Session& session, Catalogue& catalogue, const std::function<void()>& operation);
 
 // At start-up, once the catalogue is read: finishes or puts back any set of derived files that
-// a stopped run left half replaced, and tells the operator what was done. Another copy that
-// holds the lock is working on those files, so then nothing is touched.
-void repair_derived_sets(Session& session, const Catalogue& catalogue);
+// a stopped run left half replaced (the catalogue's, and any other whose marker stands beside
+// them), tells the operator what was done, and rebuilds the index files of a database whose
+// data file a stopped run saved without rebuilding them. Another copy that holds the lock is
+// working on those files, so then nothing is touched.
+void repair_derived_sets(Session& session, Catalogue& catalogue);
 
 }  // namespace tovmu

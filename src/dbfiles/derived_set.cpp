@@ -1,39 +1,148 @@
-// The derived files' set on disk: the set's base is the files' base name, and a repair is told
-// to the operator with the database's name.
+// The derived files' set on disk: the set's base is the files' base name, its endings the three
+// of the derived files, and a repair is told to the operator with the database's name.
 #include "dbfiles/derived_set.h"
 
+#include <algorithm>
+#include <array>
+
 #include "dbfiles/derived_files.h"
+#include "shell/file_path.h"
 #include "shell/replacement_set.h"
 
 namespace tovmu {
+namespace {
 
-DerivedSetRepair repair_derived_set(std::string_view database_name) {
-  SetRepair repair = RepairReplacementSet(DerivedBaseName(database_name));
-  DerivedSetRepair result;
-  result.status = repair.status;
-  std::string name = database_name.empty() ? std::string("(no name)") : std::string(database_name);
+constexpr std::array<std::string_view, 3> kEndings = {".dat", ".idx", ".inx"};
+
+std::string Subject(std::string_view shown_name) {
+  return "The index files of " +
+         (shown_name.empty() ? std::string("(no name)") : std::string(shown_name));
+}
+
+std::string Report(const SetRepair& repair, std::string_view shown_name) {
+  std::string subject = Subject(shown_name);
+  std::string cause = repair.cause.empty() ? std::string() : " (" + repair.cause + ")";
   switch (repair.outcome) {
     case SetRepair::Outcome::kNothingToDo:
-      break;
+      return {};
     case SetRepair::Outcome::kCompleted:
-      result.repaired = true;
-      result.report = "The index files of " + name +
-                      " were left half replaced by a run that stopped; the new ones are now in "
-                      "place.";
-      break;
+      if (!repair.half_replaced) {
+        return subject +
+               " were about to be replaced by a run that stopped before its first rename; the "
+               "new ones, complete, are now in place.";
+      }
+      return subject +
+             " were left half replaced by a run that stopped; the new ones are now in place.";
     case SetRepair::Outcome::kRestored:
-      result.repaired = true;
-      result.report = "The index files of " + name + " could not be replaced" +
-                      (repair.cause.empty() ? std::string() : " (" + repair.cause + ")") +
-                      "; the old ones were put back.";
-      break;
+      return subject + " could not be replaced" + cause + "; the old ones were put back.";
+    case SetRepair::Outcome::kNotStarted:
+      return subject +
+             " were not replaced: a run was stopped before it replaced any of them; the old "
+             "ones are in place.";
+    case SetRepair::Outcome::kTornMarker:
+      return subject +
+             " were not replaced: a run was stopped while it wrote its marker, before it "
+             "touched any of them; the old ones are in place.";
+    case SetRepair::Outcome::kCompletedInsteadOfPutBack:
+      return subject +
+             (repair.cause.empty() ? std::string(" were left half replaced by a run that stopped")
+                                   : " could not be replaced" + cause) +
+             ", and the old ones could not be put back safely: " + repair.file +
+             " is no longer the copy that was kept; the new ones, complete, are now in place "
+             "instead.";
   }
+  return {};
+}
+
+std::string PrefixOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A set without a marker is whole, and is not waited for: another copy that holds its lock is
+// building it and leaves no marker behind when it is done.
+DerivedSetRepair RepairBase(const std::string& base, std::string_view shown_name,
+                            const std::function<void()>& step) {
+  DerivedSetRepair result;
+  if (!HasSetMarker(base)) {
+    return result;
+  }
+  SetLock lock;
+  result.status = lock.take(base, step);
+  if (!result.status.ok()) {
+    return result;
+  }
+  return repair_locked_derived_set(lock, shown_name);
+}
+
+}  // namespace
+
+FileStatus lock_derived_set(SetLock& lock, std::string_view database_name,
+                            const std::function<void()>& step) {
+  return lock.take(DerivedBaseName(database_name), step);
+}
+
+DerivedSetRepair repair_locked_derived_set(const SetLock& lock, std::string_view shown_name) {
+  SetRepair repair = RepairReplacementSet(SetNames{lock, kEndings});
+  DerivedSetRepair result;
+  result.status = repair.status;
+  result.report = Report(repair, shown_name);
+  result.repaired = !result.report.empty();
   return result;
 }
 
-FileStatus install_derived_set(std::span<ReplacementFile* const> files,
-                               std::string_view database_name) {
-  return InstallAsSet(files, DerivedBaseName(database_name));
+DerivedSetRepair repair_derived_set(std::string_view database_name,
+                                    const std::function<void()>& step) {
+  return RepairBase(DerivedBaseName(database_name), database_name, step);
+}
+
+std::vector<DerivedSetRepair> repair_all_derived_sets(const Catalogue& catalogue,
+                                                      const std::function<void()>& step) {
+  std::vector<DerivedSetRepair> done;
+  auto keep = [&done](DerivedSetRepair repair) {
+    if (!repair.status.ok() || repair.repaired) {
+      done.push_back(std::move(repair));
+    }
+  };
+  std::vector<std::string> bases;
+  std::vector<std::string> prefixes = {std::string()};
+  for (int i = 1; i <= catalogue.database_count; ++i) {
+    const std::string& name = catalogue.entry(i).database_name;
+    bases.push_back(DerivedBaseName(name));
+    keep(repair_derived_set(name, step));
+    std::string prefix = PrefixOf(ResolvePathToCreate(NativeName(bases.back())));
+    if (std::find(prefixes.begin(), prefixes.end(), prefix) == prefixes.end()) {
+      prefixes.push_back(prefix);
+    }
+  }
+  for (const std::string& prefix : prefixes) {
+    for (const std::string& base : SetMarkersIn(prefix)) {
+      // The marker a catalogued database's repair looked at already; a marker of another
+      // spelling of the same name is a set of its own and is repaired as one.
+      bool catalogued = std::any_of(bases.begin(), bases.end(), [&](const std::string& known) {
+        return SetMarkerPathFor(known) == SetMarkerPathFor(base);
+      });
+      if (!catalogued) {
+        keep(RepairBase(base, base + " (no database in the catalogue uses them)", step));
+      }
+    }
+  }
+  return done;
+}
+
+FileStatus install_derived_set(std::span<ReplacementFile* const> files, const SetLock& lock) {
+  return InstallAsSet(files, SetNames{lock, kEndings});
+}
+
+std::string interrupted_set_note(std::string_view database_name, std::string_view config_path) {
+  if (!HasSetMarker(DerivedBaseName(database_name))) {
+    return {};
+  }
+  DerivedFileNames names = DerivedFileNamesOf(database_name);
+  return "interrupted: a run was stopped while it replaced " + names.records + ", " +
+         names.primary_index + " and " + names.secondary_index + "; \"tovmu --reindex " +
+         std::string(config_path) + "\" or the next start of tovmu " + std::string(config_path) +
+         " repairs them";
 }
 
 }  // namespace tovmu

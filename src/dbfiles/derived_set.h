@@ -1,14 +1,19 @@
 // The three derived files of a database replaced and repaired as one set, so the door never
 // reads a new record file beside an old index. How a set is replaced and what a stopped run
-// leaves are shell/replacement_set.h's; the files' names and layout are derived_files.h's.
+// leaves are shell/replacement_set.h's, its lock shell/set_lock.h's; the files' names and
+// layout are derived_files.h's. A data file saved but not yet indexed is rebuild_pending.h's.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "catalogue/catalogue.h"
 #include "shell/file_error.h"
 #include "shell/replacement_file.h"
+#include "shell/set_lock.h"
 
 namespace tovmu {
 
@@ -18,16 +23,35 @@ struct DerivedSetRepair {
   FileStatus status;      // a repair that could not be done; it is tried again next time
 };
 
-// Finds out whether a run stopped while it replaced the derived files of the database (by its
-// `database_name`, as the catalogue holds it) and makes the set whole again: the renames are
-// finished when the run was stopped between them, the old files are put back when a rename
-// had failed. To be called at start-up for every database and before the set is written; the
-// caller holds the configuration lock.
-DerivedSetRepair repair_derived_set(std::string_view database_name);
+// Takes the set lock of the database's derived files (by its `database_name`, as the catalogue
+// holds it), waiting a bounded time for another copy of the program (SetLock::take).
+FileStatus lock_derived_set(SetLock& lock, std::string_view database_name,
+                            const std::function<void()>& step = {});
 
-// Installs the three finished files (records, primary index, secondary index) as the set of
-// the database. A failure's cause says whether the old files were kept.
-FileStatus install_derived_set(std::span<ReplacementFile* const> files,
-                               std::string_view database_name);
+// Finds out whether a run stopped while it replaced the derived files of the set that `lock`
+// holds and makes the set whole again: the renames are finished when the run was stopped
+// between them, the old files are put back when a rename had failed. `shown_name` is the
+// database's name in the report. Called before the set is written.
+DerivedSetRepair repair_locked_derived_set(const SetLock& lock, std::string_view shown_name);
+
+// The same under a lock of its own, taken and given back here.
+DerivedSetRepair repair_derived_set(std::string_view database_name,
+                                    const std::function<void()>& step = {});
+
+// The repair of every set a stopped run may have left: those of the catalogue's databases,
+// then those whose marker stands in the current directory or in a directory of one of the
+// catalogue's databases without belonging to any of them (the add-database wizard builds a new
+// database's files before the catalogue names it). Only the repairs that did or found
+// something come back, in that order. The caller holds the configuration lock.
+std::vector<DerivedSetRepair> repair_all_derived_sets(const Catalogue& catalogue,
+                                                      const std::function<void()>& step = {});
+
+// Installs the three finished files (records, primary index, secondary index) as the set that
+// `lock` holds. A failure's cause says whether the old files were kept.
+FileStatus install_derived_set(std::span<ReplacementFile* const> files, const SetLock& lock);
+
+// What --check says of a database whose set carries a marker: interrupted, and the run that
+// repairs it; empty when there is no marker.
+std::string interrupted_set_note(std::string_view database_name, std::string_view config_path);
 
 }  // namespace tovmu

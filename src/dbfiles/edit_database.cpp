@@ -6,6 +6,7 @@
 #include "dbfiles/data_file_lines.h"
 #include "dbfiles/derived_files.h"
 #include "dbfiles/index_builder.h"
+#include "dbfiles/rebuild_pending.h"
 #include "shell/frame.h"
 #include "shell/input_field.h"
 #include "shell/number_format.h"
@@ -132,7 +133,11 @@ void edit_database(Session& session, Catalogue& catalogue, DirectVideo& video, E
     session.console.colour(colours::kLightCyan, colours::kBlue);
     SortStrings(state.lines.elements(), 1, state.lines.capacity(), 0);
   }
+  // Written before the data file is replaced, removed by the build: a run stopped in between
+  // leaves it, and the next run rebuilds the stale index files (rebuild_pending.h).
+  RebuildNote note(catalogue.entry(choice).database_name);
   Save(session, state.lines, path);
+  note.keep();
   build_index_files(session, catalogue);
 }
 

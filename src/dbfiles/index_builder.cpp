@@ -7,8 +7,10 @@
 #include "catalogue/configuration_file.h"
 #include "dbfiles/derived_files.h"
 #include "dbfiles/derived_set.h"
+#include "dbfiles/rebuild_pending.h"
 #include "shell/frame.h"
 #include "shell/replacement_file.h"
+#include "shell/set_lock.h"
 #include "shell/text_input_file.h"
 
 namespace tovmu {
@@ -124,6 +126,13 @@ void ShowCompletion(Session& session, const Catalogue& catalogue, int sharing) {
 
 BuildOutcome write_derived_files(Session& session, const CatalogueEntry& entry) {
   Console& console = session.console;
+  // One build of the set at a time, whichever configuration led here: the lock is held from
+  // before the data file is read, through the repair and the removal of stale temporary files
+  // (in create), to the last rename.
+  SetLock set_lock;
+  session.errors.check(
+      lock_derived_set(set_lock, entry.database_name, [&console] { console.machine().step(); }),
+      error_location::kInstallDerivedFiles);
   TextInputFile data;
   FileStatus opened = data.open(DataFileName(entry.database_name));
   if (opened.error == error_number::kFileNotFound) {
@@ -135,8 +144,8 @@ BuildOutcome write_derived_files(Session& session, const CatalogueEntry& entry) 
 
   // A set that an earlier run left half replaced is made whole first, so this build starts
   // from one set and its temporary files are not taken for stale ones.
-  session.errors.check(repair_derived_set(entry.database_name).status,
-                       error_location::kInstallDerivedFiles);
+  DerivedSetRepair repair = repair_locked_derived_set(set_lock, entry.database_name);
+  session.errors.check(repair.status, error_location::kInstallDerivedFiles);
   DerivedFileNames names = DerivedFileNamesOf(entry.database_name);
   DerivedFiles files;
   for (auto [file, name] : {std::pair{&files.records, &names.records},
@@ -183,8 +192,9 @@ BuildOutcome write_derived_files(Session& session, const CatalogueEntry& entry) 
   for (ReplacementFile* file : all) {
     CheckKeepingOldFiles(session, file->finish(), error_location::kWriteDerivedFiles);
   }
-  session.errors.check(install_derived_set(all, entry.database_name),
-                       error_location::kInstallDerivedFiles);
+  session.errors.check(install_derived_set(all, set_lock), error_location::kInstallDerivedFiles);
+  // The set now holds the data file as it is: a save's note that it was stale goes.
+  clear_rebuild_pending(entry.database_name);
   return BuildOutcome::kBuilt;
 }
 

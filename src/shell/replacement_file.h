@@ -7,7 +7,8 @@
 // The temporary file is named "." + the target's name + "." + six letters or digits. Such a
 // file is what a killed run leaves behind; create() removes those of its own target, which is
 // safe only while no other copy of the program writes that target: the caller holds the
-// configuration lock (configuration_lock.h).
+// configuration lock (configuration_lock.h), and for the files of a set, which two
+// configurations may share, the set's own lock too (set_lock.h).
 #pragma once
 
 #include <functional>

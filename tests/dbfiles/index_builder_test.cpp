@@ -50,10 +50,14 @@ std::string Records(const std::vector<std::string>& lines) {
   return out;
 }
 
+// The names in the directory, sorted; the set's lock file, which stays once a build has run,
+// left out.
 std::vector<std::string> FilesIn(const ScratchDirectory& dir) {
   std::vector<std::string> names;
   for (const auto& item : std::filesystem::directory_iterator(dir.path())) {
-    names.push_back(item.path().filename().string());
+    if (!item.path().filename().string().ends_with(".tovmu-lock")) {
+      names.push_back(item.path().filename().string());
+    }
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -428,7 +432,9 @@ TEST(IndexBuilderRepairTest, RepairFindsTheSetInADirectoryNamedInAnotherCase) {
   EXPECT_EQ(dir.read("Data/prod.inx"), "EFG");
   std::vector<std::string> names;
   for (const auto& item : std::filesystem::directory_iterator(dir.path() / "Data")) {
-    names.push_back(item.path().filename().string());
+    if (!item.path().filename().string().ends_with(".tovmu-lock")) {
+      names.push_back(item.path().filename().string());
+    }
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"prod.dat", "prod.idx", "prod.inx", "prod.txt"}));

@@ -231,10 +231,10 @@ TEST(BatchProcessTest, FullDiskDuringOneDatabaseKeepsItsOldFilesAndTheNextIsRebu
     left.push_back(item.path().filename().string());
   }
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left,
-            (std::vector<std::string>{".t.cfg.lock", "BIG.TXT", "BIG.dat", "BIG.idx", "BIG.inx",
-                                      "SMALL.TXT", "SMALL.dat", "SMALL.idx", "SMALL.inx", "t.cfg"}))
-      << "no temporary file is left on the disk, only the lock's own";
+  EXPECT_EQ(left, (std::vector<std::string>{".big.tovmu-lock", ".small.tovmu-lock", ".t.cfg.lock",
+                                            "BIG.TXT", "BIG.dat", "BIG.idx", "BIG.inx", "SMALL.TXT",
+                                            "SMALL.dat", "SMALL.idx", "SMALL.inx", "t.cfg"}))
+      << "no temporary file is left on the disk, only the locks' own";
   std::filesystem::current_path(scratch.path());
 }
 

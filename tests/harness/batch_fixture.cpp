@@ -84,9 +84,9 @@ std::vector<std::string> FilesIn(const ScratchDirectory& dir) {
   std::vector<std::string> names;
   for (const auto& item : std::filesystem::directory_iterator(dir.path())) {
     std::string name = item.path().filename().string();
-    // The configuration lock's file stays once any locked operation has run; it is not one of
-    // the files the door reads.
-    if (!name.ends_with(".cfg.lock")) {
+    // The configuration lock's file and the sets' lock files stay once any locked operation
+    // has run; they are not among the files the door reads.
+    if (!name.ends_with(".cfg.lock") && !name.ends_with(".tovmu-lock")) {
       names.push_back(name);
     }
   }

@@ -38,7 +38,8 @@ void RemoveDerived(const ScratchDirectory& dir, const FixtureDatabase& database)
 DerivedBytes BuildThroughMenu(const ScratchDirectory& dir,
                               const std::vector<FixtureDatabase>& databases, int number);
 
-// The names in the directory, sorted; the configuration lock's file left out.
+// The names in the directory, sorted; the configuration lock's and the sets' lock files left
+// out.
 std::vector<std::string> FilesIn(const ScratchDirectory& dir);
 
 }  // namespace tovmu::testing

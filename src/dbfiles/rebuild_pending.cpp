@@ -1,0 +1,88 @@
+// Writing, finding and removing the rebuild note; what it is for is in rebuild_pending.h.
+#include "dbfiles/rebuild_pending.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "dbfiles/derived_files.h"
+#include "shell/file_path.h"
+
+namespace tovmu {
+namespace {
+
+constexpr std::string_view kEnding = ".tovmu-rebuild";
+constexpr std::string_view kContent = "tovmu rebuild pending\n";
+
+void SyncDirectoryOf(const std::string& path) {
+  int fd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+std::string RebuildPendingPathFor(std::string_view database_name) {
+  std::string base = NativeName(DerivedBaseName(database_name));
+  std::string where = ResolvePathToCreate(base);
+  std::size_t slash = where.rfind('/');
+  std::string prefix = slash == std::string::npos ? std::string() : where.substr(0, slash + 1);
+  return prefix + "." + LastPartOf(base) + std::string(kEnding);
+}
+
+FileStatus mark_rebuild_pending(std::string_view database_name) {
+  std::string path = RebuildPendingPathFor(database_name);
+  // O_EXCL and O_NOFOLLOW: nothing that stands at the name is ever written through.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (errno == EEXIST && rebuild_pending(database_name)) {
+      return FileStatus::Ok();
+    }
+    return FailureFromErrno("write the rebuild note", path);
+  }
+  bool written =
+      ::write(fd, kContent.data(), kContent.size()) == static_cast<ssize_t>(kContent.size()) &&
+      ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !written) {
+    FileStatus failure = FailureFromErrno("write the rebuild note", path);
+    ::unlink(path.c_str());
+    return failure;
+  }
+  SyncDirectoryOf(path);
+  return FileStatus::Ok();
+}
+
+bool rebuild_pending(std::string_view database_name) {
+  std::string path = RebuildPendingPathFor(database_name);
+  struct stat info {};
+  struct stat directory {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return false;
+  }
+  return info.st_uid == 0 || info.st_uid == ::geteuid() ||
+         (::stat(DirectoryOf(path).c_str(), &directory) == 0 && info.st_uid == directory.st_uid);
+}
+
+void clear_rebuild_pending(std::string_view database_name) {
+  if (rebuild_pending(database_name)) {
+    std::string path = RebuildPendingPathFor(database_name);
+    ::unlink(path.c_str());
+    SyncDirectoryOf(path);
+  }
+}
+
+RebuildNote::RebuildNote(std::string_view database_name)
+    : database_name_(database_name),
+      written_(!rebuild_pending(database_name) && mark_rebuild_pending(database_name).ok()) {}
+
+RebuildNote::~RebuildNote() {
+  if (written_) {
+    clear_rebuild_pending(database_name_);
+  }
+}
+
+}  // namespace tovmu
