@@ -1,6 +1,6 @@
 // Root acting for the directory's owner: a data file or the configuration file that the owner
-// has made a link to a file only root can read is refused by --reindex and --check, with the
-// file named, and nothing of it lands in a derived file.
+// has made a link to a file only root can read is refused by --reindex, --check and the
+// interactive start-up, with the file named, and nothing of it lands in a derived file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include "app/batch_reindex.h"
 #include "harness/configuration_fixture.h"
 #include "harness/forked_child.h"
-#include "harness/scratch_directory.h"
+#include "harness/headless_program.h"
 #include "shell/user_access.h"
 
 namespace tovmu {
@@ -104,6 +104,16 @@ TEST_F(LinkOwnerRunTest, ConfigurationLinkedToARootOnlyFileIsRefused) {
   EXPECT_EQ(reindex.status, 2);
   EXPECT_EQ(reindex.err, "tovmu: " + refusal("t.cfg", "vault/t.cfg") + "\n");
   EXPECT_EQ(Check().err, "tovmu: " + refusal("t.cfg", "vault/t.cfg") + "\n");
+
+  // The interactive start-up's own look at the file is refused the same way, before anything
+  // is shown or created.
+  testing::HeadlessProgram program;
+  RunResult result = program.run({"t.cfg"});
+  EXPECT_NE(result.status, 0);
+  EXPECT_FALSE(result.script_exhausted);
+  EXPECT_NE(result.report.find(refusal("t.cfg", "vault/t.cfg")), std::string::npos)
+      << result.report;
+  EXPECT_FALSE(dir_.exists("OK.dat"));
 }
 
 }  // namespace
