@@ -50,6 +50,20 @@ bool InGroup(const UserIdentity& user, gid_t group) {
   return std::find(user.groups.begin(), user.groups.end(), group) != user.groups.end();
 }
 
+// Every directory from the root down to the one that holds `canonical_path` must let the user
+// pass; one that cannot be looked at counts as one that does not.
+bool MaySearchDirectoriesAbove(const UserIdentity& user, const std::string& canonical_path) {
+  for (std::size_t slash = canonical_path.find('/'); slash != std::string::npos;
+       slash = canonical_path.find('/', slash + 1)) {
+    std::string directory = slash == 0 ? std::string("/") : canonical_path.substr(0, slash);
+    struct stat info {};
+    if (::stat(directory.c_str(), &info) != 0 || !ModeAllows(user, info, S_IXOTH)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 UserIdentity IdentityOfUser(uid_t uid) {
@@ -77,7 +91,8 @@ bool ModeAllows(const UserIdentity& user, const struct stat& info, mode_t want) 
   if (user.uid == 0) {
     return true;
   }
-  // S_IROTH is 4 and S_IXOTH 1; the group's bits stand three places higher, the owner's six.
+  // S_IROTH, S_IWOTH and S_IXOTH are 4, 2 and 1; the group's bits stand three places higher,
+  // the owner's six.
   if (info.st_uid == user.uid) {
     return (info.st_mode & (want << 6)) != 0;
   }
@@ -89,19 +104,24 @@ bool ModeAllows(const UserIdentity& user, const struct stat& info, mode_t want) 
 
 bool UserCouldRead(const UserIdentity& user, const std::string& canonical_path,
                    const struct stat& file) {
-  if (!ModeAllows(user, file, S_IROTH)) {
+  return ModeAllows(user, file, S_IROTH) && MaySearchDirectoriesAbove(user, canonical_path);
+}
+
+bool UserCouldReplace(const UserIdentity& user, const std::string& canonical_directory,
+                      const struct stat* existing) {
+  struct stat directory {};
+  if (::stat(canonical_directory.c_str(), &directory) != 0 ||
+      !ModeAllows(user, directory, S_IWOTH) || !ModeAllows(user, directory, S_IXOTH)) {
     return false;
   }
-  // Every directory from the root down to the file's own must let the user pass.
-  for (std::size_t slash = canonical_path.find('/'); slash != std::string::npos;
-       slash = canonical_path.find('/', slash + 1)) {
-    std::string directory = slash == 0 ? std::string("/") : canonical_path.substr(0, slash);
-    struct stat info {};
-    if (::stat(directory.c_str(), &info) != 0 || !ModeAllows(user, info, S_IXOTH)) {
-      return false;
-    }
+  // In a sticky directory only the file's owner, the directory's owner and root may rename a
+  // file away.
+  if (user.uid != 0 && existing != nullptr && (directory.st_mode & S_ISVTX) != 0 &&
+      existing->st_uid != user.uid && directory.st_uid != user.uid) {
+    return false;
   }
-  return true;
+  std::string inside = canonical_directory == "/" ? "/x" : canonical_directory + "/x";
+  return MaySearchDirectoriesAbove(user, inside);
 }
 
 }  // namespace tovmu
