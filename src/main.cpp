@@ -4,8 +4,10 @@
 // redirected), runs the program and turns its end into an exit status. Without a terminal the
 // interactive program can only finish its command-line check: its usage message comes out as
 // plain lines, and anything that would wait for a key ends the run with a message instead.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -18,6 +20,7 @@
 #include "app/batch_signals.h"
 #include "app/command_line.h"
 #include "app/program.h"
+#include "app/report_output.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/no_terminal_display.h"
@@ -63,19 +66,38 @@ int RunOnTerminal(const std::vector<std::string>& arguments) {
 
 // The batch modes need no terminal whatever standard input and output are; the progress line
 // appears on standard error only when that is a terminal.
+// A report that cannot be written whole fails the run (report_output.h).
 int RunBatch(const tovmu::CommandLine& command) {
   tovmu::BatchSignals signals;
-  tovmu::BatchStreams io{std::cout, std::cerr, isatty(STDERR_FILENO) != 0};
+  tovmu::ReportOutput report(STDOUT_FILENO);
+  tovmu::BatchStreams io{report.stream(), std::cerr, isatty(STDERR_FILENO) != 0};
   int status = command.mode == tovmu::RunMode::kReindex
                    ? tovmu::RunReindex(command.config_path, command.names, io)
                    : tovmu::RunCheck(command.config_path, io);
-  std::cout.flush();
-  return status;
+  return tovmu::FinishReport(report, status, std::cerr);
+}
+
+// A standard descriptor that was closed when the program started gets /dev/null, opened for
+// reading only. No file the program opens can then take its number, where a report line would
+// land in it, and a write to it still fails, so a closed standard output is reported as one
+// that cannot be written.
+void OccupyClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+      continue;
+    }
+    int opened = open("/dev/null", O_RDONLY);  // the lowest free number: this one
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  OccupyClosedStandardDescriptors();
   tovmu::CommandLine command = tovmu::ParseCommandLine({argv + 1, argv + argc});
   try {
     switch (command.mode) {

@@ -1,13 +1,13 @@
 #include "dbfiles/data_file_lines.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
-#include "shell/file_path.h"
 #include "shell/replacement_file.h"
 #include "shell/text_input_file.h"
+#include "shell/trusted_open.h"
 #include "support/line_count.h"
 
 namespace tovmu {
@@ -19,23 +19,9 @@ constexpr std::size_t kCountBuffer = 64 * 1024;
 constexpr int kLinesPerStep = 256;
 constexpr int kBlankPrefix = 10;
 constexpr char kEndOfFileMark = 26;
-
-// Whether the name means no file at all, as opposed to one that exists but cannot be read.
-bool FileIsMissing(std::string_view name) {
-  struct stat info {};
-  return ::stat(ResolveExistingPath(name).c_str(), &info) != 0 &&
-         (errno == ENOENT || errno == ENOTDIR);
-}
-
-// Why a file that exists cannot be counted, in words: the open's own failure when it has one.
-std::string WhyUnreadable(std::string_view name) {
-  TextInputFile probe;
-  FileStatus opened = probe.open(name);
-  if (!opened.ok()) {
-    return opened.cause;
-  }
-  return "cannot read " + probe.path();
-}
+// The count of a file that is not there, as the line count gives it: the array of a new file
+// has one line fewer than kSpareLines.
+constexpr int kNoLines = -1;
 
 // memchr scans a line many bytes at a time; find_first_of looked each character up in the set
 // of three, a call per character, and a byte loop was not much better over a whole array.
@@ -51,15 +37,26 @@ bool HoldsLineBreakingCode(const std::string& line) {
 }  // namespace
 
 LoadResult LoadDataFile(Session& session, std::string_view name, LineArray& lines) {
-  std::string buffer(kCountBuffer, ' ');
-  int count = CountLines(ResolveExistingPath(name), buffer);
-  if (count < 0) {
-    if (!FileIsMissing(name)) {
-      lines.resize(0);
-      return {LoadOutcome::kUnreadable, WhyUnreadable(name)};
-    }
-    lines.resize(count + kSpareLines);
+  // The count opens the file as every reader of the operator's files does (trusted links, a
+  // link's target only when its owner could read it, no device), and counts what it opened.
+  int fd = -1;
+  std::string path;
+  struct stat info {};
+  FileStatus opened = OpenTrustedForReading(name, fd, path, info);
+  if (opened.error == error_number::kFileNotFound || opened.error == error_number::kPathNotFound) {
+    lines.resize(kNoLines + kSpareLines);
     return {LoadOutcome::kNewFile, {}};
+  }
+  if (!opened.ok()) {
+    lines.resize(0);
+    return {LoadOutcome::kUnreadable, opened.cause};
+  }
+  std::string buffer(kCountBuffer, ' ');
+  int count = CountLinesOfOpenFile(fd, buffer);
+  ::close(fd);
+  if (count < 0) {
+    lines.resize(0);
+    return {LoadOutcome::kUnreadable, "cannot read " + path};
   }
 
   // The previous file's lines lend their storage to this one's. Giving every line room for its

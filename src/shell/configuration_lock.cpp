@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,45 @@
 #include "shell/file_path.h"
 
 namespace tovmu {
+namespace {
+
+FileStatus Unusable(const std::string& path, const char* why) {
+  return FileStatus::Failure(error_number::kPathFileAccess,
+                             "cannot use the lock file " + path + ": " + why);
+}
+
+// The lock file opened (created when missing) without following a link and without waiting,
+// and only when it is a regular file: a link planted at its name must not make the program
+// create or lock a file of someone else's choosing, and a pipe there would hold a blocking
+// open until someone writes to it. -1 with `failure` set otherwise.
+int OpenLockFile(const std::string& path, FileStatus& failure) {
+  struct stat info {};
+  bool exists = ::lstat(path.c_str(), &info) == 0;
+  if (exists && S_ISLNK(info.st_mode)) {
+    failure = Unusable(path, "it is a symbolic link, which is not followed");
+    return -1;
+  }
+  // Not even opened: opening a device can have effects of its own.
+  if (exists && !S_ISREG(info.st_mode)) {
+    failure = Unusable(path, "it is not a regular file");
+    return -1;
+  }
+  int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    failure = errno == ELOOP ? Unusable(path, "it is a symbolic link, which is not followed")
+                             : FailureFromErrno("open the lock file", path);
+    return -1;
+  }
+  // Checked again on what was opened: the name may have changed since it was looked at.
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    failure = Unusable(path, "it is not a regular file");
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
 
 std::string LockPathFor(std::string_view config_path) {
   std::string file = ResolveExistingPath(config_path);
@@ -46,11 +86,8 @@ ConfigurationLock::Attempt ConfigurationLock::try_lock(std::string_view config_p
   release();
   failure_ = FileStatus::Ok();
   path_ = LockPathFor(config_path);
-  // O_NOFOLLOW: a link planted at the lock's name must not make the program create or lock a
-  // file of someone else's choosing.
-  int fd = ::open(path_.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  int fd = OpenLockFile(path_, failure_);
   if (fd < 0) {
-    failure_ = FailureFromErrno("open the lock file", path_);
     return Attempt::kFailed;
   }
   int locked;

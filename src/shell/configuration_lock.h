@@ -34,7 +34,9 @@ class ConfigurationLock {
   // Tries once, without waiting, to take the lock of the configuration file that `config_path`
   // names (found as every file is, trusted links followed, so that two paths to one file share
   // one lock). A lock already held by this object is released first. The lock file is created
-  // when missing and never removed: removing it would let two processes lock two files.
+  // when missing and never removed: removing it would let two processes lock two files. A link,
+  // a pipe or anything else but a regular file at the lock's name is refused (kFailed, with a
+  // cause that names it), never followed nor waited on.
   Attempt try_lock(std::string_view config_path);
   bool held() const { return fd_ >= 0; }
   // Gives the lock back; nothing when it is not held.

@@ -133,8 +133,12 @@ std::string LastPartOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-FileStatus FollowTrustedLinks(const std::string& path, std::string& resolved) {
+FileStatus FollowTrustedLinks(const std::string& path, std::string& resolved,
+                              std::vector<FollowedLink>* followed_links) {
   resolved = path;
+  if (followed_links != nullptr) {
+    followed_links->clear();
+  }
   for (int followed = 0;; ++followed) {
     struct stat link {};
     if (::lstat(resolved.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
@@ -152,6 +156,9 @@ FileStatus FollowTrustedLinks(const std::string& path, std::string& resolved) {
       return FileStatus::Failure(error_number::kPermissionDenied,
                                  "cannot use " + path + ": " + resolved +
                                      " is a link of another user, which is not followed");
+    }
+    if (followed_links != nullptr && link.st_uid != ::geteuid()) {
+      followed_links->push_back({resolved, link.st_uid});
     }
     char buffer[PATH_MAX];
     ssize_t length = ::readlink(resolved.c_str(), buffer, sizeof buffer);

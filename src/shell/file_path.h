@@ -4,8 +4,11 @@
 // match of each missing part of the path. Files created keep the name as given.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/file_error.h"
 
@@ -34,6 +37,15 @@ std::string LastPartOf(const std::string& path);
 // a file of that user's choosing. A path that is no link comes back as it is; a missing target
 // stays the path the last link names. A link of another owner is refused (70) with a cause that
 // names it; more than 40 links in a row give the system's "too many levels" failure.
-FileStatus FollowTrustedLinks(const std::string& path, std::string& resolved);
+//
+// `followed`, when given, receives every link followed that belongs to someone other than the
+// running user: what it leads to is read on that owner's behalf (trusted_open.h checks that
+// they could have read it themselves).
+struct FollowedLink {
+  std::string link;  // the link's path, as it was met
+  uid_t owner = 0;
+};
+FileStatus FollowTrustedLinks(const std::string& path, std::string& resolved,
+                              std::vector<FollowedLink>* followed = nullptr);
 
 }  // namespace tovmu

@@ -59,12 +59,12 @@ int ReadMenuChoice(Session& session) {
 }  // namespace
 
 void check_command_line(Session& session, const std::vector<std::string>& arguments) {
-  // One word names the file; more than one is as wrong as none, since a name that the shell
-  // split in two would otherwise create a file nobody asked for.
+  // One word names the file; more than one is as wrong as none (a name that the shell split in
+  // two). The file is only measured here, never created: a missing one gives the usage message.
   session.config_path = arguments.size() == 1 ? arguments.front() : std::string();
   if (!session.config_path.empty()) {
     std::int64_t length = 0;
-    session.errors.check(LengthOpeningForAppend(session.config_path, length),
+    session.errors.check(ConfigurationFileLength(session.config_path, length),
                          error_location::kNone);
     if (length >= 2) {
       return;

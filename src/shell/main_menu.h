@@ -11,7 +11,8 @@
 namespace tovmu {
 
 // The start-up check of the command line. Prints the usage message and throws ProgramEnd when
-// the argument is missing or the file holds fewer than 2 bytes.
+// the argument is missing or the file is missing or holds fewer than 2 bytes; nothing is
+// created or opened for writing. A file that cannot be opened ends the run with a report.
 void check_command_line(Session& session, const std::vector<std::string>& arguments);
 
 // Runs the main menu until the program ends (by exception).

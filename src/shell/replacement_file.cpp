@@ -9,10 +9,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "shell/file_path.h"
+#include "shell/user_access.h"
 
 namespace tovmu {
 namespace {
@@ -81,6 +84,28 @@ FileStatus WriterFailure(const char* operation, const std::string& path) {
   return failure;
 }
 
+// A run as root follows a link of the directory's owner only to a place where that owner could
+// have put the file themselves: else their link would make root create or replace any file.
+FileStatus CheckLinkOwnersMayReplace(const std::string& asked, const std::string& target,
+                                     const std::vector<FollowedLink>& links,
+                                     const struct stat* existing) {
+  if (links.empty()) {
+    return FileStatus::Ok();
+  }
+  char canonical[PATH_MAX];
+  bool known = ::realpath(DirectoryOf(target).c_str(), canonical) != nullptr;
+  for (const FollowedLink& link : links) {
+    UserIdentity owner = IdentityOfUser(link.owner);
+    if (!known || !UserCouldReplace(owner, canonical, existing)) {
+      return FileStatus::Failure(error_number::kPermissionDenied,
+                                 "cannot write " + asked + ": " + link.link + " is a link of " +
+                                     owner.name + " to " + target + ", which " + owner.name +
+                                     " may not replace, so it is not followed");
+    }
+  }
+  return FileStatus::Ok();
+}
+
 }  // namespace
 
 ReplacementFile::~ReplacementFile() {
@@ -120,9 +145,11 @@ FileStatus ReplacementFile::create(std::string_view name, LinkRule links) {
   }
 
   std::string resolved = ResolveExistingPath(native);
+  const std::string asked = resolved;
+  std::vector<FollowedLink> foreign_links;
   if (links == LinkRule::kFollowTrusted) {
     std::string followed;
-    FileStatus trusted = FollowTrustedLinks(resolved, followed);
+    FileStatus trusted = FollowTrustedLinks(resolved, followed, &foreign_links);
     if (!trusted.ok()) {
       target_ = resolved;
       return trusted;
@@ -148,6 +175,12 @@ FileStatus ReplacementFile::create(std::string_view name, LinkRule links) {
     }
   } else {
     target_ = ResolvePathToCreate(resolved);
+  }
+
+  FileStatus allowed =
+      CheckLinkOwnersMayReplace(asked, target_, foreign_links, replaces_a_file ? &info : nullptr);
+  if (!allowed.ok()) {
+    return allowed;
   }
 
   RemoveStaleTemporaries(target_);

@@ -23,8 +23,9 @@ namespace tovmu {
 // How create() treats a symbolic link at the name it is given.
 enum class LinkRule {
   // The operator's own files (the configuration file, data files), which may be kept elsewhere
-  // through a link: a link is followed when it is trusted (FollowTrustedLinks), otherwise the
-  // replacement is refused.
+  // through a link: a link is followed when it is trusted (FollowTrustedLinks) and, when it is
+  // another user's, leads where that user could have put the file themselves (user_access.h);
+  // otherwise the replacement is refused.
   kFollowTrusted,
   // Files of the program's own making (the derived files): the new file is renamed over the
   // name itself, so a link standing there goes and whatever it points to is never written.

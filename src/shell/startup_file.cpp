@@ -1,27 +1,29 @@
+// The start-up's measurement of the configuration file; the rules of the open are
+// trusted_open.cpp's.
 #include "shell/startup_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "shell/file_path.h"
+#include "shell/trusted_open.h"
 
 namespace tovmu {
 
-FileStatus LengthOpeningForAppend(std::string_view name, std::int64_t& length) {
+FileStatus ConfigurationFileLength(std::string_view name, std::int64_t& length) {
   length = 0;
-  std::string path = ResolvePathToCreate(name);
-  // O_NONBLOCK keeps a pipe without a reader from holding the open for ever.
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    return FailureFromErrno("open the configuration file", std::string(name));
-  }
+  int fd = -1;
+  std::string path;
   struct stat info {};
-  if (::fstat(fd, &info) == 0) {
-    length = info.st_size;
+  FileStatus opened = OpenTrustedForReading(name, fd, path, info);
+  if (opened.error == error_number::kFileNotFound) {
+    return FileStatus::Ok();
   }
+  if (!opened.ok()) {
+    return opened;
+  }
+  length = info.st_size;
   ::close(fd);
   return FileStatus::Ok();
 }

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <utility>
 
-#include "shell/file_path.h"
 #include "shell/integer_limits.h"
+#include "shell/trusted_open.h"
 
 namespace tovmu {
 namespace {
@@ -55,11 +55,6 @@ bool ParseInteger(const std::string& text, int& value) {
   return true;
 }
 
-FileStatus NotARegularFile(const std::string& path) {
-  return FileStatus::Failure(error_number::kPathFileAccess,
-                             "cannot open " + path + ": not a regular file");
-}
-
 }  // namespace
 
 TextInputFile::~TextInputFile() {
@@ -95,37 +90,12 @@ TextInputFile& TextInputFile::operator=(TextInputFile&& other) noexcept {
 
 FileStatus TextInputFile::open(std::string_view name) {
   close();
-  path_ = ResolveExistingPath(name);
-  std::string file;
-  FileStatus trusted = FollowTrustedLinks(path_, file);
-  if (!trusted.ok()) {
-    return trusted;
-  }
+  int fd = -1;
   struct stat info {};
-  if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-    return NotARegularFile(path_);
+  FileStatus opened = OpenTrustedForReading(name, fd, path_, info);
+  if (!opened.ok()) {
+    return opened;
   }
-  // Without O_NONBLOCK, opening a pipe that nobody writes to would wait for ever.
-  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    return FailureFromErrno("open", path_);
-  }
-  if (::fstat(fd, &info) != 0) {
-    FileStatus failure = FailureFromErrno("open", path_);
-    ::close(fd);
-    return failure;
-  }
-  if (S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    errno = EISDIR;
-    return FailureFromErrno("open", path_);
-  }
-  // Checked again on what was opened: the name may have changed in between.
-  if (!S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return NotARegularFile(path_);
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   fd_ = fd;
   length_ = static_cast<std::uint64_t>(info.st_size);

@@ -28,9 +28,10 @@ class TextInputFile {
   TextInputFile(const TextInputFile&) = delete;
   TextInputFile& operator=(const TextInputFile&) = delete;
 
-  // Opens the file the name means (ResolveExistingPath), through trusted links only
-  // (FollowTrustedLinks). 53 when it does not exist; anything but a regular file is refused
-  // before it is opened, so that opening a device has no effect of its own.
+  // Opens the file the name means under the rules of every read of the operator's files
+  // (OpenTrustedForReading): trusted links only, and only to what their owner could read. 53
+  // when it does not exist; anything but a regular file is refused before it is opened, so
+  // that opening a device has no effect of its own.
   FileStatus open(std::string_view name);
   // A check run before every piece is read from the file (the machine's step, where the quit
   // key is noticed), so a long read still answers F1; what it throws leaves the read.

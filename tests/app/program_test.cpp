@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "harness/configuration_fixture.h"
+#include "harness/forked_child.h"
 #include "harness/headless_program.h"
 #include "platform/program_end.h"
 
@@ -41,23 +44,56 @@ TEST(StartUpTest, WithoutAnArgumentShowsUsageAndCreatesNothing) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
-TEST(StartUpTest, MissingFileIsCreatedEmptyAndShowsUsageEachTime) {
-  ScratchDirectory dir;
-  for (int run = 0; run < 2; ++run) {
-    HeadlessProgram program;
-    ExpectUsage(program, program.run({"new.cfg"}));
-    ASSERT_TRUE(dir.exists("new.cfg"));
-    EXPECT_EQ(dir.read("new.cfg"), "");
+// Every file and directory under the current directory, links included, sorted.
+std::vector<std::string> EverythingHere() {
+  std::vector<std::string> names;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(".")) {
+    names.push_back(item.path().string());
   }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
-// The directory of a file that is created is an existing path, found as any other.
-TEST(StartUpTest, MissingFileIsCreatedInItsDirectoryFoundIgnoringCase) {
+// The start-up's look at the file only reads: a mistyped name, one in a directory found ignoring
+// case, and a dangling link (to a name such as the system's nologin file, whose creation would
+// lock other users out) all give the usage message and leave nothing behind.
+TEST(StartUpTest, MissingFileShowsUsageAndCreatesNothing) {
   ScratchDirectory dir;
-  std::filesystem::create_directory(dir.path() / "DATA");
-  HeadlessProgram program;
-  ExpectUsage(program, program.run({"data\\new.cfg"}));
-  EXPECT_TRUE(dir.exists("DATA/new.cfg"));
+  std::filesystem::create_directory("DATA");
+  std::filesystem::create_directory("etc");
+  std::filesystem::create_symlink("etc/nologin", "dangling.cfg");
+  std::filesystem::create_symlink(dir.path() / "etc" / "nologin", "absolute.cfg");
+  const std::vector<std::string> before = EverythingHere();
+  for (const char* name : {"new.cfg", "data\\new.cfg", "dangling.cfg", "absolute.cfg"}) {
+    for (int run = 0; run < 2; ++run) {
+      HeadlessProgram program;
+      ExpectUsage(program, program.run({name}));
+      EXPECT_EQ(EverythingHere(), before) << name;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists("etc/nologin"));
+}
+
+// A configuration nobody may write (mode 444) still starts the program: the check opens
+// nothing for writing. Root may open any file for writing, so as root the run is made by
+// another user in a child process.
+TEST(StartUpTest, ReadOnlyConfigurationStarts) {
+  ScratchDirectory dir;
+  dir.write("t.cfg", ConfigurationText(DatabasesNamed({"A"})));
+  ASSERT_EQ(::chmod("t.cfg", 0444), 0);
+  auto starts = [] {
+    HeadlessProgram program;
+    program.press(Key::Char(' '));
+    RunResult result = program.run({"t.cfg"});
+    return result.script_exhausted && program.text(24, 32, 16) == "Select an Option" ? 0 : 1;
+  };
+  if (::geteuid() != 0) {
+    EXPECT_EQ(starts(), 0);
+    return;
+  }
+  ASSERT_EQ(::chown(dir.path().c_str(), testing::kOtherUser, testing::kOtherGroup), 0);
+  ASSERT_EQ(::chown("t.cfg", testing::kOtherUser, testing::kOtherGroup), 0);
+  EXPECT_EQ(testing::RunInChild(starts, testing::kOtherUser), 0);
 }
 
 TEST(StartUpTest, OneByteFileShowsUsageTwoBytesAreRead) {
@@ -75,7 +111,7 @@ TEST(StartUpTest, OneByteFileShowsUsageTwoBytesAreRead) {
   EXPECT_EQ(two.text(10, 27, 26), "Reading Configuration File");
 }
 
-// A pipe as the configuration file must not hang the start-up check's open for appending.
+// A pipe as the configuration file must not hang the start-up check's open.
 TEST(StartUpTest, PipeAsTheConfigurationFileEndsWithAReport) {
   ScratchDirectory dir;
   ASSERT_EQ(::mkfifo("pipe.cfg", 0644), 0);

@@ -112,13 +112,14 @@ TEST(WithoutTerminal, UsageMessageComesOutAsPlainLines) {
   EXPECT_TRUE(DirectoryIsEmpty(scratch));
 }
 
-// The check opens the named file for appending, so a missing one is left behind, empty.
-TEST(WithoutTerminal, MissingConfigurationGetsTheUsageAndAnEmptyFile) {
+// The check only reads: a mistyped name leaves no file behind.
+TEST(WithoutTerminal, MissingConfigurationGetsTheUsageAndCreatesNothing) {
   testing::ScratchDirectory scratch;
   Outcome outcome = RunRedirected({"NEW.CFG"});
   EXPECT_NE(outcome.status, 0);
   EXPECT_EQ(outcome.out, kUsage);
-  EXPECT_EQ(scratch.read("NEW.CFG"), "");
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_TRUE(DirectoryIsEmpty(scratch));
 }
 
 TEST(WithoutTerminal, AValidConfigurationNeedsATerminal) {

@@ -2,6 +2,8 @@
 // without waiting, and a holder that dies gives the lock back through the kernel.
 #include "shell/configuration_lock.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,7 +11,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
+#include "harness/forked_child.h"
 #include "harness/scratch_directory.h"
 
 namespace tovmu {
@@ -93,8 +97,47 @@ TEST(ConfigurationLockTest, LinkPlantedAtTheLockIsNotFollowed) {
   std::filesystem::create_symlink(dir.path() / "victim", ".tovrel.cfg.lock");
   ConfigurationLock lock;
   EXPECT_EQ(lock.try_lock("tovrel.cfg"), ConfigurationLock::Attempt::kFailed);
-  EXPECT_NE(lock.failure().cause.find(".tovrel.cfg.lock"), std::string::npos);
+  EXPECT_EQ(lock.failure().cause,
+            "cannot use the lock file .tovrel.cfg.lock: it is a symbolic link, which is not "
+            "followed");
   EXPECT_FALSE(dir.exists("victim"));
+}
+
+// A pipe at the lock's name held the open until someone wrote to it; a device may do anything
+// when opened. Each is refused at once, and the refusal names the lock file. The attempt runs
+// in a child with a time limit, so a hang fails the test.
+TEST(ConfigurationLockTest, AnythingButARegularFileAtTheLockIsRefusedWithoutWaiting) {
+  ScratchDirectory dir;
+  dir.write("tovrel.cfg", "x\r\n");
+  struct Case {
+    const char* what;
+    std::function<bool()> make;
+  };
+  const Case kCases[] = {
+      {"pipe", [] { return ::mkfifo(".tovrel.cfg.lock", 0666) == 0; }},
+      {"directory", [] { return ::mkdir(".tovrel.cfg.lock", 0755) == 0; }},
+      // The null device's numbers; only root may make a device node.
+      {"device", [] { return ::mknod(".tovrel.cfg.lock", S_IFCHR | 0666, makedev(1, 3)) == 0; }},
+  };
+  for (const Case& c : kCases) {
+    std::filesystem::remove(".tovrel.cfg.lock");
+    if (!c.make()) {
+      ASSERT_NE(std::string(c.what), "pipe");
+      continue;  // no device without root
+    }
+    int refused = testing::RunInChild(
+        [] {
+          ConfigurationLock lock;
+          return lock.try_lock("tovrel.cfg") == ConfigurationLock::Attempt::kFailed &&
+                         !lock.held() &&
+                         lock.failure().cause ==
+                             "cannot use the lock file .tovrel.cfg.lock: it is not a regular file"
+                     ? 0
+                     : 1;
+        },
+        std::nullopt, 5);
+    EXPECT_EQ(refused, 0) << c.what << (refused == testing::kTimedOut ? ": hung" : "");
+  }
 }
 
 }  // namespace

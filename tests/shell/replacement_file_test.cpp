@@ -223,16 +223,23 @@ TEST(ReplacementFileTest, LinkOfAnotherUserIsRefusedAndItsTargetKept) {
   EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"tovrel.cfg", "victim"}));
 
   // The same link in a directory of that user is the directory owner's to make, so it is
-  // followed.
+  // followed, to a file that user could replace themselves (replacement_through_links_test.cpp
+  // has the places they could not).
   std::filesystem::create_directory("door");
   ASSERT_EQ(::chown("door", 4321, 4321), 0);
-  std::filesystem::create_symlink(dir.path() / "victim", "door/tovrel.cfg");
+  std::filesystem::create_directory("theirs");
+  ASSERT_EQ(::chown("theirs", 4321, 4321), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);  // so that they may pass
+  dir.write("theirs/kept", "kept\r\n");
+  std::filesystem::create_symlink(dir.path() / "theirs" / "kept", "door/tovrel.cfg");
   ASSERT_EQ(::lchown("door/tovrel.cfg", 4321, 4321), 0);
   ReplacementFile trusted;
-  ASSERT_TRUE(trusted.create("door/tovrel.cfg").ok());
+  FileStatus followed = trusted.create("door/tovrel.cfg");
+  ASSERT_TRUE(followed.ok()) << followed.cause;
   ASSERT_TRUE(trusted.write("new").ok());
   ASSERT_TRUE(trusted.install().ok());
-  EXPECT_EQ(dir.read("victim"), "new");
+  EXPECT_EQ(dir.read("theirs/kept"), "new");
+  EXPECT_EQ(dir.read("victim"), "victim\r\n");
   EXPECT_TRUE(std::filesystem::is_symlink("door/tovrel.cfg"));
 }
 

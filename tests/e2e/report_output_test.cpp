@@ -1,0 +1,57 @@
+// --reindex and --check with a standard output that takes nothing: /dev/full, or closed. The
+// run fails and says why on standard error; --reindex still rebuilds every database.
+#include <gtest/gtest.h>
+
+#include "batch_process.h"
+#include "harness/batch_fixture.h"
+
+namespace tovmu::e2e {
+namespace {
+
+using testing::BatchDatabases;
+using testing::FixtureDatabase;
+using testing::ReadDerived;
+using testing::RemoveDerived;
+
+TEST(UnwritableReport, ReindexAndCheckFailButTheFilesAreBuilt) {
+  testing::ScratchDirectory dir;
+  std::vector<FixtureDatabase> databases = BatchDatabases();
+  testing::WriteBatchFiles(dir, databases, 200);
+  BatchRun reference_run = RunBatchJob({"--reindex", "t.cfg"});
+  ASSERT_EQ(reference_run.status, 0) << reference_run.err;
+  std::vector<testing::DerivedBytes> reference;
+  for (const FixtureDatabase& database : databases) {
+    reference.push_back(ReadDerived(dir, database));
+  }
+  struct Case {
+    const char* what;
+    StandardOutput output;
+    const char* cause;
+  };
+  const Case kCases[] = {
+      {"/dev/full", StandardOutput::kFull, "No space left on device"},
+      {"closed", StandardOutput::kClosed, "Bad file descriptor"},
+  };
+  for (const Case& c : kCases) {
+    for (const FixtureDatabase& database : databases) {
+      RemoveDerived(dir, database);
+    }
+    const std::string failed =
+        std::string("tovmu: cannot write the report to standard output: ") + c.cause + "\n";
+    BatchRun reindex = RunBatchJob({"--reindex", "t.cfg"}, c.output);
+    EXPECT_EQ(reindex.status, 1) << c.what;
+    EXPECT_EQ(reindex.err, failed) << c.what;
+    for (std::size_t i = 0; i < databases.size(); ++i) {
+      EXPECT_EQ(ReadDerived(dir, databases[i]), reference[i]) << c.what << " " << databases[i].name;
+    }
+
+    BatchRun check = RunBatchJob({"--check", "t.cfg"}, c.output);
+    EXPECT_EQ(check.status, 1) << c.what << ": every database is up to date, but unreported";
+    EXPECT_EQ(check.err, failed) << c.what;
+  }
+  // The same runs with a standard output that takes the report succeed.
+  EXPECT_EQ(RunBatchJob({"--check", "t.cfg"}).status, 0);
+}
+
+}  // namespace
+}  // namespace tovmu::e2e
