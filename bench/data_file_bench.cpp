@@ -228,10 +228,10 @@ void BM_LoadAgainAgainstTwoReads(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAgainAgainstTwoReads)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Save: ToSavedForm and WriteDataFile on the array as the load left it, against writing the
-// bytes the save writes with the same durability steps. Each round loads the data file again
-// outside the timing and saves it under another name, so every round starts from the same
-// lines.
+// Save: SavedFormChangesOf (the note's counts) and WriteDataFile on the array as the load left it,
+// against writing the bytes the save writes with the same durability steps. Each round loads the
+// data file again outside the timing and saves it under another name, so every round starts from
+// the same lines.
 void BM_SaveAgainstDurableWrite(benchmark::State& state) {
   Scratch();
   Door door;
@@ -241,7 +241,6 @@ void BM_SaveAgainstDurableWrite(benchmark::State& state) {
   std::string saved_bytes;
   {
     Check(LoadDataFile(door.session, kDataFile, lines).outcome == LoadOutcome::kLoaded, "load");
-    ToSavedForm(lines);
     Check(WriteDataFile(kSavedFile, lines).ok(), "save");
     std::ifstream in(kSavedFile, std::ios::binary);
     saved_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -253,7 +252,7 @@ void BM_SaveAgainstDurableWrite(benchmark::State& state) {
   for (auto _ : state) {
     Check(LoadDataFile(door.session, kDataFile, lines).outcome == LoadOutcome::kLoaded, "load");
     double time = Timed([&] {
-      benchmark::DoNotOptimize(ToSavedForm(lines));
+      benchmark::DoNotOptimize(SavedFormChangesOf(lines));
       Check(WriteDataFile(kSavedFile, lines).ok(), "save");
     });
     floor += Timed([&] { ReplaceWith(saved_bytes, kFloorFile); });

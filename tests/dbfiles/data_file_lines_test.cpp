@@ -113,19 +113,58 @@ TEST(SaveDataFileTest, EachLineBreakingCodeCountsOnceWithinTheSavedColumns) {
   };
   const std::string body(77, 'x');
   const Case kCases[] = {
-      {"plain text", 0, "plain text"},  {"\r" + body, 1, " " + body},
-      {"\n" + body, 1, " " + body},     {"\x1a" + body, 1, " " + body},
-      {body + "y\r", 1, body + "y "},   {body + "y\n", 1, body + "y "},
-      {body + "y\x1a", 1, body + "y "}, {body + "yz\r\n\x1a", 0, body + "yz"},
-      {"\r\n\x1a\r", 1, "    "},
+      {"plain text", 0, "plain text"},
+      {"\r" + body, 1, " " + body},
+      {"\n" + body, 1, " " + body},
+      {"\x1a" + body, 1, " " + body},
+      {body + "y\r", 1, body + "y "},
+      {body + "y\n", 1, body + "y "},
+      {body + "y\x1a", 1, body + "y "},
+      {body + "yz\r\n\x1a", 0, body + "yz"},
+      // Nothing but codes: all blanks once saved, so the line is left out and nothing is lost.
+      {"\r\n\x1a\r", 0, "    "},
   };
   for (const Case& c : kCases) {
     LineArray lines(1);
     lines[1] = c.line;
     std::string expected = c.saved;
     expected.resize(79, ' ');
-    EXPECT_EQ(ToSavedForm(lines), c.blanked) << ::testing::PrintToString(c.line);
-    EXPECT_EQ(lines[1], expected) << ::testing::PrintToString(c.line);
+    std::string saved;
+    ToSavedLine(c.line, saved);
+    EXPECT_EQ(saved, expected) << ::testing::PrintToString(c.line);
+    EXPECT_EQ(SavedFormChangesOf(lines).blanked, c.blanked) << ::testing::PrintToString(c.line);
+    EXPECT_EQ(lines[1], c.line) << "counting changes no line";
+  }
+}
+
+// Only a line that loses text counts: blanks past column 79, or an empty or blank line left
+// out, lose nothing.
+TEST(SaveDataFileTest, CutAndLeftOutCountOnlyLinesThatLoseText) {
+  struct Case {
+    std::string line;
+    int cut;
+    int left_out;
+  };
+  const std::string full(79, 'x');
+  const Case kCases[] = {
+      {full, 0, 0},
+      {full + "y", 1, 0},
+      {full + "     ", 0, 0},
+      {full + "   y", 1, 0},
+      {"", 0, 0},
+      {std::string(120, ' '), 0, 0},
+      {"          ten blanks first", 0, 1},
+      {"         nine blanks first", 0, 0},
+      {std::string(79, ' ') + "text only past 79", 0, 1},
+      {"          " + full, 0, 1},  // left out, so not cut as well
+  };
+  for (const Case& c : kCases) {
+    LineArray lines(1);
+    lines[1] = c.line;
+    SavedFormChanges changes = SavedFormChangesOf(lines);
+    EXPECT_EQ(changes.cut, c.cut) << ::testing::PrintToString(c.line);
+    EXPECT_EQ(changes.left_out, c.left_out) << ::testing::PrintToString(c.line);
+    EXPECT_EQ(changes.any(), c.cut + c.left_out > 0) << ::testing::PrintToString(c.line);
   }
 }
 
@@ -140,10 +179,10 @@ TEST(SaveDataFileTest, SeventyNineCharactersCrLfAndBlankStartsLeftOut) {
   lines[6] =
       "a\rb\nc\x1a"
       "d";
-  EXPECT_EQ(ToSavedForm(lines), 1);
-  for (int k = 1; k <= 6; ++k) {
-    EXPECT_EQ(lines[k].size(), 79u) << k;
-  }
+  SavedFormChanges changes = SavedFormChangesOf(lines);
+  EXPECT_EQ(changes.blanked, 1);
+  EXPECT_EQ(changes.cut, 1);
+  EXPECT_EQ(changes.left_out, 1);
   ASSERT_TRUE(WriteDataFile("OUT.TXT", lines).ok());
   auto pad = [](std::string text) {
     text.resize(79, ' ');
@@ -151,6 +190,7 @@ TEST(SaveDataFileTest, SeventyNineCharactersCrLfAndBlankStartsLeftOut) {
   };
   EXPECT_EQ(dir.read("OUT.TXT"),
             CrLfLines({pad("short"), std::string(79, 'L'), pad("         x"), pad("a b c d")}));
+  EXPECT_EQ(lines[2], std::string(100, 'L')) << "the array keeps the text as edited";
 }
 
 TEST(SaveDataFileTest, ReplacesTheExistingFileKeepingItsModeAndLeavesNoTemporary) {
@@ -159,7 +199,6 @@ TEST(SaveDataFileTest, ReplacesTheExistingFileKeepingItsModeAndLeavesNoTemporary
   ::chmod("DATA.TXT", 0640);
   LineArray lines(1);
   lines[1] = "new";
-  ToSavedForm(lines);
   ASSERT_TRUE(WriteDataFile("data.txt", lines).ok());
   std::string expected = "new";
   expected.resize(79, ' ');

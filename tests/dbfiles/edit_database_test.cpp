@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,14 @@ using testing::CrLfLines;
 using testing::FixtureDatabase;
 using testing::HeadlessMachine;
 using testing::ScratchDirectory;
+
+std::set<std::string> FilesIn(const ScratchDirectory& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
 
 std::string Saved(std::string line) {
   line.resize(79, ' ');
@@ -91,7 +101,7 @@ TEST_F(EditDatabaseTest, SaveWritesSeventyNineCharacterLinesAndIndexes) {
   EXPECT_EQ(dir_.read("PROD.inx"), "EFG   ");
   EXPECT_EQ(dir_.read("PROD.dat").size(), 160u);
   EXPECT_EQ(machine_.text(12, 31, 19), "Indexing Completed!");
-  EXPECT_EQ(state_.lines[1], Saved("abcdefghi")) << "the array holds the saved form";
+  EXPECT_EQ(state_.lines[1], "abcdefghi") << "the array keeps the lines as edited";
 }
 
 TEST_F(EditDatabaseTest, SaveQuestionNoKeepsEveryFile) {
@@ -187,25 +197,64 @@ TEST_F(EditDatabaseTest, TheTypingModeCarriesToTheNextEdit) {
   EXPECT_EQ(data(), CrLfLines({Saved("Zbcdefghi")})) << "typed over, not inserted";
 }
 
-// A save that fails half-way (here the file-size limit stops the write) leaves the old data
-// file whole and the derived files untouched.
-TEST_F(EditDatabaseTest, ASaveThatFailsLeavesTheOldFileWhole) {
+// A save that fails half-way (here the file-size limit stops the write, as a full disk would)
+// leaves the old data file whole and the derived files untouched, says why, and opens the
+// editor again on the edited lines: the operator makes room (here by deleting lines until the
+// file fits) and leaves again, and the second save holds every edit.
+TEST_F(EditDatabaseTest, ASaveThatFailsKeepsTheEditsForASecondSave) {
   std::string old;
   for (int k = 0; k < 200; ++k) {
     old += "line " + std::to_string(k) + "\r\n";
   }
   dir_.write("PROD.TXT", old);
-  {
-    testing::FileSizeLimit limit(4096);
-    EXPECT_THROW(edit("", "", "n"), ProgramEnd);
+  testing::FileSizeLimit limit(8192);  // 200 saved lines are 16,200 bytes; 60 fit
+  machine_.answer("1").type("EDITED ").press(keys::kEsc);
+  answer_later("");
+  answer_later("n");
+  machine_.display().press_when_waiting(keys::kEnter);  // the failure's note
+  for (int k = 0; k < 140; ++k) {
+    machine_.press(Key::Char(25));  // Ctrl-Y: delete lines 1-140 of the reopened editor
   }
+  machine_.type("AGAIN ").press(keys::kEsc);
+  answer_later("");
+  answer_later("n");
+  machine_.display().press_when_waiting(keys::kEnter);  // "Press any key" after the build
+  edit_database(session_, catalogue_, video_, state_);
+
+  EXPECT_EQ(machine_.display().keys_left(), 0u);
+  EXPECT_EQ(machine_.beeps(), 1) << "the failure beeps once";
+  std::vector<std::string> expected = {Saved("AGAIN line 140")};
+  for (int k = 141; k < 200; ++k) {
+    expected.push_back(Saved("line " + std::to_string(k)));
+  }
+  EXPECT_EQ(data(), CrLfLines(expected));
+  EXPECT_TRUE(dir_.exists("PROD.dat")) << "indexed after the second save";
+  EXPECT_EQ(machine_.text(12, 31, 19), "Indexing Completed!");
+  EXPECT_EQ(FilesIn(dir_),
+            (std::set<std::string>{"PROD.TXT", "PROD.dat", "PROD.idx", "PROD.inx", "t.cfg"}))
+      << "no temporary left beside the data file";
+}
+
+// A save that fails and is then declined leaves the old file whole, the derived files
+// untouched, and the first edit's lines in the array.
+TEST_F(EditDatabaseTest, AFailedSaveThenNoKeepsTheOldFileWhole) {
+  std::string old;
+  for (int k = 0; k < 200; ++k) {
+    old += "line " + std::to_string(k) + "\r\n";
+  }
+  dir_.write("PROD.TXT", old);
+  testing::FileSizeLimit limit(4096);
+  machine_.answer("1").type("x").press(keys::kEsc);
+  answer_later("");
+  answer_later("n");
+  machine_.display().press_when_waiting(keys::kEnter);
+  machine_.press(keys::kEsc);
+  answer_later("n");
+  edit_database(session_, catalogue_, video_, state_);
+  EXPECT_EQ(machine_.display().keys_left(), 0u);
   EXPECT_EQ(data(), old);
-  EXPECT_FALSE(dir_.exists("PROD.dat"));
-  int entries = 0;
-  for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-    ++entries;
-  }
-  EXPECT_EQ(entries, 2) << "no temporary left beside the data file";
+  EXPECT_EQ(state_.lines[1], "xline 0");
+  EXPECT_EQ(FilesIn(dir_), (std::set<std::string>{"PROD.TXT", "t.cfg"}));
 }
 
 }  // namespace

@@ -297,6 +297,12 @@ TEST_F(EditOperation, EditSaveSortAndReindexBackToTheMenu) {
         << terminal.row(8);
     terminal.settle();
     terminal.send(c.sort_answer);
+    // The line with ten blanks first is left out, and the save says so before it writes.
+    ASSERT_TRUE(terminal.wait_for_text(7, 1, "1 line began with ten blanks and was left out"))
+        << terminal.row(7);
+    EXPECT_EQ(terminal.row(8), "") << "the sort question's row is cleared";
+    terminal.settle();
+    terminal.send(" ");
     ASSERT_TRUE(terminal.wait_for_text(12, 31, "Indexing Completed!", std::chrono::seconds(20)))
         << terminal.row(12);
 
