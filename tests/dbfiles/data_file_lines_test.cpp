@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "editor/text_buffer.h"
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
 
@@ -101,6 +102,62 @@ TEST(LoadDataFileTest, ALoadIntoAnEarlierArrayHoldsOnlyTheNewFile) {
   ::mkdir("DIR.TXT", 0755);
   EXPECT_EQ(LoadDataFile(session, "DIR.TXT", lines).outcome, LoadOutcome::kUnreadable);
   EXPECT_EQ(lines.capacity(), 0) << "an unreadable file leaves nothing of the earlier one";
+}
+
+// The lines past the editor's reach are held aside in order and written after the array's,
+// in the saved form; the array stops at the editor's last line.
+TEST(LoadDataFileTest, LinesPastTheEditorAreHeldAsideAndSavedAfterTheRest) {
+  ScratchDirectory dir;
+  std::string text;
+  for (int k = 1; k <= kMaxEditorLine + 3; ++k) {
+    text += (k > kMaxEditorLine + 1 ? "          past " : "line ") + std::to_string(k) + "\n";
+  }
+  text += "no line end";
+  dir.write("LONG.TXT", text);
+  HeadlessMachine machine;
+  Session session(machine.machine());
+  LineArray lines;
+  LoadResult result = LoadDataFile(session, "LONG.TXT", lines);
+  ASSERT_EQ(result.outcome, LoadOutcome::kLoaded);
+  EXPECT_EQ(result.line_count, kMaxEditorLine + 4);
+  EXPECT_EQ(lines.capacity(), kMaxEditorLine);
+  EXPECT_EQ(lines[kMaxEditorLine], "line " + std::to_string(kMaxEditorLine));
+  EXPECT_EQ(result.past_editor.count, 4);
+  EXPECT_EQ(result.past_editor.text,
+            "line 32768\n          past 32769\n          past 32770\n"
+            "no line end\n");
+
+  SavedFormChanges changes = SavedFormChangesOf(lines, result.past_editor);
+  EXPECT_EQ(changes.left_out, 2) << "the lines held aside count as well";
+  ASSERT_TRUE(WriteDataFile("OUT.TXT", lines, result.past_editor).ok());
+  std::string saved = dir.read("OUT.TXT");
+  std::string tail;
+  for (const char* line : {"line 32768", "no line end"}) {
+    std::string padded = line;
+    padded.resize(79, ' ');
+    tail += padded + "\r\n";
+  }
+  EXPECT_EQ(saved.size(), static_cast<std::size_t>(kMaxEditorLine + 2) * 81);
+  EXPECT_EQ(saved.substr(saved.size() - tail.size()), tail);
+}
+
+// A line keeps no more storage than about twice its text, whatever an earlier load left in
+// the array, so the memory follows the file being edited.
+TEST(LoadDataFileTest, NoLineKeepsTheStorageOfALongerEarlierLine) {
+  ScratchDirectory dir;
+  dir.write("WIDE.TXT", CrLfLines({std::string(200000, 'w'), std::string(300000, 'v')}));
+  dir.write("NARROW.TXT", "n\r\n");
+  HeadlessMachine machine;
+  Session session(machine.machine());
+  LineArray lines;
+  ASSERT_EQ(LoadDataFile(session, "WIDE.TXT", lines).outcome, LoadOutcome::kLoaded);
+  for (int k = 1; k <= 2; ++k) {
+    EXPECT_LE(lines[k].capacity(), 2 * lines[k].size()) << k;
+  }
+  ASSERT_EQ(LoadDataFile(session, "NARROW.TXT", lines).outcome, LoadOutcome::kLoaded);
+  for (int k = 1; k <= lines.capacity(); ++k) {
+    ASSERT_LE(lines[k].capacity(), 1024u) << k;
+  }
 }
 
 // Each code that would break the line on reading, alone and at the ends of the saved part; one

@@ -197,6 +197,59 @@ TEST_F(EditDatabaseTest, TheTypingModeCarriesToTheNextEdit) {
   EXPECT_EQ(data(), CrLfLines({Saved("Zbcdefghi")})) << "typed over, not inserted";
 }
 
+// A file longer than the editor can hold: the note waits for a key, then the editor opens on
+// lines 1-32767; the sort orders only those, and the lines past them are saved after them as
+// they stood. The index build then refuses the file, and says so.
+TEST_F(EditDatabaseTest, LinesPastTheEditorAreKeptInTheirPlaceAfterTheSortedOnes) {
+  constexpr int kLines = 33000;
+  std::string text;
+  for (int k = kLines; k >= 1; --k) {
+    text += "L" + std::to_string(100000 + k) + "\r\n";  // falling, so the sort shows
+  }
+  dir_.write("PROD.TXT", text);
+  machine_.answer("1");
+  machine_.display().press_when_waiting(keys::kEnter);  // the long-file note
+  machine_.press(keys::kEsc);
+  answer_later("");
+  answer_later("");                                     // sort
+  machine_.display().press_when_waiting(keys::kEnter);  // the index builder's refusal
+  edit_database(session_, catalogue_, video_, state_);
+  EXPECT_EQ(machine_.display().keys_left(), 0u);
+  EXPECT_EQ(state_.lines.capacity(), 32767);
+  EXPECT_EQ(state_.past_editor.count, kLines - 32767);
+
+  std::vector<std::string> expected;
+  for (int k = kLines - 32767 + 1; k <= kLines; ++k) {
+    expected.push_back(Saved("L" + std::to_string(100000 + k)));
+  }
+  for (int k = kLines - 32767; k >= 1; --k) {
+    expected.push_back(Saved("L" + std::to_string(100000 + k)));
+  }
+  EXPECT_EQ(data(), CrLfLines(expected));
+  EXPECT_NE(machine_.dump().find("PROD.TXT has more than 32767 lines"), std::string::npos)
+      << machine_.dump();
+  EXPECT_FALSE(dir_.exists("PROD.dat"));
+}
+
+// 32,700 lines: the note, a key, and the editor with room up to line 32767 only.
+TEST_F(EditDatabaseTest, AFileNearTheLimitOpensAfterTheNoteWithTheRoomLeft) {
+  std::string text;
+  for (int k = 0; k < 32700; ++k) {
+    text += "item\r\n";
+  }
+  dir_.write("PROD.TXT", text);
+  machine_.answer("1");
+  machine_.display().press_when_waiting(keys::kEnter);
+  machine_.press(keys::kEsc);
+  answer_later("n");
+  edit_database(session_, catalogue_, video_, state_);
+  EXPECT_EQ(machine_.display().keys_left(), 0u) << "the note took a key, the editor the Esc";
+  EXPECT_EQ(state_.lines.capacity(), 32767);
+  EXPECT_EQ(state_.lines[32700], "item");
+  EXPECT_EQ(state_.past_editor.count, 0);
+  EXPECT_EQ(data(), text);
+}
+
 // A save that fails half-way (here the file-size limit stops the write, as a full disk would)
 // leaves the old data file whole and the derived files untouched, says why, and opens the
 // editor again on the edited lines: the operator makes room (here by deleting lines until the
