@@ -53,6 +53,24 @@ bool HoldsLineBreakingCode(std::string_view line) {
   return false;
 }
 
+// Calls `each` with every line the save goes over, in order: the array's, then those held aside.
+template <typename Each>
+void ForEachSavedLine(const LineArray& lines, const LinesPastTheEditor& past, Each each) {
+  for (int k = 1; k <= lines.capacity(); ++k) {
+    if (!each(std::string_view(lines[k]))) {
+      return;
+    }
+  }
+  std::string_view rest = past.text;
+  while (!rest.empty()) {
+    std::size_t end = rest.find('\n');
+    if (end == std::string_view::npos || !each(rest.substr(0, end))) {
+      return;
+    }
+    rest.remove_prefix(end + 1);
+  }
+}
+
 }  // namespace
 
 LoadResult LoadDataFile(Session& session, std::string_view name, LineArray& lines) {
@@ -117,28 +135,6 @@ bool ToSavedLine(std::string_view line, std::string& saved) {
   return saved.find_first_not_of(' ') < static_cast<std::size_t>(kBlankPrefix);
 }
 
-namespace {
-
-// Calls `each` with every line the save goes over, in order: the array's, then those held aside.
-template <typename Each>
-void ForEachSavedLine(const LineArray& lines, const LinesPastTheEditor& past, Each each) {
-  for (int k = 1; k <= lines.capacity(); ++k) {
-    if (!each(std::string_view(lines[k]))) {
-      return;
-    }
-  }
-  std::string_view rest = past.text;
-  while (!rest.empty()) {
-    std::size_t end = rest.find('\n');
-    if (end == std::string_view::npos || !each(rest.substr(0, end))) {
-      return;
-    }
-    rest.remove_prefix(end + 1);
-  }
-}
-
-}  // namespace
-
 SavedFormChanges SavedFormChangesOf(const LineArray& lines, const LinesPastTheEditor& past) {
   SavedFormChanges changes;
   std::string saved;
@@ -167,10 +163,10 @@ FileStatus WriteDataFile(std::string_view name, const LineArray& lines,
                          const LinesPastTheEditor& past) {
   ReplacementFile file;
   FileStatus status = file.create(name);
-  std::string saved;
   if (!status.ok()) {
     return status;
   }
+  std::string saved;
   ForEachSavedLine(lines, past, [&](std::string_view line) {
     if (ToSavedLine(line, saved)) {
       status = file.write_line(saved);
