@@ -302,7 +302,8 @@ TEST_F(EditOperation, EditSaveSortAndReindexBackToTheMenu) {
     // The line with ten blanks first is left out, and the save says so before it writes.
     ASSERT_TRUE(terminal.wait_for_text(7, 1, "1 line began with ten blanks and was left out"))
         << terminal.row(7);
-    EXPECT_EQ(terminal.row(8), "") << "the sort question's row is cleared";
+    EXPECT_TRUE(terminal.wait_until([&] { return terminal.row(8).empty(); }))
+        << "the sort question's row is cleared: " << terminal.row(8);
     terminal.settle();
     terminal.send(" ");
     ASSERT_TRUE(terminal.wait_for_text(12, 31, "Indexing Completed!", std::chrono::seconds(20)))
@@ -355,7 +356,9 @@ TEST_F(EditOperation, AFullDiskDuringTheSaveKeepsTheEditsForTheNextSave) {
   ASSERT_TRUE(
       terminal.wait_for_text(7, 1, "The data file could not be saved, so it was left as it was:"))
       << terminal.row(7);
-  EXPECT_NE(terminal.row(8).find("File too large"), std::string::npos) << terminal.row(8);
+  EXPECT_TRUE(terminal.wait_until([&] {
+    return terminal.row(8).find("File too large") != std::string::npos;
+  })) << terminal.row(8);
   EXPECT_EQ(scratch_.read(kFileName), old);
 
   rlimit room{};  // this process's own limit again, now that the scope above has gone
@@ -365,7 +368,8 @@ TEST_F(EditOperation, AFullDiskDuringTheSaveKeepsTheEditsForTheNextSave) {
   terminal.send(" ");
   ASSERT_TRUE(terminal.wait_for_text(1, 35, std::string("Editing: ") + kFileName))
       << terminal.row(1);
-  EXPECT_EQ(terminal.row(2), "New Acme                Keyboard") << "the edit is still there";
+  EXPECT_TRUE(terminal.wait_for_text(2, 1, "New Acme                Keyboard"))
+      << "the edit is still there: " << terminal.row(2);
   terminal.settle();
   terminal.send_key(VTERM_KEY_ESCAPE);
   ASSERT_TRUE(terminal.wait_for_text(7, 1, "Save the changes ( ENTER ) = yes? "));
