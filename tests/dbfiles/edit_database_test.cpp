@@ -288,6 +288,29 @@ TEST_F(EditDatabaseTest, ASaveThatFailsKeepsTheEditsForASecondSave) {
       << "no temporary left beside the data file";
 }
 
+// A data file in a directory that does not exist: the editor starts on empty lines, and the
+// save's failure (file not found) is shown like any other instead of being passed over, so no
+// index is built from a file that was never written.
+TEST_F(EditDatabaseTest, ASaveIntoAMissingDirectoryIsShownAndNotPassedOver) {
+  FixtureDatabase elsewhere;
+  elsewhere.name = "NODIR\\PROD";
+  elsewhere.widths = {4, 3, 2};
+  dir_.write("t.cfg", ConfigurationText({elsewhere}));
+  ASSERT_TRUE(read_configuration("t.cfg", catalogue_).ok());
+  session_.errors.arm();  // as after an earlier index build, when 53 is otherwise passed over
+  machine_.answer("1").type("item").press(keys::kEsc);
+  answer_later("");
+  answer_later("n");
+  machine_.display().press_when_waiting(keys::kEnter);  // the failure's note
+  machine_.press(keys::kEsc);
+  answer_later("n");
+  edit_database(session_, catalogue_, video_, state_);
+  EXPECT_EQ(machine_.display().keys_left(), 0u) << "back in the editor, then no to the save";
+  EXPECT_EQ(machine_.beeps(), 1);
+  EXPECT_EQ(state_.lines[1], "item");
+  EXPECT_EQ(FilesIn(dir_), (std::set<std::string>{"t.cfg"}));
+}
+
 // A save that fails and is then declined leaves the old file whole, the derived files
 // untouched, and the first edit's lines in the array.
 TEST_F(EditDatabaseTest, AFailedSaveThenNoKeepsTheOldFileWhole) {
