@@ -26,6 +26,7 @@
 #include "dbfiles/data_file_lines.h"
 #include "editor/editor_params.h"
 #include "editor/editor_session.h"
+#include "editor/text_buffer.h"
 #include "platform/clock.h"
 #include "platform/headless_display.h"
 #include "platform/key.h"
@@ -194,8 +195,10 @@ void RunLoad(benchmark::State& state, bool fresh) {
       editor.emplace(door.video, door.session.console, lines, params, kDataFile);
       editor->start();
     });
-    Check(lines.capacity() == kLines + kSpareLines && lines[kLines] == ProductLine(kLines) &&
-              lines[kLines + 1].empty(),
+    // The array stops at the editor's last line, so a file of that many lines has no spares.
+    const int capacity = std::min(kLines + kSpareLines, kMaxEditorLine);
+    Check(lines.capacity() == capacity && lines[kLines] == ProductLine(kLines) &&
+              (capacity == kLines || lines[kLines + 1].empty()),
           "the data file loaded wrong");
     Check(!editor->step(keys::kEsc), "Esc did not end the editor");
     editor.reset();
