@@ -34,6 +34,14 @@ std::set<std::string> FilesIn(const ScratchDirectory& dir) {
   return names;
 }
 
+// "L" and six digits. Built by appending: GCC 12 at -O3 takes `"L" + std::to_string(...)` for
+// an overlapping copy (a -Wrestrict false positive).
+std::string Item(int k) {
+  std::string text = "L";
+  text += std::to_string(100000 + k);
+  return text;
+}
+
 std::string Saved(std::string line) {
   line.resize(79, ' ');
   return line;
@@ -204,7 +212,7 @@ TEST_F(EditDatabaseTest, LinesPastTheEditorAreKeptInTheirPlaceAfterTheSortedOnes
   constexpr int kLines = 33000;
   std::string text;
   for (int k = kLines; k >= 1; --k) {
-    text += "L" + std::to_string(100000 + k) + "\r\n";  // falling, so the sort shows
+    text += Item(k) + "\r\n";  // falling, so the sort shows
   }
   dir_.write("PROD.TXT", text);
   machine_.answer("1");
@@ -220,10 +228,10 @@ TEST_F(EditDatabaseTest, LinesPastTheEditorAreKeptInTheirPlaceAfterTheSortedOnes
 
   std::vector<std::string> expected;
   for (int k = kLines - 32767 + 1; k <= kLines; ++k) {
-    expected.push_back(Saved("L" + std::to_string(100000 + k)));
+    expected.push_back(Saved(Item(k)));
   }
   for (int k = kLines - 32767; k >= 1; --k) {
-    expected.push_back(Saved("L" + std::to_string(100000 + k)));
+    expected.push_back(Saved(Item(k)));
   }
   EXPECT_EQ(data(), CrLfLines(expected));
   EXPECT_NE(machine_.dump().find("PROD.TXT has more than 32767 lines"), std::string::npos)
