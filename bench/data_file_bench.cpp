@@ -26,6 +26,7 @@
 #include "dbfiles/data_file_lines.h"
 #include "editor/editor_params.h"
 #include "editor/editor_session.h"
+#include "editor/text_buffer.h"
 #include "platform/clock.h"
 #include "platform/headless_display.h"
 #include "platform/key.h"
@@ -194,8 +195,10 @@ void RunLoad(benchmark::State& state, bool fresh) {
       editor.emplace(door.video, door.session.console, lines, params, kDataFile);
       editor->start();
     });
-    Check(lines.capacity() == kLines + kSpareLines && lines[kLines] == ProductLine(kLines) &&
-              lines[kLines + 1].empty(),
+    // The array stops at the editor's last line, so a file of that many lines has no spares.
+    const int capacity = std::min(kLines + kSpareLines, kMaxEditorLine);
+    Check(lines.capacity() == capacity && lines[kLines] == ProductLine(kLines) &&
+              (capacity == kLines || lines[kLines + 1].empty()),
           "the data file loaded wrong");
     Check(!editor->step(keys::kEsc), "Esc did not end the editor");
     editor.reset();
@@ -228,10 +231,10 @@ void BM_LoadAgainAgainstTwoReads(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAgainAgainstTwoReads)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Save: ToSavedForm and WriteDataFile on the array as the load left it, against writing the
-// bytes the save writes with the same durability steps. Each round loads the data file again
-// outside the timing and saves it under another name, so every round starts from the same
-// lines.
+// Save: SavedFormChangesOf (the note's counts) and WriteDataFile on the array as the load left it,
+// against writing the bytes the save writes with the same durability steps. Each round loads the
+// data file again outside the timing and saves it under another name, so every round starts from
+// the same lines.
 void BM_SaveAgainstDurableWrite(benchmark::State& state) {
   Scratch();
   Door door;
@@ -241,7 +244,6 @@ void BM_SaveAgainstDurableWrite(benchmark::State& state) {
   std::string saved_bytes;
   {
     Check(LoadDataFile(door.session, kDataFile, lines).outcome == LoadOutcome::kLoaded, "load");
-    ToSavedForm(lines);
     Check(WriteDataFile(kSavedFile, lines).ok(), "save");
     std::ifstream in(kSavedFile, std::ios::binary);
     saved_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -253,7 +255,7 @@ void BM_SaveAgainstDurableWrite(benchmark::State& state) {
   for (auto _ : state) {
     Check(LoadDataFile(door.session, kDataFile, lines).outcome == LoadOutcome::kLoaded, "load");
     double time = Timed([&] {
-      benchmark::DoNotOptimize(ToSavedForm(lines));
+      benchmark::DoNotOptimize(SavedFormChangesOf(lines));
       Check(WriteDataFile(kSavedFile, lines).ok(), "save");
     });
     floor += Timed([&] { ReplaceWith(saved_bytes, kFloorFile); });

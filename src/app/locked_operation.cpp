@@ -9,24 +9,21 @@
 #include "dbfiles/rebuild_pending.h"
 #include "shell/configuration_lock.h"
 #include "shell/frame.h"
-#include "shell/input_field.h"
+#include "shell/message_screen.h"
 
 namespace tovmu {
 namespace {
 
 constexpr int kMessageRow = 10;
 
-// The work region cleared and the lines from row 10, then "Press a key".
-void ShowMessage(Session& session, std::initializer_list<std::string_view> lines) {
+// The work region cleared and the paragraphs from row 10 in whole words, then "Press a key".
+void ShowMessage(Session& session, std::initializer_list<std::string_view> paragraphs) {
   Console& console = session.console;
   console.view_print(4, 23);
   console.colour(colours::kLightCyan, colours::kBlue);
   console.cls();
   console.locate(kMessageRow, 1);
-  for (std::string_view line : lines) {
-    console.print_line(line);
-  }
-  press_a_key(session);
+  show_message(session, paragraphs);
 }
 
 }  // namespace

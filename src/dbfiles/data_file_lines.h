@@ -1,12 +1,17 @@
-// A database's data file as the edit operation holds it: loaded whole into the line array with
-// room to grow, and saved back in the form the door reads. The screens around them are the
-// edit operation's (edit_database.cpp).
+// A database's data file as the edit operation holds it: loaded into the line array with room
+// to grow, and saved back in the form the door reads. The screens around them are the edit
+// operation's (edit_database.cpp).
 //
-// Saved form, line by line over the whole array: each line blank-padded or cut to exactly
-// kSavedLineLength characters, followed by CR LF; a line whose first ten characters are all
-// blanks (an empty line included) is left out. A CR, LF or DOS end-of-file mark (26) inside a
-// line is saved as a blank, since reading the file again would split the line there or end the
-// file, shifting every later record.
+// The editor reaches lines 1 .. kMaxEditorLine only, so the array never grows past that line:
+// a longer file's further lines are held aside as one text (LinesPastTheEditor), never shown,
+// sorted or changed, and saved after the array's lines. Memory therefore stays near the file's
+// size: no line object per line past the editor's reach, and no padded copy of any line.
+//
+// Saved form, line by line over the whole array, then the lines held aside: each line
+// blank-padded or cut to exactly kSavedLineLength characters, followed by CR LF; a line whose
+// first ten characters are all blanks (an empty line included) is left out. A CR, LF or DOS
+// end-of-file mark (26) inside a line is saved as a blank, since reading the file again would
+// split the line there or end the file, shifting every later record.
 #pragma once
 
 #include <string>
@@ -22,28 +27,49 @@ constexpr int kSavedLineLength = 79;
 // Spare lines after the loaded ones, the operator's room for new lines.
 constexpr int kSpareLines = 100;
 
+// The file's lines after line kMaxEditorLine, in their order, each followed by a line feed
+// (which no line read from a file holds).
+struct LinesPastTheEditor {
+  std::string text;
+  int count = 0;
+};
+
 enum class LoadOutcome {
-  kLoaded,      // the file's lines, then kSpareLines empty ones
+  kLoaded,      // the file's lines, then up to kSpareLines empty ones
   kNewFile,     // no such file: kSpareLines - 1 empty lines, and saving creates it
   kUnreadable,  // the file exists but cannot be read whole; the array is left empty
 };
 
 struct LoadResult {
   LoadOutcome outcome = LoadOutcome::kLoaded;
-  std::string cause;  // for kUnreadable: why, naming the file
+  std::string cause;   // for kUnreadable: why, naming the file
+  int line_count = 0;  // the lines read from the file, those held aside included
+  LinesPastTheEditor past_editor;
 };
 
-// Sizes the array to the file's line count + kSpareLines and fills it with the file's lines,
-// as they are (no length limit, nothing trimmed). The quit key is noticed while it reads.
+// Sizes the array to the file's line count + kSpareLines, but never past kMaxEditorLine, and
+// fills it with the file's lines, as they are (no length limit, nothing trimmed); lines past
+// kMaxEditorLine go to the result's past_editor. Storage an earlier load left in the array is
+// reused, but no line keeps much more than its own text needs. The quit key is noticed while it
+// reads.
 LoadResult LoadDataFile(Session& session, std::string_view name, LineArray& lines);
 
-// Replaces each line of the array by its saved form, in place, and returns how many lines held
-// a code that the saved form writes as a blank.
-int ToSavedForm(LineArray& lines);
+// The saved form of one line into `saved` (whose storage is reused); whether it is written.
+bool ToSavedLine(std::string_view line, std::string& saved);
 
-// Writes the array, already in its saved form, to the file as a whole: beside it under a
-// temporary name, flushed to disk and renamed over it only when complete, so a failure leaves
-// the old file as it was.
-FileStatus WriteDataFile(std::string_view name, const LineArray& lines);
+// What the saved form does to the text, counted over the lines the save writes or leaves out.
+struct SavedFormChanges {
+  int blanked = 0;   // written lines that held a CR, LF or end-of-file mark, saved as a blank
+  int cut = 0;       // written lines with text past kSavedLineLength, which is cut away
+  int left_out = 0;  // lines with text that began with ten blanks and are not written
+  bool any() const { return blanked > 0 || cut > 0 || left_out > 0; }
+};
+SavedFormChanges SavedFormChangesOf(const LineArray& lines, const LinesPastTheEditor& past = {});
+
+// Writes the saved form of the array, then of the lines held aside, to the file as a whole:
+// beside it under a temporary name, in pieces, flushed to disk and renamed over it only when
+// complete, so a failure leaves the old file as it was. The lines themselves are not changed.
+FileStatus WriteDataFile(std::string_view name, const LineArray& lines,
+                         const LinesPastTheEditor& past = {});
 
 }  // namespace tovmu

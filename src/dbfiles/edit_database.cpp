@@ -1,15 +1,20 @@
 #include "dbfiles/edit_database.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "catalogue/database_list.h"
 #include "dbfiles/data_file_lines.h"
 #include "dbfiles/derived_files.h"
+#include "dbfiles/edit_notes.h"
 #include "dbfiles/index_builder.h"
 #include "dbfiles/rebuild_pending.h"
 #include "shell/frame.h"
 #include "shell/input_field.h"
+#include "shell/message_screen.h"
 #include "shell/number_format.h"
+#include "shell/word_wrap.h"
 #include "support/string_array.h"
 
 namespace tovmu {
@@ -19,6 +24,8 @@ constexpr std::string_view kTitle = "Edit a Database";
 // The editor leaves the keyboard with whatever was typed while it closed; this many polls
 // throw it away so that it cannot answer the save question.
 constexpr int kFlushPolls = 50;
+// Where the operation's notes begin: the row of the save question.
+constexpr int kNoteRow = 7;
 
 void ShowTitle(Session& session, std::string_view title, int column) {
   show_status_title(session, title, column, colours::kWhite, colours::kRed);
@@ -36,15 +43,24 @@ int SelectDatabase(Session& session, const Catalogue& catalogue) {
   return choice >= 1 && choice <= catalogue.database_count ? choice : 0;
 }
 
+// The work region cleared under the current title, and a note from the row, then a key.
+void ShowNote(Session& session, int row, const std::vector<std::string>& note) {
+  Console& console = session.console;
+  console.view_print(4, 23);
+  console.colour(colours::kLightCyan, colours::kBlue);
+  console.cls();
+  console.locate(row, 1);
+  show_message(session, note);
+}
+
 // A data file that exists but cannot be read is not opened as an empty text: saving that would
-// replace the file with nothing.
+// replace the file with nothing. Said under the selection, one cleared row below it.
 void RefuseUnreadable(Session& session, const std::string& cause) {
   Console& console = session.console;
   console.beep();
   console.print_line();
-  console.print_line("The data file cannot be edited; it was left as it was:");
-  console.print_line(cause);
-  press_a_key(session);
+  print_wrapped(console, "");
+  show_message(session, {"The data file cannot be edited; it was left as it was:", cause});
 }
 
 void RunEditor(Session& session, DirectVideo& video, EditState& state, const std::string& path) {
@@ -89,21 +105,25 @@ bool AskYes(Session& session, int row, std::string_view question, int field_colu
   return !AnswerIsNo(input_field(session, 1));
 }
 
-void Save(Session& session, LineArray& lines, const std::string& path) {
+// Says what the saved form changes, if anything, and writes the data file. A failure shows its
+// cause and returns false with every line as it was, so the operator can go back into the
+// editor and save again.
+bool Save(Session& session, const EditState& state, const std::string& path) {
   Console& console = session.console;
   ShowTitle(session, "Saving the Database", 30);
   console.colour(colours::kLightCyan, colours::kBlue);
   console.view_print(4, 23);
-  int blanked = ToSavedForm(lines);
-  if (blanked > 0) {
-    console.locate(7, 1);
-    console.print_integer(blanked);
-    console.print_line(blanked == 1 ? "line held a line-end or end-of-file code,"
-                                    : "lines held line-end or end-of-file codes,");
-    console.print_line("which the data file keeps as blanks.");
-    press_a_key(session);
+  std::vector<std::string> note = SavedFormNote(SavedFormChangesOf(state.lines, state.past_editor));
+  if (!note.empty()) {
+    ShowNote(session, kNoteRow, note);
   }
-  session.errors.check(WriteDataFile(path, lines), error_location::kSaveDataFile);
+  FileStatus written = WriteDataFile(path, state.lines, state.past_editor);
+  if (written.ok()) {
+    return true;
+  }
+  console.beep();
+  ShowNote(session, kNoteRow, FailedSaveNote(written.cause));
+  return false;
 }
 
 }  // namespace
@@ -117,27 +137,37 @@ void edit_database(Session& session, Catalogue& catalogue, DirectVideo& video, E
   const std::string path = DataFileName(catalogue.entry(choice).database_name);
 
   LoadResult loaded = LoadDataFile(session, path, state.lines);
+  state.past_editor = std::move(loaded.past_editor);
   if (loaded.outcome == LoadOutcome::kUnreadable) {
     RefuseUnreadable(session, loaded.cause);
     return;
   }
-  RunEditor(session, video, state, path);
-  RedrawScreen(session);
-
-  if (!AskYes(session, 7, "Save the changes ( ENTER ) = yes? ", 34)) {
-    return;
+  if (NeedsLongFileNote(loaded.line_count)) {
+    ShowNote(session, kNoteRow, LongFileNote(path, loaded.line_count));
   }
-  session.console.print_line();
-  if (AskYes(session, 8, "Sort this database keying on the leftmost field ( ENTER ) = yes? ", 66)) {
-    ShowTitle(session, "Sorting the Database", 30);
-    session.console.colour(colours::kLightCyan, colours::kBlue);
-    SortStrings(state.lines.elements(), 1, state.lines.capacity(), 0);
+  // A save that fails goes back into the editor with the lines as they were left.
+  for (;;) {
+    RunEditor(session, video, state, path);
+    RedrawScreen(session);
+    if (!AskYes(session, 7, "Save the changes ( ENTER ) = yes? ", 34)) {
+      return;
+    }
+    session.console.print_line();
+    if (AskYes(session, 8, "Sort this database keying on the leftmost field ( ENTER ) = yes? ",
+               66)) {
+      ShowTitle(session, "Sorting the Database", 30);
+      session.console.colour(colours::kLightCyan, colours::kBlue);
+      SortStrings(state.lines.elements(), 1, state.lines.capacity(), 0);
+    }
+    // Written before the data file is replaced, removed by the build: a run stopped in between
+    // leaves it, and the next run rebuilds the stale index files (rebuild_pending.h). A save
+    // that fails takes it away again.
+    RebuildNote note(catalogue.entry(choice).database_name);
+    if (Save(session, state, path)) {
+      note.keep();
+      break;
+    }
   }
-  // Written before the data file is replaced, removed by the build: a run stopped in between
-  // leaves it, and the next run rebuilds the stale index files (rebuild_pending.h).
-  RebuildNote note(catalogue.entry(choice).database_name);
-  Save(session, state.lines, path);
-  note.keep();
   build_index_files(session, catalogue);
 }
 

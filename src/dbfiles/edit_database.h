@@ -4,6 +4,7 @@
 #pragma once
 
 #include "catalogue/catalogue.h"
+#include "dbfiles/data_file_lines.h"
 #include "editor/edit_text.h"
 #include "shell/session.h"
 #include "support/direct_video.h"
@@ -12,15 +13,18 @@
 namespace tovmu {
 
 // What the edit operation keeps from one edit to the next for the whole run: the editor's
-// parameter record, so the typing mode carries over, and the line array.
+// parameter record, so the typing mode carries over, and the line array, with the lines of a
+// long file that lie past the editor's reach.
 struct EditState {
   EditorParams params;
   LineArray lines;
+  LinesPastTheEditor past_editor;
 };
 
 // The whole operation on the chosen database. An answer that is not an entry number, a data
 // file that exists but cannot be read, and "N" to the save question go back to the menu with
-// every file as it was; otherwise it ends in the index builder.
+// every file as it was; otherwise it ends in the index builder. A save that fails shows why and
+// opens the editor again on the same lines.
 void edit_database(Session& session, Catalogue& catalogue, DirectVideo& video, EditState& state);
 
 }  // namespace tovmu

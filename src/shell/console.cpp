@@ -180,6 +180,13 @@ void Console::clear_rows(int row, int count) {
   print(std::string(static_cast<std::size_t>(std::max(count, 0)) * TextScreen::kColumns, ' '));
 }
 
+void Console::clear_to_row_end() {
+  machine_.step();
+  for (int column = column_; column <= TextScreen::kColumns; ++column) {
+    machine_.screen().set(row_, column, MakeCell(' ', attribute()));
+  }
+}
+
 void Console::tab(int column) {
   column = Clamp(column, 1, TextScreen::kColumns);
   if (column_ > column) {

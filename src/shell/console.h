@@ -62,6 +62,9 @@ class Console {
   // count x 80 blanks there would: the cursor ends at column 1 of the row after them, and rows
   // past the region's end scroll it up.
   void clear_rows(int row, int count);
+  // Blanks the cells from the cursor to the row's last column in the current colours; the
+  // cursor stays, so nothing scrolls even on the region's last row.
+  void clear_to_row_end();
   // Blanks up to the given column of the line (the next line when the cursor is beyond it).
   void tab(int column);
   // To the next of the columns 1, 15, 29, 43, 57, 71; column 1 of the next line beyond 71.

@@ -1,8 +1,7 @@
 #include "shell/error_handler.h"
 
-#include <string>
-
 #include "platform/program_end.h"
+#include "shell/word_wrap.h"
 
 namespace tovmu {
 
@@ -19,16 +18,11 @@ void ErrorHandler::check(const FileStatus& status, int location) {
   console_.print_integer(status.error);
   console_.next_print_zone();
   console_.print_integer(location);
+  console_.clear_to_row_end();
   console_.print_line();
   // The numbers alone would send the operator to look for the cause elsewhere; it stands on
-  // the next row, its control bytes shown as "?" so none of them moves the cursor.
-  std::string cause = status.cause;
-  for (char& c : cause) {
-    if (static_cast<unsigned char>(c) < 32) {
-      c = '?';
-    }
-  }
-  console_.print(cause);
+  // the rows below them, in whole words.
+  print_wrapped(console_, status.cause, RowEnd::kAfterText);
   throw ProgramEnd(1, true, "tovmu: " + status.cause);
 }
 

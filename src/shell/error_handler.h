@@ -1,7 +1,8 @@
 // The error handler: where failures of the file services go. Before it is armed a failure ends
 // the program with a plain report. Once armed, a missing file (53) is passed over and anything
-// else prints the error number and a location number at the cursor, the cause in words on the
-// next row, and ends the program with the screen left as it is.
+// else prints the error number and a location number at the cursor, the cause in whole words on
+// the rows below (each row cleared to its end), and ends the program with the screen left as it
+// is.
 #pragma once
 
 #include "shell/console.h"

@@ -8,11 +8,19 @@ namespace {
 // Removes the last echoed character: left, a blank over it, left again.
 constexpr char kEraseSequence[] = {control_code::kCursorLeft, ' ', control_code::kCursorLeft, 0};
 
-void PressAKey(Session& session, std::string_view text) {
+// `clear_rows`: the empty row and the prompt's row are blanked to their last column, for the
+// screens that print over what stood there before.
+void PressAKey(Session& session, std::string_view text, bool clear_rows = false) {
   Console& console = session.console;
+  if (clear_rows) {
+    console.clear_to_row_end();
+  }
   console.print_line();
   console.print(std::string(30, ' '));
   console.print(text);
+  if (clear_rows) {
+    console.clear_to_row_end();
+  }
   read_single_key(session);
 }
 
@@ -80,6 +88,10 @@ const std::string& input_field(Session& session, int width) {
 
 void press_a_key(Session& session) {
   PressAKey(session, "Press a key");
+}
+
+void press_a_key_on_cleared_rows(Session& session) {
+  PressAKey(session, "Press a key", true);
 }
 
 void press_a_key_and_clear(Session& session) {

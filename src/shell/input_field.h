@@ -30,6 +30,8 @@ Key read_single_key(Session& session);
 
 // An empty line, then "Press a key" from column 31; waits for one key.
 void press_a_key(Session& session);
+// The same, with the rest of the cursor's row and the prompt's row blanked to their last column.
+void press_a_key_on_cleared_rows(Session& session);
 // The same with "Press a Key", then clears the print region.
 void press_a_key_and_clear(Session& session);
 

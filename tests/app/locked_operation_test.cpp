@@ -1,19 +1,31 @@
 #include "app/locked_operation.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "catalogue/configuration_file.h"
 #include "harness/configuration_fixture.h"
+#include "harness/golden_screen.h"
 #include "harness/headless_machine.h"
+#include "harness/scoped_rename_step.h"
 #include "harness/scratch_directory.h"
 #include "platform/program_end.h"
 #include "shell/configuration_lock.h"
+#include "shell/frame.h"
+#include "shell/replacement_set.h"
 
 namespace tovmu {
 namespace {
 
 using testing::ConfigurationText;
 using testing::DatabasesNamed;
+using testing::FrameAttributes;
+using testing::FrameDump;
 using testing::HeadlessMachine;
 using testing::ScratchDirectory;
 
@@ -72,6 +84,75 @@ TEST_F(LockedOperationTest, TheLockIsHeldWhileTheOperationRunsAndGivenBackAfter)
   EXPECT_THROW(run_locked(session_, catalogue_, [] { throw QuitKeyPressed(); }), QuitKeyPressed);
   ConfigurationLock after_quit;
   EXPECT_EQ(after_quit.try_lock("t.cfg"), ConfigurationLock::Attempt::kTaken);
+}
+
+// The frame as the start-up or the main menu leaves it, with text on the rows a message will
+// use.
+void DrawFrame(Session& session) {
+  session.redraw_only = true;
+  redraw_frame(session);
+  session.console.locate(10, 1);
+  session.console.print(std::string(5 * 80, 'x'));
+}
+
+// The lock refusal on the cleared work region from row 10, a long path broken between words.
+TEST_F(LockedOperationTest, GoldenLockRefusal) {
+  const std::string directory = "configuration-files-of-the-door/node-one-of-the-board";
+  std::filesystem::create_directories(dir_.path() / directory);
+  session_.config_path = directory + "/tovrel.cfg";
+  dir_.write(session_.config_path, ConfigurationText(DatabasesNamed({"A"})));
+  ConfigurationLock other;
+  ASSERT_EQ(other.try_lock(session_.config_path), ConfigurationLock::Attempt::kTaken);
+  DrawFrame(session_);
+  EXPECT_THROW(run_locked(session_, catalogue_, [] {}), ScriptExhausted);
+  EXPECT_EQ(machine_.dump(),
+            FrameDump({{10, "Another copy of TOVMU is working on"},
+                       {11, "configuration-files-of-the-door/node-one-of-the-board/tovrel.cfg."},
+                       {12, "Nothing was changed; try again when it has finished."},
+                       {14, "                              Press a key"}},
+                      1, ""));
+  EXPECT_EQ(machine_.attribute_dump(), FrameAttributes(1, 0));
+}
+
+// A set left half replaced by a killed run: the start-up's repair report, in whole words ("the
+// new on|es" was cut at column 80).
+TEST_F(LockedOperationTest, GoldenRepairReport) {
+  dir_.write("t.cfg", ConfigurationText(DatabasesNamed({"ABC"})));
+  ASSERT_TRUE(read_configuration("t.cfg", catalogue_).ok());
+  const std::vector<std::string> names = {"ABC.dat", "ABC.idx", "ABC.inx"};
+  for (const std::string& name : names) {
+    dir_.write(name, "old " + name);
+  }
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    testing::ScopedRenameStep step({{2, testing::RenameAction::kKill}});
+    ReplacementFile files[3];
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (!files[i].create(names[i], LinkRule::kReplaceLink).ok()) {
+        ::_exit(1);
+      }
+      files[i].write("new " + names[i]);
+    }
+    ReplacementFile* all[] = {&files[0], &files[1], &files[2]};
+    InstallAsSet(all, "ABC");
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the install was to be killed between its renames";
+
+  DrawFrame(session_);
+  EXPECT_THROW(repair_derived_sets(session_, catalogue_), ScriptExhausted);
+  EXPECT_EQ(machine_.dump(),
+            FrameDump({{10,
+                        "The index files of ABC were left half replaced by a run that "
+                        "stopped; the new"},
+                       {11, "ones are now in place."},
+                       {13, "                              Press a key"}},
+                      1, ""));
+  EXPECT_EQ(machine_.attribute_dump(), FrameAttributes(1, 0));
+  EXPECT_EQ(dir_.read("ABC.idx"), "new ABC.idx") << "the repair finished the renames";
 }
 
 }  // namespace

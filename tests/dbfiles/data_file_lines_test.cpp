@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "editor/text_buffer.h"
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
 
@@ -103,6 +104,62 @@ TEST(LoadDataFileTest, ALoadIntoAnEarlierArrayHoldsOnlyTheNewFile) {
   EXPECT_EQ(lines.capacity(), 0) << "an unreadable file leaves nothing of the earlier one";
 }
 
+// The lines past the editor's reach are held aside in order and written after the array's,
+// in the saved form; the array stops at the editor's last line.
+TEST(LoadDataFileTest, LinesPastTheEditorAreHeldAsideAndSavedAfterTheRest) {
+  ScratchDirectory dir;
+  std::string text;
+  for (int k = 1; k <= kMaxEditorLine + 3; ++k) {
+    text += (k > kMaxEditorLine + 1 ? "          past " : "line ") + std::to_string(k) + "\n";
+  }
+  text += "no line end";
+  dir.write("LONG.TXT", text);
+  HeadlessMachine machine;
+  Session session(machine.machine());
+  LineArray lines;
+  LoadResult result = LoadDataFile(session, "LONG.TXT", lines);
+  ASSERT_EQ(result.outcome, LoadOutcome::kLoaded);
+  EXPECT_EQ(result.line_count, kMaxEditorLine + 4);
+  EXPECT_EQ(lines.capacity(), kMaxEditorLine);
+  EXPECT_EQ(lines[kMaxEditorLine], "line " + std::to_string(kMaxEditorLine));
+  EXPECT_EQ(result.past_editor.count, 4);
+  EXPECT_EQ(result.past_editor.text,
+            "line 32768\n          past 32769\n          past 32770\n"
+            "no line end\n");
+
+  SavedFormChanges changes = SavedFormChangesOf(lines, result.past_editor);
+  EXPECT_EQ(changes.left_out, 2) << "the lines held aside count as well";
+  ASSERT_TRUE(WriteDataFile("OUT.TXT", lines, result.past_editor).ok());
+  std::string saved = dir.read("OUT.TXT");
+  std::string tail;
+  for (const char* line : {"line 32768", "no line end"}) {
+    std::string padded = line;
+    padded.resize(79, ' ');
+    tail += padded + "\r\n";
+  }
+  EXPECT_EQ(saved.size(), static_cast<std::size_t>(kMaxEditorLine + 2) * 81);
+  EXPECT_EQ(saved.substr(saved.size() - tail.size()), tail);
+}
+
+// A line keeps no more storage than about twice its text, whatever an earlier load left in
+// the array, so the memory follows the file being edited.
+TEST(LoadDataFileTest, NoLineKeepsTheStorageOfALongerEarlierLine) {
+  ScratchDirectory dir;
+  dir.write("WIDE.TXT", CrLfLines({std::string(200000, 'w'), std::string(300000, 'v')}));
+  dir.write("NARROW.TXT", "n\r\n");
+  HeadlessMachine machine;
+  Session session(machine.machine());
+  LineArray lines;
+  ASSERT_EQ(LoadDataFile(session, "WIDE.TXT", lines).outcome, LoadOutcome::kLoaded);
+  for (int k = 1; k <= 2; ++k) {
+    EXPECT_LE(lines[k].capacity(), 2 * lines[k].size()) << k;
+  }
+  ASSERT_EQ(LoadDataFile(session, "NARROW.TXT", lines).outcome, LoadOutcome::kLoaded);
+  for (int k = 1; k <= lines.capacity(); ++k) {
+    ASSERT_LE(lines[k].capacity(), 1024u) << k;
+  }
+}
+
 // Each code that would break the line on reading, alone and at the ends of the saved part; one
 // past column 79 is cut away with the rest and does not count.
 TEST(SaveDataFileTest, EachLineBreakingCodeCountsOnceWithinTheSavedColumns) {
@@ -113,19 +170,58 @@ TEST(SaveDataFileTest, EachLineBreakingCodeCountsOnceWithinTheSavedColumns) {
   };
   const std::string body(77, 'x');
   const Case kCases[] = {
-      {"plain text", 0, "plain text"},  {"\r" + body, 1, " " + body},
-      {"\n" + body, 1, " " + body},     {"\x1a" + body, 1, " " + body},
-      {body + "y\r", 1, body + "y "},   {body + "y\n", 1, body + "y "},
-      {body + "y\x1a", 1, body + "y "}, {body + "yz\r\n\x1a", 0, body + "yz"},
-      {"\r\n\x1a\r", 1, "    "},
+      {"plain text", 0, "plain text"},
+      {"\r" + body, 1, " " + body},
+      {"\n" + body, 1, " " + body},
+      {"\x1a" + body, 1, " " + body},
+      {body + "y\r", 1, body + "y "},
+      {body + "y\n", 1, body + "y "},
+      {body + "y\x1a", 1, body + "y "},
+      {body + "yz\r\n\x1a", 0, body + "yz"},
+      // Nothing but codes: all blanks once saved, so the line is left out and nothing is lost.
+      {"\r\n\x1a\r", 0, "    "},
   };
   for (const Case& c : kCases) {
     LineArray lines(1);
     lines[1] = c.line;
     std::string expected = c.saved;
     expected.resize(79, ' ');
-    EXPECT_EQ(ToSavedForm(lines), c.blanked) << ::testing::PrintToString(c.line);
-    EXPECT_EQ(lines[1], expected) << ::testing::PrintToString(c.line);
+    std::string saved;
+    ToSavedLine(c.line, saved);
+    EXPECT_EQ(saved, expected) << ::testing::PrintToString(c.line);
+    EXPECT_EQ(SavedFormChangesOf(lines).blanked, c.blanked) << ::testing::PrintToString(c.line);
+    EXPECT_EQ(lines[1], c.line) << "counting changes no line";
+  }
+}
+
+// Only a line that loses text counts: blanks past column 79, or an empty or blank line left
+// out, lose nothing.
+TEST(SaveDataFileTest, CutAndLeftOutCountOnlyLinesThatLoseText) {
+  struct Case {
+    std::string line;
+    int cut;
+    int left_out;
+  };
+  const std::string full(79, 'x');
+  const Case kCases[] = {
+      {full, 0, 0},
+      {full + "y", 1, 0},
+      {full + "     ", 0, 0},
+      {full + "   y", 1, 0},
+      {"", 0, 0},
+      {std::string(120, ' '), 0, 0},
+      {"          ten blanks first", 0, 1},
+      {"         nine blanks first", 0, 0},
+      {std::string(79, ' ') + "text only past 79", 0, 1},
+      {"          " + full, 0, 1},  // left out, so not cut as well
+  };
+  for (const Case& c : kCases) {
+    LineArray lines(1);
+    lines[1] = c.line;
+    SavedFormChanges changes = SavedFormChangesOf(lines);
+    EXPECT_EQ(changes.cut, c.cut) << ::testing::PrintToString(c.line);
+    EXPECT_EQ(changes.left_out, c.left_out) << ::testing::PrintToString(c.line);
+    EXPECT_EQ(changes.any(), c.cut + c.left_out > 0) << ::testing::PrintToString(c.line);
   }
 }
 
@@ -140,10 +236,10 @@ TEST(SaveDataFileTest, SeventyNineCharactersCrLfAndBlankStartsLeftOut) {
   lines[6] =
       "a\rb\nc\x1a"
       "d";
-  EXPECT_EQ(ToSavedForm(lines), 1);
-  for (int k = 1; k <= 6; ++k) {
-    EXPECT_EQ(lines[k].size(), 79u) << k;
-  }
+  SavedFormChanges changes = SavedFormChangesOf(lines);
+  EXPECT_EQ(changes.blanked, 1);
+  EXPECT_EQ(changes.cut, 1);
+  EXPECT_EQ(changes.left_out, 1);
   ASSERT_TRUE(WriteDataFile("OUT.TXT", lines).ok());
   auto pad = [](std::string text) {
     text.resize(79, ' ');
@@ -151,6 +247,7 @@ TEST(SaveDataFileTest, SeventyNineCharactersCrLfAndBlankStartsLeftOut) {
   };
   EXPECT_EQ(dir.read("OUT.TXT"),
             CrLfLines({pad("short"), std::string(79, 'L'), pad("         x"), pad("a b c d")}));
+  EXPECT_EQ(lines[2], std::string(100, 'L')) << "the array keeps the text as edited";
 }
 
 TEST(SaveDataFileTest, ReplacesTheExistingFileKeepingItsModeAndLeavesNoTemporary) {
@@ -159,7 +256,6 @@ TEST(SaveDataFileTest, ReplacesTheExistingFileKeepingItsModeAndLeavesNoTemporary
   ::chmod("DATA.TXT", 0640);
   LineArray lines(1);
   lines[1] = "new";
-  ToSavedForm(lines);
   ASSERT_TRUE(WriteDataFile("data.txt", lines).ok());
   std::string expected = "new";
   expected.resize(79, ' ');

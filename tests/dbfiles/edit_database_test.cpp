@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,22 @@ using testing::CrLfLines;
 using testing::FixtureDatabase;
 using testing::HeadlessMachine;
 using testing::ScratchDirectory;
+
+std::set<std::string> FilesIn(const ScratchDirectory& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// "L" and six digits. Built by appending: GCC 12 at -O3 takes `"L" + std::to_string(...)` for
+// an overlapping copy (a -Wrestrict false positive).
+std::string Item(int k) {
+  std::string text = "L";
+  text += std::to_string(100000 + k);
+  return text;
+}
 
 std::string Saved(std::string line) {
   line.resize(79, ' ');
@@ -91,7 +109,7 @@ TEST_F(EditDatabaseTest, SaveWritesSeventyNineCharacterLinesAndIndexes) {
   EXPECT_EQ(dir_.read("PROD.inx"), "EFG   ");
   EXPECT_EQ(dir_.read("PROD.dat").size(), 160u);
   EXPECT_EQ(machine_.text(12, 31, 19), "Indexing Completed!");
-  EXPECT_EQ(state_.lines[1], Saved("abcdefghi")) << "the array holds the saved form";
+  EXPECT_EQ(state_.lines[1], "abcdefghi") << "the array keeps the lines as edited";
 }
 
 TEST_F(EditDatabaseTest, SaveQuestionNoKeepsEveryFile) {
@@ -187,25 +205,140 @@ TEST_F(EditDatabaseTest, TheTypingModeCarriesToTheNextEdit) {
   EXPECT_EQ(data(), CrLfLines({Saved("Zbcdefghi")})) << "typed over, not inserted";
 }
 
-// A save that fails half-way (here the file-size limit stops the write) leaves the old data
-// file whole and the derived files untouched.
-TEST_F(EditDatabaseTest, ASaveThatFailsLeavesTheOldFileWhole) {
+// A file longer than the editor can hold: the note waits for a key, then the editor opens on
+// lines 1-32767; the sort orders only those, and the lines past them are saved after them as
+// they stood. The index build then refuses the file, and says so.
+TEST_F(EditDatabaseTest, LinesPastTheEditorAreKeptInTheirPlaceAfterTheSortedOnes) {
+  constexpr int kLines = 33000;
+  std::string text;
+  for (int k = kLines; k >= 1; --k) {
+    text += Item(k) + "\r\n";  // falling, so the sort shows
+  }
+  dir_.write("PROD.TXT", text);
+  machine_.answer("1");
+  machine_.display().press_when_waiting(keys::kEnter);  // the long-file note
+  machine_.press(keys::kEsc);
+  answer_later("");
+  answer_later("");                                     // sort
+  machine_.display().press_when_waiting(keys::kEnter);  // the index builder's refusal
+  edit_database(session_, catalogue_, video_, state_);
+  EXPECT_EQ(machine_.display().keys_left(), 0u);
+  EXPECT_EQ(state_.lines.capacity(), 32767);
+  EXPECT_EQ(state_.past_editor.count, kLines - 32767);
+
+  std::vector<std::string> expected;
+  for (int k = kLines - 32767 + 1; k <= kLines; ++k) {
+    expected.push_back(Saved(Item(k)));
+  }
+  for (int k = kLines - 32767; k >= 1; --k) {
+    expected.push_back(Saved(Item(k)));
+  }
+  EXPECT_EQ(data(), CrLfLines(expected));
+  EXPECT_NE(machine_.dump().find("PROD.TXT has more than 32767 lines"), std::string::npos)
+      << machine_.dump();
+  EXPECT_FALSE(dir_.exists("PROD.dat"));
+}
+
+// 32,700 lines: the note, a key, and the editor with room up to line 32767 only.
+TEST_F(EditDatabaseTest, AFileNearTheLimitOpensAfterTheNoteWithTheRoomLeft) {
+  std::string text;
+  for (int k = 0; k < 32700; ++k) {
+    text += "item\r\n";
+  }
+  dir_.write("PROD.TXT", text);
+  machine_.answer("1");
+  machine_.display().press_when_waiting(keys::kEnter);
+  machine_.press(keys::kEsc);
+  answer_later("n");
+  edit_database(session_, catalogue_, video_, state_);
+  EXPECT_EQ(machine_.display().keys_left(), 0u) << "the note took a key, the editor the Esc";
+  EXPECT_EQ(state_.lines.capacity(), 32767);
+  EXPECT_EQ(state_.lines[32700], "item");
+  EXPECT_EQ(state_.past_editor.count, 0);
+  EXPECT_EQ(data(), text);
+}
+
+// A save that fails half-way (here the file-size limit stops the write, as a full disk would)
+// leaves the old data file whole and the derived files untouched, says why, and opens the
+// editor again on the edited lines: the operator makes room (here by deleting lines until the
+// file fits) and leaves again, and the second save holds every edit.
+TEST_F(EditDatabaseTest, ASaveThatFailsKeepsTheEditsForASecondSave) {
   std::string old;
   for (int k = 0; k < 200; ++k) {
     old += "line " + std::to_string(k) + "\r\n";
   }
   dir_.write("PROD.TXT", old);
-  {
-    testing::FileSizeLimit limit(4096);
-    EXPECT_THROW(edit("", "", "n"), ProgramEnd);
+  testing::FileSizeLimit limit(8192);  // 200 saved lines are 16,200 bytes; 60 fit
+  machine_.answer("1").type("EDITED ").press(keys::kEsc);
+  answer_later("");
+  answer_later("n");
+  machine_.display().press_when_waiting(keys::kEnter);  // the failure's note
+  for (int k = 0; k < 140; ++k) {
+    machine_.press(Key::Char(25));  // Ctrl-Y: delete lines 1-140 of the reopened editor
   }
+  machine_.type("AGAIN ").press(keys::kEsc);
+  answer_later("");
+  answer_later("n");
+  machine_.display().press_when_waiting(keys::kEnter);  // "Press any key" after the build
+  edit_database(session_, catalogue_, video_, state_);
+
+  EXPECT_EQ(machine_.display().keys_left(), 0u);
+  EXPECT_EQ(machine_.beeps(), 1) << "the failure beeps once";
+  std::vector<std::string> expected = {Saved("AGAIN line 140")};
+  for (int k = 141; k < 200; ++k) {
+    expected.push_back(Saved("line " + std::to_string(k)));
+  }
+  EXPECT_EQ(data(), CrLfLines(expected));
+  EXPECT_TRUE(dir_.exists("PROD.dat")) << "indexed after the second save";
+  EXPECT_EQ(machine_.text(12, 31, 19), "Indexing Completed!");
+  EXPECT_EQ(FilesIn(dir_),
+            (std::set<std::string>{"PROD.TXT", "PROD.dat", "PROD.idx", "PROD.inx", "t.cfg"}))
+      << "no temporary left beside the data file";
+}
+
+// A data file in a directory that does not exist: the editor starts on empty lines, and the
+// save's failure (file not found) is shown like any other instead of being passed over, so no
+// index is built from a file that was never written.
+TEST_F(EditDatabaseTest, ASaveIntoAMissingDirectoryIsShownAndNotPassedOver) {
+  FixtureDatabase elsewhere;
+  elsewhere.name = "NODIR\\PROD";
+  elsewhere.widths = {4, 3, 2};
+  dir_.write("t.cfg", ConfigurationText({elsewhere}));
+  ASSERT_TRUE(read_configuration("t.cfg", catalogue_).ok());
+  session_.errors.arm();  // as after an earlier index build, when 53 is otherwise passed over
+  machine_.answer("1").type("item").press(keys::kEsc);
+  answer_later("");
+  answer_later("n");
+  machine_.display().press_when_waiting(keys::kEnter);  // the failure's note
+  machine_.press(keys::kEsc);
+  answer_later("n");
+  edit_database(session_, catalogue_, video_, state_);
+  EXPECT_EQ(machine_.display().keys_left(), 0u) << "back in the editor, then no to the save";
+  EXPECT_EQ(machine_.beeps(), 1);
+  EXPECT_EQ(state_.lines[1], "item");
+  EXPECT_EQ(FilesIn(dir_), (std::set<std::string>{"t.cfg"}));
+}
+
+// A save that fails and is then declined leaves the old file whole, the derived files
+// untouched, and the first edit's lines in the array.
+TEST_F(EditDatabaseTest, AFailedSaveThenNoKeepsTheOldFileWhole) {
+  std::string old;
+  for (int k = 0; k < 200; ++k) {
+    old += "line " + std::to_string(k) + "\r\n";
+  }
+  dir_.write("PROD.TXT", old);
+  testing::FileSizeLimit limit(4096);
+  machine_.answer("1").type("x").press(keys::kEsc);
+  answer_later("");
+  answer_later("n");
+  machine_.display().press_when_waiting(keys::kEnter);
+  machine_.press(keys::kEsc);
+  answer_later("n");
+  edit_database(session_, catalogue_, video_, state_);
+  EXPECT_EQ(machine_.display().keys_left(), 0u);
   EXPECT_EQ(data(), old);
-  EXPECT_FALSE(dir_.exists("PROD.dat"));
-  int entries = 0;
-  for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-    ++entries;
-  }
-  EXPECT_EQ(entries, 2) << "no temporary left beside the data file";
+  EXPECT_EQ(state_.lines[1], "xline 0");
+  EXPECT_EQ(FilesIn(dir_), (std::set<std::string>{"PROD.TXT", "t.cfg"}));
 }
 
 }  // namespace

@@ -484,9 +484,10 @@ TEST_F(IndexBuilderTest, EndlessLineIsRefusedAndF1IsNoticedWhileItIsRead) {
   Derived old = BuildOldFiles();
   dir_.write("PROD.TXT", "abc\r\n" + std::string(kMaxLineBytes + 1, 'x'));
   EXPECT_THROW(try_build_index_files(session_, catalogue_), ProgramEnd);
-  std::string screen;  // rows joined as they run on, so a cause that wraps reads whole
+  std::string screen;  // rows joined as words run on, so a cause that wraps reads whole
   for (int row = 1; row <= 25; ++row) {
-    screen += program_.row(row);
+    std::string text = program_.row(row);
+    screen += text.substr(0, text.find_last_not_of(' ') + 1) + " ";
   }
   EXPECT_NE(screen.find("PROD.TXT, line 2: longer than 1048576 bytes"), std::string::npos)
       << program_.dump();

@@ -4,6 +4,7 @@
 // the editor's screen work costs the terminal (a one-row scroll, a page, a typed character),
 // the help window over the real editor, and the cursor's shape for the two typing modes.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "harness/configuration_fixture.h"
+#include "harness/file_size_limit.h"
 #include "harness/scratch_directory.h"
 #include "pty_terminal.h"
 #include "terminal_checks.h"
@@ -297,6 +299,13 @@ TEST_F(EditOperation, EditSaveSortAndReindexBackToTheMenu) {
         << terminal.row(8);
     terminal.settle();
     terminal.send(c.sort_answer);
+    // The line with ten blanks first is left out, and the save says so before it writes.
+    ASSERT_TRUE(terminal.wait_for_text(7, 1, "1 line began with ten blanks and was left out"))
+        << terminal.row(7);
+    EXPECT_TRUE(terminal.wait_until([&] { return terminal.row(8).empty(); }))
+        << "the sort question's row is cleared: " << terminal.row(8);
+    terminal.settle();
+    terminal.send(" ");
     ASSERT_TRUE(terminal.wait_for_text(12, 31, "Indexing Completed!", std::chrono::seconds(20)))
         << terminal.row(12);
 
@@ -322,6 +331,64 @@ TEST_F(EditOperation, EditSaveSortAndReindexBackToTheMenu) {
     ASSERT_TRUE(terminal.wait_for_text(11, 10, kMenuPrompt)) << terminal.row(11);
     quit();
   }
+}
+
+// The disk fills while the save writes: the program says why and opens the editor again on the
+// edited lines. Once there is room (here the file-size limit is lifted from outside, as space
+// freed by another program would be), leaving the editor again saves them.
+TEST_F(EditOperation, AFullDiskDuringTheSaveKeepsTheEditsForTheNextSave) {
+  write_data(std::vector<std::string>(200, "Acme                Keyboard"));
+  const std::string old = scratch_.read(kFileName);
+  {
+    testing::FileSizeLimit limit(8192);  // the program inherits it; 200 saved lines are 16,200
+    start();
+  }
+  edit_from_menu();
+  PtyTerminal& terminal = *terminal_;
+  type_text("New ", 1, 5);
+  terminal.send_key(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(terminal.wait_for_text(7, 1, "Save the changes ( ENTER ) = yes? "));
+  terminal.settle();
+  terminal.send("\r");
+  ASSERT_TRUE(terminal.wait_for_text(8, 1, "Sort this database"));
+  terminal.settle();
+  terminal.send("n\r");
+  ASSERT_TRUE(
+      terminal.wait_for_text(7, 1, "The data file could not be saved, so it was left as it was:"))
+      << terminal.row(7);
+  EXPECT_TRUE(terminal.wait_until([&] {
+    return terminal.row(8).find("File too large") != std::string::npos;
+  })) << terminal.row(8);
+  EXPECT_EQ(scratch_.read(kFileName), old);
+
+  rlimit room{};  // this process's own limit again, now that the scope above has gone
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &room), 0);
+  ASSERT_EQ(::prlimit(terminal.pid(), RLIMIT_FSIZE, &room, nullptr), 0);
+  terminal.settle();
+  terminal.send(" ");
+  ASSERT_TRUE(terminal.wait_for_text(1, 35, std::string("Editing: ") + kFileName))
+      << terminal.row(1);
+  EXPECT_TRUE(terminal.wait_for_text(2, 1, "New Acme                Keyboard"))
+      << "the edit is still there: " << terminal.row(2);
+  terminal.settle();
+  terminal.send_key(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(terminal.wait_for_text(7, 1, "Save the changes ( ENTER ) = yes? "));
+  terminal.settle();
+  terminal.send("\r");
+  ASSERT_TRUE(terminal.wait_for_text(8, 1, "Sort this database"));
+  terminal.settle();
+  terminal.send("n\r");
+  ASSERT_TRUE(terminal.wait_for_text(12, 31, "Indexing Completed!", std::chrono::seconds(20)))
+      << terminal.row(12);
+  std::string expected = SavedLine("New Acme                Keyboard");
+  for (int k = 1; k < 200; ++k) {
+    expected += SavedLine("Acme                Keyboard");
+  }
+  EXPECT_EQ(scratch_.read(kFileName), expected);
+  terminal.settle();
+  terminal.send(" ");
+  ASSERT_TRUE(terminal.wait_for_text(11, 10, kMenuPrompt)) << terminal.row(11);
+  quit();
 }
 
 TEST_F(EditOperation, ScrollPageAndTypingCostFewBytesAndShowTheRightLines) {

@@ -1,0 +1,209 @@
+// Golden screens of the edit operation's own notes, whole 80x25 screens in characters and
+// attributes: the note on what the save's form changes, a save that failed, a file too long
+// for the editor, and a data file that cannot be edited. What the operation does with the
+// files is edit_database_test.cpp's.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "catalogue/configuration_file.h"
+#include "dbfiles/edit_database.h"
+#include "harness/configuration_fixture.h"
+#include "harness/file_size_limit.h"
+#include "harness/golden_screen.h"
+#include "harness/headless_machine.h"
+#include "harness/scratch_directory.h"
+#include "platform/program_end.h"
+#include "shell/frame.h"
+
+namespace tovmu {
+namespace {
+
+using testing::ConfigurationText;
+using testing::CrLfLines;
+using testing::FixtureDatabase;
+using testing::FrameAttributes;
+using testing::FrameDump;
+using testing::HeadlessMachine;
+using testing::ScratchDirectory;
+
+constexpr std::string_view kPressAKey = "                              Press a key";
+
+class EditScreensTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FixtureDatabase products;
+    products.name = "PROD";
+    products.widths = {4, 3, 2};
+    dir_.write("t.cfg", ConfigurationText({products}));
+    session_.config_path = "t.cfg";
+    ASSERT_TRUE(read_configuration("t.cfg", catalogue_).ok());
+  }
+
+  void answer_later(std::string_view text) {
+    for (char c : text) {
+      machine_.display().press_when_waiting(Key::Char(static_cast<std::uint8_t>(c)));
+    }
+    machine_.display().press_when_waiting(keys::kEnter);
+  }
+  // The frame as the main menu leaves it when the operation starts.
+  void draw_the_menus_frame() {
+    machine_.fill_pattern();
+    session_.redraw_only = true;
+    redraw_frame(session_);
+  }
+  // Runs the operation until the script runs out at a key wait; the screen stays as it was
+  // there.
+  void run_to_the_next_wait() {
+    EXPECT_THROW(edit_database(session_, catalogue_, video_, state_), ScriptExhausted);
+  }
+  // Selects the database, leaves the editor at once and answers Enter (save) and "n" (sort).
+  void save_unsorted() {
+    machine_.answer("1").press(keys::kEsc);
+    answer_later("");
+    answer_later("n");
+  }
+
+  ScratchDirectory dir_;
+  HeadlessMachine machine_;
+  Session session_{machine_.machine()};
+  DirectVideo video_{machine_.machine()};
+  Catalogue catalogue_;
+  EditState state_;
+};
+
+// The note stands on cleared rows from row 7, over the save and sort questions: nothing of
+// "Sort this database keying on the leftmost field ( ENTER ) = yes? n" is left beside it.
+TEST_F(EditScreensTest, GoldenSaveNotes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> data;
+    std::vector<std::string> note;
+  };
+  const std::string cut = "CUT " + std::string(96, 'c');
+  const std::string dropped = "          indented by ten blanks";
+  const Case kCases[] = {
+      {"a cut line", {cut, "kept"}, {"1 line was longer than 79 characters and was cut"}},
+      {"a dropped line", {dropped, "kept"}, {"1 line began with ten blanks and was left out"}},
+      {"both",
+       {cut, dropped, cut, dropped, dropped},
+       {"2 lines were longer than 79 characters and were cut",
+        "3 lines began with ten blanks and were left out"}},
+      {"a line-end code",
+       {"one\x1a"
+        "code",
+        "two\x1a"
+        "codes"},
+       {"2 lines held line-end or end-of-file codes, which the data file keeps as blanks"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    dir_.write("PROD.TXT", CrLfLines(c.data));
+    // An end-of-file mark read from the file would end its text; these codes were typed.
+    if (std::string(c.name) == "a line-end code") {
+      dir_.write("PROD.TXT", "one\r\ntwo\r\n");
+    }
+    machine_.fill_pattern();
+    if (std::string(c.name) == "a line-end code") {
+      machine_.answer("1").press(keys::kEnd).press(Key::Char(16)).press(Key::Char(26));
+      machine_.press(keys::kDown).press(keys::kEnd).press(Key::Char(16)).press(Key::Char(10));
+      machine_.press(keys::kEsc);
+      answer_later("");
+      answer_later("n");
+    } else {
+      save_unsorted();
+    }
+    run_to_the_next_wait();
+    std::map<int, std::string> rows;
+    int row = 7;
+    for (const std::string& line : c.note) {
+      rows[row++] = line;
+    }
+    rows[row + 1] = std::string(kPressAKey);
+    EXPECT_EQ(machine_.dump(), FrameDump(rows, 30, "Saving the Database"));
+    EXPECT_EQ(machine_.attribute_dump(), FrameAttributes(30, 19));
+  }
+}
+
+TEST_F(EditScreensTest, GoldenFailedSave) {
+  std::vector<std::string> data(100, "a line of the old file");
+  dir_.write("PROD.TXT", CrLfLines(data));
+  testing::FileSizeLimit limit(4096);
+  save_unsorted();
+  run_to_the_next_wait();
+  std::string dump = machine_.dump();
+  // The cause names the temporary file, whose name is new each time; the rest is fixed.
+  const std::string cause = machine_.row(8);
+  EXPECT_NE(cause.find("PROD.TXT"), std::string::npos) << dump;
+  EXPECT_EQ(dump, FrameDump({{7, "The data file could not be saved, so it was left as it was:"},
+                             {8, cause},
+                             {9,
+                              "The edits are kept. After a key the editor opens again: free "
+                              "the space or mend"},
+                             {10, "the cause, then leave the editor to save again."},
+                             {12, std::string(kPressAKey)}},
+                            30, "Saving the Database"));
+  EXPECT_EQ(machine_.attribute_dump(), FrameAttributes(30, 19));
+  EXPECT_EQ(machine_.beeps(), 1);
+}
+
+// 32,700 lines leave 67 spare lines; 33,000 lines leave none, and 233 lie past the editor.
+TEST_F(EditScreensTest, GoldenLongFileNotes) {
+  struct Case {
+    int lines;
+    std::map<int, std::string> rows;
+  };
+  const Case kCases[] = {
+      {32700,
+       {{7, "PROD.TXT holds 32700 lines; the editor holds at most 32767, so there is room for"},
+        {8, "67 new lines, not 100."},
+        {10, std::string(kPressAKey)}}},
+      {33000,
+       {{7, "PROD.TXT holds 33000 lines; the editor holds at most 32767, so there is no room"},
+        {8, "for new lines."},
+        {9, "The 233 lines past line 32767 are not shown; they are kept and saved as they"},
+        {10, "are, after the others, and the index cannot be built until the file is shortened"},
+        {11, "to 32767 lines."},
+        {13, std::string(kPressAKey)}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.lines);
+    std::string text;
+    for (int k = 0; k < c.lines; ++k) {
+      text += "item\r\n";
+    }
+    dir_.write("PROD.TXT", text);
+    draw_the_menus_frame();
+    machine_.answer("1");
+    run_to_the_next_wait();
+    EXPECT_EQ(machine_.dump(), FrameDump(c.rows, 32, "Edit a Database"));
+    EXPECT_EQ(machine_.attribute_dump(), FrameAttributes(32, 15));
+  }
+}
+
+// Said under the selection's prompt, on cleared rows.
+TEST_F(EditScreensTest, GoldenCannotEdit) {
+  ASSERT_EQ(::mkdir("PROD.TXT", 0755), 0);
+  draw_the_menus_frame();
+  machine_.answer("1");
+  run_to_the_next_wait();
+  std::string dump = machine_.dump();
+  const std::string cause = machine_.row(12);
+  EXPECT_NE(cause.find("PROD.TXT"), std::string::npos) << dump;
+  EXPECT_EQ(dump, FrameDump({{7, "{1) PROD"},
+                             {9, "Select a file # to edit ( ENTER ) = None?   1"},
+                             {11, "The data file cannot be edited; it was left as it was:"},
+                             {12, cause},
+                             {14, std::string(kPressAKey)}},
+                            32, "Edit a Database"))
+      << dump;
+  // The list, the prompt and the message in the work colours, the answer in the field's.
+  std::string attributes = FrameAttributes(32, 15);
+  attributes.replace(static_cast<std::size_t>(8 * 161 + 44 * 2), 4, "4f4f");
+  EXPECT_EQ(machine_.attribute_dump(), attributes);
+}
+
+}  // namespace
+}  // namespace tovmu
