@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogue/configuration_file.h"
+#include "dbfiles/derived_set.h"
 #include "harness/configuration_fixture.h"
 #include "harness/golden_screen.h"
 #include "harness/headless_machine.h"
@@ -127,6 +128,10 @@ TEST_F(LockedOperationTest, GoldenRepairReport) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     testing::ScopedRenameStep step({{2, testing::RenameAction::kKill}});
+    SetLock lock;
+    if (!lock_derived_set(lock, "ABC").ok()) {
+      ::_exit(1);
+    }
     ReplacementFile files[3];
     for (std::size_t i = 0; i < 3; ++i) {
       if (!files[i].create(names[i], LinkRule::kReplaceLink).ok()) {
@@ -135,7 +140,7 @@ TEST_F(LockedOperationTest, GoldenRepairReport) {
       files[i].write("new " + names[i]);
     }
     ReplacementFile* all[] = {&files[0], &files[1], &files[2]};
-    InstallAsSet(all, "ABC");
+    install_derived_set(all, lock);
     ::_exit(0);
   }
   int status = 0;

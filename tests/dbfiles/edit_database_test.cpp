@@ -291,9 +291,9 @@ TEST_F(EditDatabaseTest, ASaveThatFailsKeepsTheEditsForASecondSave) {
   EXPECT_EQ(data(), CrLfLines(expected));
   EXPECT_TRUE(dir_.exists("PROD.dat")) << "indexed after the second save";
   EXPECT_EQ(machine_.text(12, 31, 19), "Indexing Completed!");
-  EXPECT_EQ(FilesIn(dir_),
-            (std::set<std::string>{"PROD.TXT", "PROD.dat", "PROD.idx", "PROD.inx", "t.cfg"}))
-      << "no temporary left beside the data file";
+  EXPECT_EQ(FilesIn(dir_), (std::set<std::string>{".prod.tovmu-lock", "PROD.TXT", "PROD.dat",
+                                                  "PROD.idx", "PROD.inx", "t.cfg"}))
+      << "no temporary left beside the data file (the set's lock file stays)";
 }
 
 // A data file in a directory that does not exist: the editor starts on empty lines, and the
