@@ -28,6 +28,15 @@ void DrawRow(EditorState& state, std::string_view prompt, std::string_view text)
   state.console.show_cursor(true);
 }
 
+// Alt with a letter: the PC's scan codes of the letter rows (Q-P, A-L, Z-M). In a prompt such
+// a key is an Esc that a letter followed too closely (the terminal sends Alt as Esc and the
+// letter), so it closes the prompt as Esc does.
+bool IsAltLetter(Key key) {
+  return key.extended() &&
+         ((key.scan >= 16 && key.scan <= 25) || (key.scan >= 30 && key.scan <= 38) ||
+          (key.scan >= 44 && key.scan <= 50));
+}
+
 char UpperCase(std::uint8_t code) {
   return static_cast<char>(code >= 'a' && code <= 'z' ? code - 32 : code);
 }
@@ -40,11 +49,11 @@ std::optional<std::string> PromptText(EditorState& state, std::string_view promp
   for (;;) {
     DrawRow(state, prompt, text);
     const Key key = state.console.wait_key();
+    if (key == keys::kEsc || IsAltLetter(key)) {
+      return std::nullopt;
+    }
     if (key.extended()) {
       continue;
-    }
-    if (key.code == keys::kEsc.code) {
-      return std::nullopt;
     }
     if (key.code == kEnterCode) {
       return text;
@@ -67,11 +76,11 @@ Key PromptKey(EditorState& state, std::string_view question, std::string_view an
   PrintAt(state.video, question, kStatusRow, 1, kPromptColours);
   for (;;) {
     const Key key = state.console.wait_key();
+    if (key == keys::kEsc || IsAltLetter(key)) {
+      return keys::kEsc;
+    }
     if (key.extended()) {
       continue;
-    }
-    if (key.code == keys::kEsc.code) {
-      return key;
     }
     if (answers.find(UpperCase(key.code)) != std::string_view::npos) {
       return Key::Char(static_cast<std::uint8_t>(UpperCase(key.code)));

@@ -15,16 +15,16 @@
 namespace tovmu {
 
 // Shows `prompt` with `initial` after it, ready to be edited: typed characters go on the end,
-// Backspace takes the last one off, Enter gives the text, Esc gives nothing. Other keys are
-// ignored. The text is at most kTypingLimit characters; the row shows its end when it is
-// longer than the row has room for.
+// Backspace takes the last one off, Enter gives the text, Esc (or an Alt letter: an Esc with a
+// letter right behind it) gives nothing. Other keys are ignored. The text is at most kTypingLimit
+// characters; the row shows its end when it is longer than the row has room for.
 std::optional<std::string> PromptText(EditorState& state, std::string_view prompt,
                                       std::string_view initial);
 
 // Shows `question` and returns the first key that is one of `answers` (letters in either
-// case, given in upper case) or Esc; every other key is ignored. The cursor stays where the
-// caller put it. The row is left showing the question: the caller's next question or
-// RestoreStatusRow replaces it.
+// case, given in upper case) or Esc (an Alt letter counting as Esc); every other key is
+// ignored. The cursor stays where the caller put it. The row is left showing the question:
+// the caller's next question or RestoreStatusRow replaces it.
 Key PromptKey(EditorState& state, std::string_view question, std::string_view answers);
 
 // The status line again after a prompt: the fixed texts; the numbers come at the end of step.

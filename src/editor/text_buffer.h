@@ -1,6 +1,7 @@
 // The editor's buffer: the caller's line array, the count of lines in use (kept in the
 // parameter record's `linesInUse`) and the two whole-line operations, InsertLine and
-// DeleteLine, which are the only ways the number of lines in use changes. Lines move by
+// DeleteLine, which are the only ways lines move and, but for typing on a line past the text
+// and an undo putting back a count, the number of lines in use changes. Lines move by
 // exchanging elements (support/string_array.h); no text is copied. What a key does to the
 // characters of a line is the key commands' (editing_keys.h, line_keys.h).
 //

@@ -133,6 +133,12 @@ TEST(FindTest, AnEmptyTextOrEscFindsNothingAndGivesTheStatusRowBack) {
   EXPECT_EQ(f.machine.row(1), status);
   Find(f, "");
   EXPECT_EQ(f.machine.row(1), status);
+  // An Esc with a letter right behind it arrives as an Alt key: the prompt takes it as Esc.
+  f.machine.type("cab").press(Key::Extended(scan::kAltR)).type("x");
+  f.keys({kCtrlF});
+  EXPECT_EQ(f.machine.row(1), status);
+  EXPECT_EQ(f.machine.display().keys_left(), 1u);
+  f.machine.machine().poll_key();
   EXPECT_EQ(f.cursor_line(), 1);
   EXPECT_EQ(f.cursor_col(), 1);
   EXPECT_EQ(f.machine.beeps(), 0);
