@@ -2,7 +2,9 @@
 // the array's size and how much of it holds text; then each byte is a key (a byte below 8
 // picks an extended key from the editor's table by the byte after it). Whatever comes in, after
 // every key the cursor and window fields stay in range, the window shows exactly the lines and
-// columns they say, and every line past linesInUse is empty.
+// columns they say, and every line past linesInUse is empty. The prompts (Ctrl-F, F3 and
+// Shift-F3 before a search, Ctrl-G, Alt-R) read the bytes after their key as typed text, and an
+// answer that ends them. At the end, undoing every step gives back the lines as they began.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -23,8 +25,30 @@ void Require(bool condition, const char* what) {
   }
 }
 
-constexpr std::uint8_t kScans[] = {15, 35, 59, 71,  72,  73,  75,  77,  79,  80,
-                                   81, 82, 83, 115, 116, 117, 118, 119, 132, 45};
+constexpr std::uint8_t kScans[] = {15, 35,  59,  71,  72,  73,  75,  77, 79, 80, 81, 82,
+                                   83, 115, 116, 117, 118, 119, 132, 45, 61, 86, 19};
+
+// Scripts what a prompt opened by `key` reads: up to four bytes of `data` from `i` on as
+// typed keys, then Enter (twice over for Alt-R, whose questions an A then ends).
+void ScriptPrompts(tovmu::HeadlessDisplay& display, tovmu::Key key, const std::uint8_t* data,
+                   std::size_t size, std::size_t i) {
+  const bool replace = key == tovmu::Key::Extended(tovmu::scan::kAltR);
+  const bool prompt = replace || key == tovmu::Key::Char(6) || key == tovmu::Key::Char(7) ||
+                      key == tovmu::Key::Extended(tovmu::scan::kF3) ||
+                      key == tovmu::Key::Extended(tovmu::scan::kShiftF3);
+  if (!prompt) {
+    return;
+  }
+  for (int text = 0; text < (replace ? 2 : 1); ++text) {
+    for (std::size_t k = i + 1; k < size && k <= i + 4; ++k) {
+      display.press(tovmu::Key::Char(data[k]));
+    }
+    display.press(tovmu::keys::kEnter);
+  }
+  if (replace) {
+    display.press(tovmu::Key::Char('a'));
+  }
+}
 
 void Check(const tovmu::Machine& machine, const tovmu::LineArray& lines,
            const tovmu::EditorParams& p) {
@@ -68,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int k = 1; k <= data[0] % 30; ++k) {
     lines[k] = "  line " + std::to_string(k) + ". (x) = y";
   }
+  const tovmu::LineArray loaded = lines;
   tovmu::EditorParams params;
   params.tabWidth = 4;
   params.textAttr = 0x17;
@@ -85,10 +110,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // The help window reads keys until Esc; the screen must come back as it was.
       display.press(tovmu::keys::kEsc);
     }
+    ScriptPrompts(display, key, data, size, i);
     if (!session.step(key)) {
       break;
     }
     Check(machine, lines, params);
+  }
+  tovmu::UndoHistory& history = session.state().history;
+  if (!history.dropped_steps()) {
+    tovmu::UndoOutcome outcome;
+    while (history.undo(outcome)) {
+    }
+    for (int k = 1; k <= lines.capacity(); ++k) {
+      Require(lines[k] == loaded[k], "undoing every step did not give the lines back");
+    }
   }
   return 0;
 }

@@ -18,17 +18,17 @@ constexpr int kTabLimit = 255;
 void type_character(EditorState& state, std::uint8_t code) {
   state.lowest_text_code = kLowestTextCode;
   EditorParams& p = state.params;
-  std::string& line = state.cursor_line();
-  const int length = TextLength(line);
+  const int length = TextLength(state.cursor_line());
   const int column = p.cursorCol;
   if (length >= kTypingLimit || column >= kTypingLimit) {
     return;
   }
   const auto at = static_cast<std::size_t>(column - 1);
+  state.buffer.note_text_on(p.cursorLine);
+  std::string& line = state.edit_cursor_line();
   if (length < column) {
     line.resize(static_cast<std::size_t>(column), ' ');
   }
-  state.buffer.note_text_on(p.cursorLine);
   const char c = static_cast<char>(code);
   if (state.insert_mode() && column <= length) {
     line.insert(at, 1, c);
@@ -49,19 +49,18 @@ void delete_left(EditorState& state) {
   if (p.cursorCol > 1) {
     const int column = p.cursorCol - 1;
     state.set_cursor_col(column);
-    std::string& line = state.cursor_line();
-    const int length = TextLength(line);
+    const int length = TextLength(state.cursor_line());
     const auto at = static_cast<std::size_t>(column - 1);
     if (state.insert_mode()) {
       if (column <= length) {
-        line.erase(at, 1);
+        state.edit_cursor_line().erase(at, 1);
         state.line_dirty = true;
       }
     } else if (column == length) {
-      line.pop_back();
+      state.edit_cursor_line().pop_back();
       state.line_dirty = true;
     } else if (column < length) {
-      line[at] = ' ';
+      state.edit_cursor_line()[at] = ' ';
       state.line_dirty = true;
     }
     if (p.cursorCol < p.firstCol) {
@@ -76,7 +75,7 @@ void delete_left(EditorState& state) {
     return;
   }
   // Join onto the line above, after its sentence gap.
-  std::string& above = state.buffer.line(p.cursorLine - 1);
+  std::string& above = state.buffer.edit_line(p.cursorLine - 1);
   const int gap = SentenceGap(above);
   state.set_cursor_col(static_cast<long>(above.size()) + gap + 1);
   above.append(static_cast<std::size_t>(gap), ' ');
@@ -89,23 +88,30 @@ void delete_left(EditorState& state) {
 
 void delete_at_cursor(EditorState& state) {
   EditorParams& p = state.params;
-  std::string& line = state.cursor_line();
-  const int length = TextLength(line);
+  const int length = TextLength(state.cursor_line());
   state.line_dirty = true;
   if (p.cursorCol <= length) {
-    line.erase(static_cast<std::size_t>(p.cursorCol - 1), 1);
+    state.edit_cursor_line().erase(static_cast<std::size_t>(p.cursorCol - 1), 1);
     state.window.RedrawRow(kKeepAttribute);
     return;
   }
   // Past the end: join the next line. A line past the lines in use is empty and so is the one
   // after it; padding it would leave blanks on a line the count says is unused, so it stays
   // empty (the padding would be trimmed away on leaving the line in any case).
-  if (p.cursorLine <= state.buffer.lines_in_use()) {
-    line.resize(static_cast<std::size_t>(p.cursorCol - 1), ' ');
+  const bool in_use = p.cursorLine <= state.buffer.lines_in_use();
+  const bool has_next = p.cursorLine < state.buffer.capacity();
+  const std::string* next = has_next ? &state.buffer.line(p.cursorLine + 1) : nullptr;
+  const bool pads = in_use && length < p.cursorCol - 1;
+  if (pads || (next != nullptr && !next->empty())) {
+    std::string& line = state.edit_cursor_line();
+    if (in_use) {
+      line.resize(static_cast<std::size_t>(p.cursorCol - 1), ' ');
+    }
+    if (next != nullptr) {
+      line.append(*next, static_cast<std::size_t>(LeadingBlanks(*next)));
+    }
   }
-  if (p.cursorLine < state.buffer.capacity()) {
-    const std::string& next = state.buffer.line(p.cursorLine + 1);
-    line.append(next, static_cast<std::size_t>(LeadingBlanks(next)));
+  if (has_next) {
     state.buffer.DeleteLine(p.cursorLine + 1);
   }
   state.window.request_redraw();
@@ -120,9 +126,9 @@ void next_tab_stop(EditorState& state) {
   if (stop <= column) {
     return;
   }
-  std::string& line = state.cursor_line();
-  if (state.insert_mode() && column < TextLength(line)) {
-    line.insert(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(stop - column), ' ');
+  if (state.insert_mode() && column < TextLength(state.cursor_line())) {
+    state.edit_cursor_line().insert(static_cast<std::size_t>(column - 1),
+                                    static_cast<std::size_t>(stop - column), ' ');
     state.line_dirty = true;
   }
   state.set_cursor_col(stop);
@@ -141,12 +147,10 @@ void previous_tab_stop(EditorState& state) {
   const int width = p.tabWidth;
   const int column = p.cursorCol;
   const int stop = column <= 1 ? 1 : ((column - 2) / width) * width + 1;
-  std::string& line = state.cursor_line();
-  if (state.insert_mode() && column <= TextLength(line)) {
-    line.erase(static_cast<std::size_t>(stop - 1), static_cast<std::size_t>(column - stop));
-    if (column > stop) {
-      state.line_dirty = true;
-    }
+  if (state.insert_mode() && column <= TextLength(state.cursor_line()) && column > stop) {
+    state.edit_cursor_line().erase(static_cast<std::size_t>(stop - 1),
+                                   static_cast<std::size_t>(column - stop));
+    state.line_dirty = true;
   }
   state.set_cursor_col(stop);
   if (p.firstCol > p.cursorCol) {

@@ -78,6 +78,11 @@ bool EditorSession::step(Key key) {
   }
   state_.window.place_cursor();
   state_.key_line = state_.params.cursorLine;
+  // A message stands until the next key.
+  if (state_.status.message_shown()) {
+    state_.status.redraw_fixed_texts(state_.insert_mode());
+  }
+  state_.history.begin_key(UndoRunOf(state_, key), cursor_place());
   if (DispatchKey(state_, key) == KeyOutcome::kEndEdit) {
     EndEdit();
     return false;
@@ -86,6 +91,7 @@ bool EditorSession::step(Key key) {
     memory_check();
   }
   end_of_step();
+  state_.history.end_key(cursor_place(), state_.line_dirty);
   return true;
 }
 
@@ -100,7 +106,10 @@ void EditorSession::end_of_step() {
   EditorParams& p = state_.params;
   // Trailing blanks go when the cursor leaves a line changed in place.
   if (p.cursorLine != state_.key_line && state_.line_dirty) {
-    TrimTrailingBlanks(state_.buffer.line(state_.key_line));
+    state_.history.begin_trim();
+    if (state_.buffer.line(state_.key_line).ends_with(' ')) {
+      TrimTrailingBlanks(state_.buffer.edit_line(state_.key_line));
+    }
     state_.line_dirty = false;
   }
   if (state_.window.redraw_requested()) {
@@ -108,6 +117,10 @@ void EditorSession::end_of_step() {
   }
   state_.window.place_cursor();
   state_.status.show_position(p.cursorLine, p.cursorCol);
+}
+
+CursorPlace EditorSession::cursor_place() const {
+  return {state_.params.cursorLine, state_.params.cursorCol};
 }
 
 void EditorSession::memory_check() {

@@ -51,6 +51,7 @@ class EditorSession {
  private:
   void end_of_step();
   void memory_check();
+  CursorPlace cursor_place() const;
   void EndEdit();
 
   EditorState state_;

@@ -1,10 +1,10 @@
 // The state of one editor call: the caller's parameter record, the buffer over the caller's
-// line array, the window and status line that draw it, and the per-call flags that are not
-// part of the record (typing mode, lowest text code, line-dirty flag, key line, cursor base
-// line, highlight colour). One EditorState is made for each call and dropped at its end, so
-// nothing but the record and the lines outlives a call. The key commands work on it
-// (editing_keys.h, line_keys.h, cursor_keys.h, word_moves.h); the course of a call is
-// editor_session.h's.
+// line array, its undo history, the window and status line that draw it, and the per-call
+// state that is not part of the record (typing mode, lowest text code, line-dirty flag, key
+// line, cursor base line, highlight colour, the last search). One EditorState is made for
+// each call and dropped at its end, so nothing but the record and the lines outlives a call.
+// The key commands work on it (editing_keys.h, line_keys.h, cursor_keys.h, word_moves.h,
+// find_keys.h, replace_key.h, undo_keys.h); the course of a call is editor_session.h's.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "editor/editor_window.h"
 #include "editor/status_line.h"
 #include "editor/text_buffer.h"
+#include "editor/undo_history.h"
 #include "shell/console.h"
 #include "support/direct_video.h"
 #include "support/line_array.h"
@@ -31,13 +32,16 @@ struct EditorState {
         console(console_in),
         params(params_in),
         buffer(lines, params_in),
+        history(buffer),
         window(video_in, console_in, buffer, params_in),
         status(video_in) {}
   EditorState(const EditorState&) = delete;
   EditorState& operator=(const EditorState&) = delete;
 
   bool insert_mode() const { return typing_mode == kInsertMode; }
-  std::string& cursor_line() { return buffer.line(params.cursorLine); }
+  const std::string& cursor_line() const { return buffer.line(params.cursorLine); }
+  // The cursor's line, about to be changed in place (the undo history hears of it first).
+  std::string& edit_cursor_line() { return buffer.edit_line(params.cursorLine); }
   int cursor_line_length() const { return static_cast<int>(buffer.line(params.cursorLine).size()); }
   // Sets the cursor's column, kept within 1 .. kMaxEditorColumn (the 16-bit field's range), so
   // that a column computed from a very long line can never wrap round.
@@ -50,6 +54,7 @@ struct EditorState {
   Console& console;
   EditorParams& params;
   TextBuffer buffer;
+  UndoHistory history;
   EditorWindow window;
   StatusLine status;
   int typing_mode = kInsertMode;
@@ -58,6 +63,9 @@ struct EditorState {
   int key_line = 1;
   int cursor_base_line = 12;
   std::uint8_t highlight_attribute = 0x70;
+  // The last texts searched for and put in, offered again by the next Ctrl-F or Alt-R.
+  std::string search_text;
+  std::string replacement_text;
 };
 
 inline void EditorState::set_cursor_col(long column) {

@@ -31,6 +31,15 @@ constexpr std::string_view kHelpLines[] = {
     "Ctrl-N              - Insert a line above cursor",
     "Escape              - Exit the editing function",
 };
+// The keys added since, on the window's two free rows (10 and 11), in the key lines' colours.
+constexpr std::string_view kMoreKeyLines[] = {
+    "Ctrl-F/F3/Shift-F3 Find/next/previous  Alt-R Replace",
+    "Ctrl-G Go to line  Ctrl-D Duplicate  Ctrl-Z/Ctrl-R Undo/redo",
+};
+constexpr int kWindowColumns = kRight - kLeft + 1;
+static_assert(kMoreKeyLines[0].size() <= kWindowColumns &&
+                  kMoreKeyLines[1].size() <= kWindowColumns,
+              "a help line wider than the window");
 constexpr std::string_view kPrompt = "Press Escape to Exit Help";
 
 constexpr std::string_view kNoScreenMemory = "Sorry, insufficient memory to run Demo.";
@@ -77,6 +86,9 @@ void FillWindow(VirtualWindows& windows, int handle) {
   VwSetColor(windows, handle, 14, 3);
   VwClear(windows, handle);
   for (std::string_view line : kHelpLines) {
+    VwPrintLine(windows, handle, line);
+  }
+  for (std::string_view line : kMoreKeyLines) {
     VwPrintLine(windows, handle, line);
   }
   VwLocate(windows, handle, 12, 18);

@@ -2,8 +2,12 @@
 
 #include "editor/cursor_keys.h"
 #include "editor/editing_keys.h"
+#include "editor/find_keys.h"
+#include "editor/go_to_line.h"
 #include "editor/help_window.h"
 #include "editor/line_keys.h"
+#include "editor/replace_key.h"
+#include "editor/undo_keys.h"
 #include "editor/word_moves.h"
 
 namespace tovmu {
@@ -26,6 +30,11 @@ constexpr CharacterKey kCharacterKeys[] = {
     {25, delete_line},        // Ctrl-Y: delete the cursor's line
     {14, insert_empty_line},  // Ctrl-N: insert an empty line at the cursor
     {16, literal_next},       // Ctrl-P: type the next key as a character
+    {6, find_text},           // Ctrl-F: find a text
+    {7, go_to_line},          // Ctrl-G: go to a line by number
+    {4, duplicate_line},      // Ctrl-D: duplicate the cursor's line
+    {26, undo_change},        // Ctrl-Z: undo
+    {18, redo_change},        // Ctrl-R: redo
 };
 
 void ShowHelp(EditorState& state) {
@@ -56,9 +65,24 @@ constexpr ExtendedKey kExtendedKeys[] = {
     {scan::kIns, toggle_typing_mode},      // insert / overtype
     {scan::kDel, delete_at_cursor},        // delete at cursor / join with the next line
     {scan::kShiftTab, previous_tab_stop},  // back to the previous tab stop
+    {scan::kF3, find_next},                // the last search text again, forward
+    {scan::kShiftF3, find_previous},       // the last search text again, backward
+    {scan::kAltR, replace_text},           // replace a text
 };
 
 }  // namespace
+
+UndoRun UndoRunOf(const EditorState& state, Key key) {
+  const int column = state.params.cursorCol;
+  if (key.extended()) {
+    const bool within_line = column <= state.cursor_line_length();
+    return key.scan == scan::kDel && within_line ? UndoRun::kDelete : UndoRun::kNone;
+  }
+  if (key.code >= state.lowest_text_code) {
+    return UndoRun::kTyping;
+  }
+  return key.code == keys::kBackspace.code && column > 1 ? UndoRun::kBackspace : UndoRun::kNone;
+}
 
 KeyOutcome DispatchKey(EditorState& state, Key key) {
   if (key.extended()) {

@@ -1,9 +1,10 @@
 // Which command each key runs: the tables of one-character keys (by control code, after the
 // text test) and of extended keys (by scan code). Keys in neither table are ignored: function
-// keys (F1 included, which the caller's quit trap no longer takes while the editor runs), Alt
-// combinations other than Alt-H, Ctrl-Enter and the like. The commands themselves live in
-// editing_keys.h, line_keys.h, cursor_keys.h and word_moves.h; the step around the dispatch is
-// editor_session.h's.
+// keys other than F3 and Shift-F3 (F1 included, which the caller's quit trap no longer takes
+// while the editor runs), Alt combinations other than Alt-H and Alt-R, Ctrl-Enter and the
+// like. The commands themselves live in editing_keys.h, line_keys.h, cursor_keys.h,
+// word_moves.h, find_keys.h, replace_key.h, go_to_line.h and undo_keys.h; the step around the
+// dispatch is editor_session.h's.
 #pragma once
 
 #include "editor/editor_state.h"
@@ -19,5 +20,9 @@ enum class KeyOutcome {
 // One key: a one-character key whose code is at least the lowest text code is typed; any other
 // one-character key goes by its control code; an extended key by its scan code alone.
 KeyOutcome DispatchKey(EditorState& state, Key key);
+
+// Whether the change `key` makes may join the run of the keys before it into one undo step:
+// a typed character; Backspace or Del within the line (not the joins at its ends).
+UndoRun UndoRunOf(const EditorState& state, Key key);
 
 }  // namespace tovmu

@@ -13,7 +13,7 @@ void split_line(EditorState& state) {
   if (p.cursorLine >= buffer.capacity()) {
     return;
   }
-  std::string& line = state.cursor_line();
+  const std::string& line = state.cursor_line();
   const int indent_column = LeadingBlanks(line) + 1;
   if (state.insert_mode() && !buffer.full()) {
     const auto cut = MinOf(p.cursorCol - 1, TextLength(line));
@@ -22,8 +22,11 @@ void split_line(EditorState& state) {
     std::string next(static_cast<std::size_t>(MinOf(indent_column, p.cursorCol) - 1), ' ');
     next += rest;
     buffer.InsertLine(p.cursorLine + 1, std::move(next));
-    line.resize(static_cast<std::size_t>(cut));
-    TrimTrailingBlanks(line);
+    std::string kept = line.substr(0, static_cast<std::size_t>(cut));
+    TrimTrailingBlanks(kept);
+    if (kept != line) {
+      state.edit_cursor_line() = std::move(kept);
+    }
   }
   if (indent_column > 1 || !line.empty()) {
     state.set_cursor_col(indent_column);
@@ -53,6 +56,27 @@ void insert_empty_line(EditorState& state) {
     return;
   }
   state.buffer.InsertLine(p.cursorLine, std::string());
+  state.window.request_redraw();
+}
+
+}  // namespace tovmu
+
+namespace tovmu {
+
+void duplicate_line(EditorState& state) {
+  EditorParams& p = state.params;
+  TextBuffer& buffer = state.buffer;
+  const int below = p.cursorLine + 1;
+  if (below > buffer.capacity() || (below <= buffer.lines_in_use() && buffer.full())) {
+    state.console.beep();
+    return;
+  }
+  if (state.line_dirty && state.cursor_line().ends_with(' ')) {
+    TrimTrailingBlanks(state.edit_cursor_line());
+  }
+  buffer.InsertLine(below, state.cursor_line());
+  state.set_cursor_line(below);
+  state.window.KeepCursorVisible();
   state.window.request_redraw();
 }
 

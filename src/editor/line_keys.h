@@ -1,5 +1,6 @@
 // The keys that work on whole lines: Enter (split the line or go to the next one), Ctrl-Y
-// (delete the cursor's line) and Ctrl-N (insert an empty line at the cursor). They change the
+// (delete the cursor's line), Ctrl-N (insert an empty line at the cursor) and Ctrl-D
+// (duplicate the cursor's line). They change the
 // number of lines only through the buffer's InsertLine and DeleteLine (text_buffer.h), and
 // never when the array is full, so no key pushes a line out of the array.
 #pragma once
@@ -24,5 +25,10 @@ void delete_line(EditorState& state);
 // down one line. With the array full (and the cursor within the text) nothing happens; past
 // the lines in use the cursor's line just becomes the last line in use.
 void insert_empty_line(EditorState& state);
+
+// Ctrl-D. A copy of the cursor's line goes in below it and the cursor moves down onto the
+// copy, keeping its column; the line is trimmed first if it was changed, as leaving it would.
+// With the array full, or on its last line, nothing happens but a beep.
+void duplicate_line(EditorState& state);
 
 }  // namespace tovmu

@@ -12,6 +12,14 @@ constexpr int kStatusRow = 1;
 constexpr int kTextColours = 0x74;    // red on light grey
 constexpr int kNumberColours = 0x70;  // black on light grey
 constexpr int kTypingModeColumn = 22;
+// The number fields: "L" at 1, the line number from 2 to the "C" at 11, the column number from
+// 12 to the typing mode at 22.
+constexpr int kLineField = 2;
+constexpr int kLineFieldEnd = 10;
+constexpr int kColumnField = 12;
+constexpr int kColumnFieldEnd = 21;
+constexpr int kMessageColumn = 26;
+constexpr int kStatusColumns = 80;
 
 // One blank, the decimal digits, then `trailing` blanks, in `out`; returns the text.
 std::string_view NumberField(std::array<char, 32>& out, int value, int trailing) {
@@ -24,9 +32,21 @@ std::string_view NumberField(std::array<char, 32>& out, int value, int trailing)
   return std::string_view(out.data(), static_cast<std::size_t>(p - out.data()));
 }
 
+// Clears columns first .. last (characters only, so the colours of the cells stay as they
+// are) and writes `number` from `first` in the numbers' colours, cut at `last`.
+void WriteNumberField(DirectVideo& video, std::string_view number, int first, int last) {
+  const auto width = static_cast<std::size_t>(last - first + 1);
+  PrintAt(video, std::string(width, ' '), kStatusRow, first, kKeepAttribute);
+  PrintAt(video, number.substr(0, width), kStatusRow, first, kNumberColours);
+}
+
 }  // namespace
 
 void StatusLine::draw_fixed_texts(std::string_view file_name, bool insert_mode) {
+  if (file_name.data() != file_name_.data()) {
+    file_name_ = file_name;
+  }
+  message_shown_ = false;
   PrintAt(video_, std::string(80, ' '), kStatusRow, 1, kTextColours);
   PrintAt(video_, "L", kStatusRow, 1, kTextColours);
   PrintAt(video_, "C", kStatusRow, 11, kTextColours);
@@ -44,8 +64,17 @@ void StatusLine::show_typing_mode(bool insert_mode) {
 
 void StatusLine::show_position(int line, int column) {
   std::array<char, 32> field;
-  PrintAt(video_, NumberField(field, line, 3), kStatusRow, 2, kNumberColours);
-  PrintAt(video_, NumberField(field, column, 5), kStatusRow, 12, kNumberColours);
+  WriteNumberField(video_, NumberField(field, line, 3), kLineField, kLineFieldEnd);
+  WriteNumberField(video_, NumberField(field, column, 5), kColumnField, kColumnFieldEnd);
+}
+
+void StatusLine::show_message(std::string_view message) {
+  const auto width = static_cast<std::size_t>(kStatusColumns - kMessageColumn + 1);
+  std::string text(1, ' ');
+  text += message;
+  text.resize(width, ' ');
+  PrintAt(video_, text, kStatusRow, kMessageColumn, kTextColours);
+  message_shown_ = true;
 }
 
 }  // namespace tovmu

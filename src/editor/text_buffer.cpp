@@ -14,13 +14,35 @@ void TextBuffer::count_lines_in_use() {
   params_.linesInUse = static_cast<std::int16_t>(LastNonEmpty(elements(), capacity_, capacity_));
 }
 
+std::string& TextBuffer::edit_line(int k) {
+  if (recorder_ != nullptr) {
+    recorder_->line_changing(k, lines_[k]);
+  }
+  return lines_[k];
+}
+
 void TextBuffer::note_text_on(int k) {
-  params_.linesInUse = static_cast<std::int16_t>(MaxOf(params_.linesInUse, k));
+  set_lines_in_use(MaxOf(params_.linesInUse, k));
+}
+
+void TextBuffer::set_lines_in_use(int count) {
+  if (count == params_.linesInUse) {
+    return;
+  }
+  if (recorder_ != nullptr) {
+    recorder_->count_changing(params_.linesInUse, count);
+  }
+  params_.linesInUse = static_cast<std::int16_t>(count);
 }
 
 bool TextBuffer::InsertLine(int k, std::string text) {
   assert(k >= 1 && k <= capacity_ && "inserted line outside the array");
   int in_use = params_.linesInUse;
+  if (in_use < capacity_ || in_use < k) {
+    if (recorder_ != nullptr) {
+      recorder_->line_inserting(k, text, in_use);
+    }
+  }
   if (in_use < k) {
     lines_[k] = std::move(text);
     params_.linesInUse = static_cast<std::int16_t>(k);
@@ -39,6 +61,9 @@ void TextBuffer::DeleteLine(int k) {
   int in_use = params_.linesInUse;
   if (k < 1 || in_use < k) {
     return;
+  }
+  if (recorder_ != nullptr) {
+    recorder_->line_deleting(k, lines_[k], in_use);
   }
   if (in_use > k) {
     ShiftStringsUp(lines_.elements(), k, in_use - k);

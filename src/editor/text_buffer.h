@@ -1,6 +1,7 @@
 // The editor's buffer: the caller's line array, the count of lines in use (kept in the
 // parameter record's `linesInUse`) and the two whole-line operations, InsertLine and
-// DeleteLine, which are the only ways the number of lines in use changes. Lines move by
+// DeleteLine, which are the only ways lines move and, but for typing on a line past the text
+// and an undo putting back a count, the number of lines in use changes. Lines move by
 // exchanging elements (support/string_array.h); no text is copied. What a key does to the
 // characters of a line is the key commands' (editing_keys.h, line_keys.h).
 //
@@ -8,6 +9,10 @@
 // at most: in a longer array the lines after 32767 are never shown, moved or changed, and to
 // the editor the array ends there (a full array refuses new lines instead of pushing text
 // beyond the lines it can name).
+//
+// Every change to the lines goes through here, so that a recorder (the undo history,
+// undo_history.h) hears of each one just before it happens: a line about to change in place
+// (edit_line), a line about to go in or out, the count of lines in use about to change.
 #pragma once
 
 #include <string>
@@ -21,6 +26,22 @@ namespace tovmu {
 constexpr int kMaxEditorLine = 32767;
 constexpr int kMaxEditorColumn = 32767;
 
+// Told of each change to the lines just before it happens, in the order they happen.
+class LineChangeRecorder {
+ public:
+  // Line k, holding `text`, is about to change in place.
+  virtual void line_changing(int k, const std::string& text) = 0;
+  // `text` is about to go in as line k; `count_before` lines are in use.
+  virtual void line_inserting(int k, const std::string& text, int count_before) = 0;
+  // Line k, holding `text`, is about to go; `count_before` lines are in use.
+  virtual void line_deleting(int k, const std::string& text, int count_before) = 0;
+  // The count of lines in use is about to go from `before` to `after`, no line moving.
+  virtual void count_changing(int before, int after) = 0;
+
+ protected:
+  ~LineChangeRecorder() = default;
+};
+
 class TextBuffer {
  public:
   TextBuffer(LineArray& lines, EditorParams& params);
@@ -30,8 +51,10 @@ class TextBuffer {
   int lines_in_use() const { return params_.linesInUse; }
   bool full() const { return params_.linesInUse >= capacity_; }
 
-  std::string& line(int k) { return lines_[k]; }
+  // Line k to read. A line is changed through edit_line, which tells the recorder first.
   const std::string& line(int k) const { return lines_[k]; }
+  // Line k, about to be changed in place by the caller.
+  std::string& edit_line(int k);
   // The array as PrintLines and the string routines take it: index k is line k.
   std::span<const std::string> elements() const { return lines_.elements(); }
 
@@ -39,6 +62,12 @@ class TextBuffer {
   void count_lines_in_use();
   // Typing on a line past the lines in use makes it the last line in use.
   void note_text_on(int k);
+  // Sets the count outright (undo and redo put back counts they recorded).
+  void set_lines_in_use(int count);
+
+  // The recorder to tell of changes; nullptr for none. It must outlive the buffer or be reset.
+  void set_recorder(LineChangeRecorder* recorder) { recorder_ = recorder; }
+  LineChangeRecorder* recorder() const { return recorder_; }
 
   // Inserts `text` as line k: when k lies within the lines in use, lines k .. linesInUse move
   // down one place and the count grows by one; beyond them, line k simply becomes the text and
@@ -56,6 +85,7 @@ class TextBuffer {
   LineArray& lines_;
   EditorParams& params_;
   int capacity_;
+  LineChangeRecorder* recorder_ = nullptr;
 };
 
 }  // namespace tovmu

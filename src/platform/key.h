@@ -33,8 +33,10 @@ struct Key {
 
 namespace scan {
 constexpr std::uint8_t kShiftTab = 15;
+constexpr std::uint8_t kAltR = 19;
 constexpr std::uint8_t kAltH = 35;
 constexpr std::uint8_t kF1 = 59;
+constexpr std::uint8_t kF3 = 61;
 constexpr std::uint8_t kHome = 71;
 constexpr std::uint8_t kUp = 72;
 constexpr std::uint8_t kPgUp = 73;
@@ -45,6 +47,7 @@ constexpr std::uint8_t kDown = 80;
 constexpr std::uint8_t kPgDn = 81;
 constexpr std::uint8_t kIns = 82;
 constexpr std::uint8_t kDel = 83;
+constexpr std::uint8_t kShiftF3 = 86;
 constexpr std::uint8_t kCtrlLeft = 115;
 constexpr std::uint8_t kCtrlRight = 116;
 constexpr std::uint8_t kCtrlEnd = 117;

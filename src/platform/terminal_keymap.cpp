@@ -55,6 +55,7 @@ const CursesKey kCursesKeys[] = {
     {KEY_BTAB, Ext(scan::kShiftTab)},
     {KEY_BACKSPACE, keys::kBackspace},
     {KEY_ENTER, keys::kEnter},
+    {KEY_SUSPEND, Key::Char(26)},  // Ctrl-Z, which the Linux console's description names kspd
 };
 
 // Keys that terminfo knows by extended names only; their codes differ from TERM to TERM.
@@ -97,9 +98,12 @@ const SequenceKey kXtermSequences[] = {
     {"\033OB", keys::kDown},
     {"\033OC", keys::kRight},
     {"\033OD", keys::kLeft},
-    {"\033OP", keys::kF1},    // F1 of xterm
-    {"\033[11~", keys::kF1},  // F1 of rxvt and PuTTY
-    {"\033[[A", keys::kF1},   // F1 of the Linux console
+    {"\033OP", keys::kF1},               // F1 of xterm
+    {"\033[11~", keys::kF1},             // F1 of rxvt and PuTTY
+    {"\033[[A", keys::kF1},              // F1 of the Linux console
+    {"\033OR", Ext(scan::kF3)},          // F3 of xterm
+    {"\033[1;2R", Ext(scan::kShiftF3)},  // Shift-F3 of xterm (its kf15), tmux
+    {"\033[25~", Ext(scan::kShiftF3)},   // Shift-F3 of the Linux console (its kf13)
     {"\033[2~", keys::kIns},
     {"\033[3~", keys::kDel},
     {"\033[5~", keys::kPgUp},

@@ -105,6 +105,13 @@ const std::vector<Case> kCommonCases = {
     {"Ctrl-Y", std::string("\x19"), {Key::Char(25)}},
     {"Ctrl-N", std::string("\x0E"), {Key::Char(14)}},
     {"Ctrl-P", std::string("\x10"), {Key::Char(16)}},
+    // The editor's Ctrl-F, Ctrl-G, Ctrl-D, Ctrl-R and Ctrl-Z: raw mode hands them all over,
+    // Ctrl-Z included (no suspend).
+    {"Ctrl-F", std::string("\x06"), {Key::Char(6)}},
+    {"Ctrl-G", std::string("\x07"), {Key::Char(7)}},
+    {"Ctrl-D", std::string("\x04"), {Key::Char(4)}},
+    {"Ctrl-R", std::string("\x12"), {Key::Char(18)}},
+    {"Ctrl-Z", std::string("\x1A"), {Key::Char(26)}},
     {"letter", std::string("q"), {Key::Char('q')}},
     {"Esc alone", std::string("\x1B"), {keys::kEsc}},
     {"Alt-H", std::string("\x1Bh"), {Ext(scan::kAltH)}},
@@ -144,6 +151,8 @@ const std::vector<Case> kXtermCases = {
     {"Ctrl-PgUp", std::string("\x1B[5;5~"), {Ext(scan::kCtrlPgUp)}},
     {"Ctrl-PgDn", std::string("\x1B[6;5~"), {Ext(scan::kCtrlPgDn)}},
     {"Shift-Tab", std::string("\x1B[Z"), {Ext(scan::kShiftTab)}},
+    {"F3", std::string("\x1BOR"), {Ext(scan::kF3)}},
+    {"Shift-F3", std::string("\x1B[1;2R"), {Ext(scan::kShiftF3)}},
 };
 
 // What screen and tmux send: Home and End as VT220 keys, Ctrl- keys passed through from the
@@ -166,6 +175,8 @@ const std::vector<Case> kLinuxCases = {
     {"Home", std::string("\x1B[1~"), {keys::kHome}},
     {"End", std::string("\x1B[4~"), {keys::kEnd}},
     {"Shift-Tab", std::string("\x1B\t"), {Ext(scan::kShiftTab)}},
+    {"F3", std::string("\x1B[[C"), {Ext(scan::kF3)}},
+    {"Shift-F3", std::string("\x1B[25~"), {Ext(scan::kShiftF3)}},
 };
 
 // Keys as libvterm itself encodes them, in the modes the display has set.

@@ -33,6 +33,14 @@ constexpr Key kCtrlHome = Key::Extended(scan::kCtrlHome);
 constexpr Key kCtrlEnd = Key::Extended(scan::kCtrlEnd);
 constexpr Key kCtrlPgUp = Key::Extended(scan::kCtrlPgUp);
 constexpr Key kCtrlPgDn = Key::Extended(scan::kCtrlPgDn);
+constexpr Key kCtrlF = Key::Char(6);
+constexpr Key kCtrlG = Key::Char(7);
+constexpr Key kCtrlD = Key::Char(4);
+constexpr Key kCtrlZ = Key::Char(26);
+constexpr Key kCtrlR = Key::Char(18);
+constexpr Key kF3 = Key::Extended(scan::kF3);
+constexpr Key kShiftF3 = Key::Extended(scan::kShiftF3);
+constexpr Key kAltR = Key::Extended(scan::kAltR);
 }  // namespace editor_keys
 
 struct EditorFixture {

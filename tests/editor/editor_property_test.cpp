@@ -1,14 +1,19 @@
 // A long random run of keys (fixed seed) with the editor's promises checked after every one:
 // the window shows exactly the lines and columns the record's cursor fields say, in the text
 // colour, with the cursor and the status numbers where the fields put them; every field stays
-// in its range; and every line past linesInUse is empty.
+// in its range; and every line past linesInUse is empty. The keys include the prompts (Find,
+// Replace, Go to line, with their answers scripted) and undo and redo; at the end every step
+// is undone, which must give back the lines as they were loaded, byte for byte, and then
+// redone, which must give back the lines as the run left them.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "editor/undo_history.h"
 #include "editor_fixture.h"
+#include "support/string_array.h"
 
 namespace tovmu {
 namespace {
@@ -35,9 +40,39 @@ const std::vector<Key>& KeyPool() {
         kCtrlP,           keys::kIns,       kAltH,        keys::kF1,    Key::Char(1),
         Key::Extended(45)};
     keys.insert(keys.end(), std::begin(kEdits), std::end(kEdits));
+    const Key kNewKeys[] = {kCtrlF, kF3,    kShiftF3, kAltR,  kCtrlG, kCtrlD,
+                            kCtrlZ, kCtrlZ, kCtrlR,   kCtrlZ, kCtrlR, kCtrlD};
+    keys.insert(keys.end(), std::begin(kNewKeys), std::end(kNewKeys));
     return keys;
   }();
   return pool;
+}
+
+// The keys a prompt reads, scripted before the key that opens it.
+void ScriptPrompt(EditorFixture& f, Key key, std::mt19937& random) {
+  static const char* kTexts[] = {"x", "line", "item (x)", "9", "LINE 1", "zz", " ", ". i"};
+  auto text = [&] { f.machine.type(kTexts[random() % std::size(kTexts)]); };
+  if (random() % 8 == 0) {
+    f.machine.press(keys::kBackspace);
+  }
+  if (key == kCtrlF || key == kF3 || key == kShiftF3) {
+    // F3 and Shift-F3 ask only before the first search; what they do not read is typed.
+    text();
+    f.machine.press(random() % 6 == 0 ? keys::kEsc : keys::kEnter);
+  } else if (key == kCtrlG) {
+    f.machine.type(std::to_string(random() % 200));
+    f.machine.press(random() % 6 == 0 ? keys::kEsc : keys::kEnter);
+  } else if (key == kAltR) {
+    text();
+    f.machine.press(keys::kEnter);
+    text();
+    f.machine.press(keys::kEnter);
+    const Key kAnswers[] = {Key::Char('y'), Key::Char('N'), Key::Char('n'), Key::Char('Y')};
+    for (unsigned k = random() % 4; k > 0; --k) {
+      f.machine.press(kAnswers[random() % 4]);
+    }
+    f.machine.press(random() % 2 == 0 ? Key::Char('a') : keys::kEsc);
+  }
 }
 
 bool IsArrow(Key key) {
@@ -114,6 +149,7 @@ TEST(EditorPropertyTest, RandomKeysKeepWindowFieldsAndBufferConsistent) {
       text.push_back(k % 5 == 0 ? "" : "  line " + std::to_string(k) + ". item (x) = 9");
     }
     EditorFixture f(text, run.capacity);
+    const LineArray loaded = f.lines;
     f.start();
     ASSERT_EQ(Broken(f), "") << "at the start";
     std::mt19937 random(run.seed);
@@ -133,13 +169,45 @@ TEST(EditorPropertyTest, RandomKeysKeepWindowFieldsAndBufferConsistent) {
         // The help window takes keys until Esc; one or two go in first.
         f.machine.press(pool[random() % pool.size()]).press(keys::kEsc);
       }
+      // After Ctrl-P a one-character key is typed; extended keys work as ever.
+      if (!waiting && (key.extended() || f.session->state().lowest_text_code != 0)) {
+        ScriptPrompt(f, key, random);
+      }
       ASSERT_TRUE(f.keys({key})) << "step " << step;
       std::string broken = Broken(f);
       ASSERT_EQ(broken, "") << "seed " << run.seed << ", step " << step << ", key " << int(key.code)
                             << "/" << int(key.scan);
     }
-    // A character first, in case the run ended on Ctrl-P, which would type the Esc.
-    EXPECT_FALSE(f.keys({Key::Char('a'), keys::kEsc}));
+    // A character first, in case the run ended on Ctrl-P, which would type the Z.
+    while (f.machine.machine().poll_key()) {
+    }
+    f.keys({Key::Char('a')});
+    const LineArray edited = f.lines;
+    const int edited_in_use = f.params.linesInUse;
+    const UndoHistory& history = f.session->state().history;
+    ASSERT_FALSE(history.dropped_steps()) << "seed " << run.seed << ": more steps than kept";
+    const int steps = history.steps();
+
+    EXPECT_GT(steps, 100) << "seed " << run.seed;
+    for (int k = 0; k < steps; ++k) {
+      ASSERT_TRUE(f.keys({kCtrlZ}));
+      ASSERT_EQ(Broken(f), "") << "seed " << run.seed << ", undo " << k;
+    }
+    EXPECT_EQ(history.steps(), 0);
+    for (int k = 1; k <= run.capacity; ++k) {
+      ASSERT_EQ(f.line(k), loaded[k]) << "seed " << run.seed << ", line " << k << " after undo";
+    }
+    EXPECT_EQ(f.params.linesInUse, LastNonEmpty(loaded.elements(), run.capacity, run.capacity));
+    for (int k = 0; k < steps; ++k) {
+      ASSERT_TRUE(f.keys({kCtrlR}));
+      ASSERT_EQ(Broken(f), "") << "seed " << run.seed << ", redo " << k;
+    }
+    EXPECT_EQ(history.redo_steps(), 0);
+    for (int k = 1; k <= run.capacity; ++k) {
+      ASSERT_EQ(f.line(k), edited[k]) << "seed " << run.seed << ", line " << k << " after redo";
+    }
+    EXPECT_EQ(f.params.linesInUse, edited_in_use);
+    EXPECT_FALSE(f.keys({keys::kEsc}));
   }
 }
 

@@ -10,6 +10,7 @@ namespace tovmu {
 namespace {
 
 using testing::EditorFixture;
+using namespace testing::editor_keys;
 
 // `count` cells of one attribute, as attribute_dump() writes them.
 std::string Colours(int attribute, int count) {
@@ -88,6 +89,31 @@ TEST(EditorScreenTest, NumbersWipeTheDigitsOfLongerOnes) {
   f.put_cursor(1, 150);
   f.keys({keys::kRight});
   EXPECT_EQ(f.machine.text(1, 1, 21), "L 1       C 151      ");
+}
+
+TEST(EditorScreenTest, NoDigitOfAFiveDigitNumberStays) {
+  // Ctrl-PgDn on a 12,345-line file, then Ctrl-PgUp: the line number field holds " 1" and
+  // blanks, whatever the blanks after the numbers alone could wipe.
+  std::vector<std::string> text(12345, "product");
+  text.back() = std::string(120, 'x');
+  EditorFixture f(text, 12445);
+  f.start();
+  f.keys({kCtrlPgDn});
+  EXPECT_EQ(f.machine.text(1, 1, 25), "L 12345   C 121      INS ");
+  f.keys({kCtrlPgUp});
+  EXPECT_EQ(f.machine.text(1, 1, 25), "L 1       C 1        INS ");
+  // A five-digit column keeps to its own field: the typing mode beside it stays.
+  std::string joined;
+  for (int k = 0; k < 150; ++k) {
+    joined += std::string(79, 'y') + " ";
+  }
+  EditorFixture g({joined});
+  g.start();
+  g.keys({keys::kEnd});
+  EXPECT_EQ(g.cursor_col(), 12001);
+  EXPECT_EQ(g.machine.text(1, 1, 25), "L 1       C 12001    INS ");
+  g.keys({keys::kHome});
+  EXPECT_EQ(g.machine.text(1, 1, 25), "L 1       C 1        INS ");
 }
 
 TEST(EditorScreenTest, AnEmptyFileShowsAnEmptyWindow) {

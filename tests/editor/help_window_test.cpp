@@ -120,10 +120,12 @@ TEST(HelpWindowTest, TheWindowAtFullSizeCharactersAndColours) {
       "Ctrl-Y              - Delete current line of text",
       "Ctrl-N              - Insert a line above cursor",
       "Escape              - Exit the editing function",
+      "Ctrl-F/F3/Shift-F3 Find/next/previous  Alt-R Replace",
+      "Ctrl-G Go to line  Ctrl-D Duplicate  Ctrl-Z/Ctrl-R Undo/redo",
   };
   for (int row = 6; row <= 17; ++row) {
     std::string content = inner;
-    if (row >= 7 && row <= 14) {
+    if (row >= 7 && row <= 16) {
       content = Padded(kLines[row - 7], 61);
     } else if (row == 17) {
       content = Padded(std::string(17, ' ') + "Press Escape to Exit Help", 61);

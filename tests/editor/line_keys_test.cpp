@@ -194,6 +194,71 @@ TEST(CtrlNTest, FullArrayRefusesAndKeepsTheLastLine) {
   EXPECT_EQ(f.params.linesInUse, 30);
 }
 
+TEST(CtrlDTest, DuplicatesTheLineAndMovesOntoTheCopy) {
+  struct Case {
+    const char* name;
+    int line;
+    int column;
+    std::vector<std::string> lines;
+    int in_use;
+  };
+  const Case kCases[] = {
+      {"a line in the text", 2, 5, {"one", "two", "two", "three"}, 4},
+      {"the last line in use", 3, 1, {"one", "two", "three", "three"}, 4},
+      {"an empty line past the text", 6, 2, {"one", "two", "three", "", "", "", ""}, 7},
+  };
+  for (const Case& c : kCases) {
+    EditorFixture f({"one", "two", "three"}, 30);
+    f.start();
+    f.put_cursor(c.line, c.column);
+    f.keys({kCtrlD});
+    for (std::size_t k = 0; k < c.lines.size(); ++k) {
+      EXPECT_EQ(f.line(static_cast<int>(k) + 1), c.lines[k]) << c.name << ", line " << k + 1;
+    }
+    EXPECT_EQ(f.params.linesInUse, c.in_use) << c.name;
+    EXPECT_EQ(f.cursor_line(), c.line + 1) << c.name;
+    EXPECT_EQ(f.cursor_col(), c.column) << c.name;
+    EXPECT_EQ(f.machine.beeps(), 0) << c.name;
+  }
+}
+
+TEST(CtrlDTest, TheCopyHasTheTrimmedText) {
+  EditorFixture f({"ab", "next"});
+  f.start();
+  f.put_cursor(1, 3);
+  f.type("c  ");
+  f.keys({kCtrlD});
+  EXPECT_EQ(f.line(1), "abc");
+  EXPECT_EQ(f.line(2), "abc");
+  EXPECT_EQ(f.line(3), "next");
+}
+
+TEST(CtrlDTest, FullArrayOrLastLineBeepsAndChangesNothing) {
+  struct Case {
+    const char* name;
+    int text_lines;
+    int line;
+  };
+  const Case kCases[] = {
+      {"every line in use", 30, 10},
+      {"the array's last line", 5, 30},
+  };
+  for (const Case& c : kCases) {
+    std::vector<std::string> text;
+    for (int k = 1; k <= c.text_lines; ++k) {
+      text.push_back("line " + std::to_string(k));
+    }
+    EditorFixture f(text, 30);
+    f.start();
+    f.put_cursor(c.line, 1);
+    f.keys({kCtrlD});
+    EXPECT_EQ(f.machine.beeps(), 1) << c.name;
+    EXPECT_EQ(f.cursor_line(), c.line) << c.name;
+    EXPECT_EQ(f.params.linesInUse, c.text_lines) << c.name;
+    EXPECT_EQ(f.line(30), c.text_lines == 30 ? "line 30" : "") << c.name;
+  }
+}
+
 TEST(TextBufferTest, InsertAndDeleteMoveLinesAndCount) {
   LineArray lines(6);
   EditorParams params;

@@ -65,6 +65,8 @@ const Case kXtermCases[] = {
     {"\033[3~", keys::kDel, "Del"},
     {"\033[Z", Key::Extended(scan::kShiftTab), "Shift-Tab"},
     {"\177", keys::kBackspace, "Backspace"},
+    {"\033OR", Key::Extended(scan::kF3), "F3"},
+    {"\033[1;2R", Key::Extended(scan::kShiftF3), "Shift-F3"},
 };
 const Case kScreenLikeCases[] = {
     {"\033OP", keys::kF1, "F1"},
@@ -75,11 +77,19 @@ const Case kScreenLikeCases[] = {
     {"\033[6;5~", Key::Extended(scan::kCtrlPgDn), "Ctrl-PgDn of the outer terminal"},
     {"\033[Z", Key::Extended(scan::kShiftTab), "Shift-Tab"},
     {"\033[3~", keys::kDel, "Del"},
+    {"\033OR", Key::Extended(scan::kF3), "F3"},
+    {"\033[1;2R", Key::Extended(scan::kShiftF3), "Shift-F3 of the outer terminal"},
 };
 const Case kLinuxCases[] = {
-    {"\033[[A", keys::kF1, "F1"},     {"\033[A", keys::kUp, "Up"},
-    {"\033[1~", keys::kHome, "Home"}, {"\033[4~", keys::kEnd, "End"},
-    {"\033[6~", keys::kPgDn, "PgDn"}, {"\033\t", Key::Extended(scan::kShiftTab), "Shift-Tab"},
+    {"\033[[A", keys::kF1, "F1"},
+    {"\033[A", keys::kUp, "Up"},
+    {"\033[1~", keys::kHome, "Home"},
+    {"\033[4~", keys::kEnd, "End"},
+    {"\033[6~", keys::kPgDn, "PgDn"},
+    {"\033\t", Key::Extended(scan::kShiftTab), "Shift-Tab"},
+    {"\033[[C", Key::Extended(scan::kF3), "F3"},
+    {"\033[25~", Key::Extended(scan::kShiftF3), "Shift-F3"},
+    {"\032", Key::Char(26), "Ctrl-Z, named as the suspend key"},
 };
 
 void ExpectKeys(const char* type, const Case* begin, const Case* end) {

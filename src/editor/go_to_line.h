@@ -1,0 +1,14 @@
+// Ctrl-G: the cursor to a line given by number. The prompt "Go to line: " takes the number
+// as the program takes any typed number (the number the answer starts with, 0 when it starts
+// with none); the cursor goes to column 1 of that line, kept within 1 and the last line in
+// use (line 1 when there is no text), and the window follows it. Esc, or Enter on an empty
+// answer, leaves the cursor where it was.
+#pragma once
+
+#include "editor/editor_state.h"
+
+namespace tovmu {
+
+void go_to_line(EditorState& state);
+
+}  // namespace tovmu

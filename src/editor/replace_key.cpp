@@ -1,0 +1,107 @@
+#include "editor/replace_key.h"
+
+#include <string>
+
+#include "editor/find_keys.h"
+#include "editor/status_prompt.h"
+#include "editor/text_search.h"
+#include "support/screen_region.h"
+#include "support/text_helpers.h"
+
+namespace tovmu {
+namespace {
+
+struct Counts {
+  int replaced = 0;
+  int skipped = 0;
+  bool found = false;
+};
+
+std::string CountsMessage(const Counts& counts) {
+  std::string message = std::to_string(counts.replaced) + " replaced";
+  if (counts.skipped > 0) {
+    message += ", " + std::to_string(counts.skipped) + " skipped (line too long)";
+  }
+  return message;
+}
+
+// The cursor on the match, the window after it, and the match's cells in the highlight colour.
+void ShowMatch(EditorState& state, int line, std::size_t at, std::size_t length) {
+  state.set_cursor_line(line);
+  state.set_cursor_col(static_cast<long>(at) + 1);
+  state.window.KeepCursorVisible();
+  state.window.redraw_window();
+  const EditorParams& p = state.params;
+  const int row = state.window.cursor_row();
+  const int first = p.windowLeft - p.firstCol + p.cursorCol;
+  const int last = MinOf(first + static_cast<int>(length) - 1, p.windowLeft + p.windowCols - 1);
+  if (length > 0) {
+    PaintRegion(state.video, row, first, row, last, state.highlight_attribute);
+  }
+  state.window.place_cursor();
+  state.status.show_position(p.cursorLine, p.cursorCol);
+}
+
+}  // namespace
+
+void replace_text(EditorState& state) {
+  std::optional<std::string> find = PromptText(state, "Replace: ", state.search_text);
+  if (!find || find->empty()) {
+    RestoreStatusRow(state);
+    return;
+  }
+  std::optional<std::string> with = PromptText(state, "With: ", state.replacement_text);
+  if (!with) {
+    RestoreStatusRow(state);
+    return;
+  }
+  state.search_text = *find;
+  state.replacement_text = *with;
+
+  const SearchPattern pattern(*find);
+  Counts counts;
+  bool ask = true;
+  int line = state.params.cursorLine;
+  std::size_t from = static_cast<std::size_t>(state.params.cursorCol - 1);
+  while (line <= state.buffer.lines_in_use()) {
+    const std::string& text = state.buffer.line(line);
+    const std::size_t at = pattern.find_in(ReachablePart(text, pattern.size()), from);
+    if (at == std::string::npos) {
+      ++line;
+      from = 0;
+      continue;
+    }
+    counts.found = true;
+    const std::size_t new_length = text.size() - find->size() + with->size();
+    if (new_length > static_cast<std::size_t>(kTypingLimit) && new_length > text.size()) {
+      ++counts.skipped;
+      from = at + find->size();
+      continue;
+    }
+    if (ask) {
+      ShowMatch(state, line, at, find->size());
+      const Key answer = PromptKey(state, kReplaceQuestion, "YNA");
+      if (answer == keys::kEsc) {
+        break;
+      }
+      if (answer.code == 'N') {
+        from = at + find->size();
+        continue;
+      }
+      ask = answer.code != 'A';
+    }
+    state.buffer.edit_line(line).replace(at, find->size(), *with);
+    ++counts.replaced;
+    from = at + with->size();
+  }
+  RestoreStatusRow(state);
+  state.window.request_redraw();
+  if (!counts.found) {
+    state.console.beep();
+    state.status.show_message(kNotFound);
+    return;
+  }
+  state.status.show_message(CountsMessage(counts));
+}
+
+}  // namespace tovmu

@@ -1,0 +1,95 @@
+#include "editor/status_prompt.h"
+
+#include "support/text_writers.h"
+
+namespace tovmu {
+namespace {
+
+constexpr int kStatusRow = 1;
+constexpr int kRowWidth = 80;
+constexpr int kPromptColours = 0x74;  // the status line's texts: red on light grey
+constexpr int kTypedColours = 0x70;   // the status line's numbers: black on light grey
+constexpr std::uint8_t kBackspaceCode = 8;
+constexpr std::uint8_t kEnterCode = 13;
+constexpr int kFirstTextCode = 32;
+
+void DrawRow(EditorState& state, std::string_view prompt, std::string_view text) {
+  state.status.forget_message();
+  PrintAt(state.video, std::string(kRowWidth, ' '), kStatusRow, 1, kPromptColours);
+  PrintAt(state.video, prompt, kStatusRow, 1, kPromptColours);
+  // The end of the text in view, with room for the cursor after it.
+  const auto room = static_cast<std::size_t>(kRowWidth - static_cast<int>(prompt.size()) - 1);
+  if (text.size() > room) {
+    text.remove_prefix(text.size() - room);
+  }
+  const int text_column = static_cast<int>(prompt.size()) + 1;
+  PrintAt(state.video, text, kStatusRow, text_column, kTypedColours);
+  state.console.locate(kStatusRow, text_column + static_cast<int>(text.size()));
+  state.console.show_cursor(true);
+}
+
+// Alt with a letter: the PC's scan codes of the letter rows (Q-P, A-L, Z-M). In a prompt such
+// a key is an Esc that a letter followed too closely (the terminal sends Alt as Esc and the
+// letter), so it closes the prompt as Esc does.
+bool IsAltLetter(Key key) {
+  return key.extended() &&
+         ((key.scan >= 16 && key.scan <= 25) || (key.scan >= 30 && key.scan <= 38) ||
+          (key.scan >= 44 && key.scan <= 50));
+}
+
+char UpperCase(std::uint8_t code) {
+  return static_cast<char>(code >= 'a' && code <= 'z' ? code - 32 : code);
+}
+
+}  // namespace
+
+std::optional<std::string> PromptText(EditorState& state, std::string_view prompt,
+                                      std::string_view initial) {
+  std::string text(initial.substr(0, kTypingLimit));
+  for (;;) {
+    DrawRow(state, prompt, text);
+    const Key key = state.console.wait_key();
+    if (key == keys::kEsc || IsAltLetter(key)) {
+      return std::nullopt;
+    }
+    if (key.extended()) {
+      continue;
+    }
+    if (key.code == kEnterCode) {
+      return text;
+    }
+    if (key.code == kBackspaceCode) {
+      if (!text.empty()) {
+        text.pop_back();
+      }
+      continue;
+    }
+    if (key.code >= kFirstTextCode && text.size() < static_cast<std::size_t>(kTypingLimit)) {
+      text += static_cast<char>(key.code);
+    }
+  }
+}
+
+Key PromptKey(EditorState& state, std::string_view question, std::string_view answers) {
+  state.status.forget_message();
+  PrintAt(state.video, std::string(kRowWidth, ' '), kStatusRow, 1, kPromptColours);
+  PrintAt(state.video, question, kStatusRow, 1, kPromptColours);
+  for (;;) {
+    const Key key = state.console.wait_key();
+    if (key == keys::kEsc || IsAltLetter(key)) {
+      return keys::kEsc;
+    }
+    if (key.extended()) {
+      continue;
+    }
+    if (answers.find(UpperCase(key.code)) != std::string_view::npos) {
+      return Key::Char(static_cast<std::uint8_t>(UpperCase(key.code)));
+    }
+  }
+}
+
+void RestoreStatusRow(EditorState& state) {
+  state.status.redraw_fixed_texts(state.insert_mode());
+}
+
+}  // namespace tovmu
