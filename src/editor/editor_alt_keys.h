@@ -13,6 +13,7 @@ namespace tovmu {
 
 inline constexpr std::uint8_t kEditorAltKeys[] = {
     scan::kAltH,  // help window
+    scan::kAltR,  // replace a text
 };
 
 }  // namespace tovmu
