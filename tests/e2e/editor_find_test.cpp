@@ -1,7 +1,7 @@
 // Ctrl-F on a real terminal: the real tovmu in a pseudo-terminal under xterm-256color, the
 // editor opened from the main menu on a data file, the word typed at the "Find: " prompt, and
 // the screen showing the match with the cursor on it; F3 (as xterm sends it) then finds the
-// next one down the file, the window following it.
+// next one down the file, the window following it; Alt-R opens the replace prompt.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -89,6 +89,16 @@ TEST(EditorFind, CtrlFAWordAndEnterShowTheMatchWithTheCursorOnIt) {
   EXPECT_EQ(terminal.row(25), lines[59]);
   EXPECT_EQ(terminal.cursor_row(), 25);
   EXPECT_EQ(terminal.cursor_column(), 27);
+
+  // Alt-R as a terminal sends it, Esc and r in one write: the replace prompt, not the end of
+  // the edit; Esc at the prompt gives the status row back.
+  terminal.send("\x1Br");
+  ASSERT_TRUE(terminal.wait_for_text(1, 1, "Replace: ")) << terminal.row(1);
+  terminal.settle();
+  terminal.send_key(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 60, 27); }))
+      << terminal.row(1);
+  terminal.settle();
 
   // Out without saving, and the program ends with the terminal as it was.
   terminal.send_key(VTERM_KEY_ESCAPE);
