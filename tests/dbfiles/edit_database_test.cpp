@@ -10,6 +10,7 @@
 
 #include "catalogue/configuration_file.h"
 #include "harness/configuration_fixture.h"
+#include "harness/directory_listing.h"
 #include "harness/file_size_limit.h"
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
@@ -201,11 +202,7 @@ TEST_F(EditDatabaseTest, ASaveThatFailsLeavesTheOldFileWhole) {
   }
   EXPECT_EQ(data(), old);
   EXPECT_FALSE(dir_.exists("PROD.dat"));
-  int entries = 0;
-  for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-    ++entries;
-  }
-  EXPECT_EQ(entries, 2) << "no temporary left beside the data file";
+  EXPECT_EQ(testing::NamesIn(dir_.path()).size(), 2u) << "no temporary left beside the data file";
 }
 
 }  // namespace

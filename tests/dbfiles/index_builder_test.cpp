@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "dbfiles/derived_files.h"
 #include "dbfiles/derived_set.h"
 #include "harness/configuration_fixture.h"
+#include "harness/directory_listing.h"
 #include "harness/file_size_limit.h"
 #include "harness/headless_machine.h"
 #include "harness/scoped_rename_step.h"
@@ -51,12 +53,8 @@ std::string Records(const std::vector<std::string>& lines) {
 }
 
 std::vector<std::string> FilesIn(const ScratchDirectory& dir) {
-  std::vector<std::string> names;
-  for (const auto& item : std::filesystem::directory_iterator(dir.path())) {
-    names.push_back(item.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+  const std::set<std::string> names = testing::NamesIn(dir.path());
+  return {names.begin(), names.end()};
 }
 
 CatalogueEntry EntryWith(std::string name, const std::vector<int>& widths, int index_field_1,
@@ -426,12 +424,8 @@ TEST(IndexBuilderRepairTest, RepairFindsTheSetInADirectoryNamedInAnotherCase) {
   EXPECT_TRUE(repair.repaired);
   EXPECT_EQ(dir.read("Data/prod.idx"), "ABCD\x01\x00"s);
   EXPECT_EQ(dir.read("Data/prod.inx"), "EFG");
-  std::vector<std::string> names;
-  for (const auto& item : std::filesystem::directory_iterator(dir.path() / "Data")) {
-    names.push_back(item.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"prod.dat", "prod.idx", "prod.inx", "prod.txt"}));
+  EXPECT_EQ(testing::NamesIn(dir.path() / "Data"),
+            (std::set<std::string>{"prod.dat", "prod.idx", "prod.inx", "prod.txt"}));
 }
 
 // The index builder finds the marker of a stopped run before it writes, and starts from the

@@ -14,27 +14,22 @@
 #include <string>
 #include <vector>
 
+#include "harness/directory_listing.h"
 #include "harness/scoped_rename_step.h"
 #include "harness/scratch_directory.h"
 
 namespace tovmu {
 namespace {
 
+using testing::NamesIn;
 using testing::ScratchDirectory;
 
 const std::vector<std::string> kNames = {"PROD.dat", "PROD.idx", "PROD.inx"};
 
-std::set<std::string> NamesIn(const std::filesystem::path& directory) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 // The set's three files as they stand.
 std::vector<std::string> SetOnDisk(const ScratchDirectory& dir) {
   std::vector<std::string> contents;
+  contents.reserve(kNames.size());
   for (const std::string& name : kNames) {
     contents.push_back(dir.exists(name) ? dir.read(name) : "(missing)");
   }
