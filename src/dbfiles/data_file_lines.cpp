@@ -41,6 +41,8 @@ std::string WhyUnreadable(std::string_view name) {
 // of three, a call per character, and a byte loop was not much better over a whole array.
 bool HoldsLineBreakingCode(const std::string& line) {
   for (char code : {'\r', '\n', kEndOfFileMark}) {
+    // A byte search over the line's own bytes, not a C string: no terminator is read.
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
     if (std::memchr(line.data(), code, line.size()) != nullptr) {
       return true;
     }
