@@ -4,7 +4,8 @@
 # CMakeLists.txt: the same graph the libraries link by, written once. A file in src/NAME/ or
 # tests/NAME/ may include the headers of NAME and of every layer below it (the ones it uses,
 # the ones those use, and so on); a header of a layer above it or beside it is refused, though
-# the shared src/ include path would let it compile. src/main.cpp stands on top of everything.
+# the shared src/ include path would let it compile, and so is a test harness header
+# (tests/harness/) that includes one. src/main.cpp stands on top of everything.
 #
 # Usage: scripts/check-layers.sh [ROOT]   (ROOT: the source tree, the one holding this script
 # by default). Prints one line per refused include and exits 1 if there is any; also fails when
@@ -68,35 +69,78 @@ for folder in src/*/; do
   fi
 done
 
-# The layer of the header an include names, or nothing when the header is not in src/: a quoted
-# name is looked for beside the including file first, then on the src/ include path.
-header_layer() {
+# includes FILE: "line:quote:name" for each #include of FILE.
+includes() {
+  grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][^>"]+[>"]' "$1" |
+    sed -E 's/^([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^>"]+).*/\1:\2:\3/'
+}
+
+# The file an include names, from the top of the tree, or nothing when it is none of ours: a
+# quoted name is looked for beside the including file first, then on the include paths of
+# src/ and of the tests (tests/, where harness/ is).
+resolve() {
   local file="$1" quote="$2" name="$3" path=""
   if [ "$quote" = '"' ] && [ -f "${file%/*}/$name" ]; then
     path="${file%/*}/$name"
   elif [ -f "src/$name" ]; then
     path="src/$name"
+  elif [ -f "tests/$name" ]; then
+    path="tests/$name"
   fi
   if [[ "$path" == *..* ]]; then
     path="$(realpath -m --relative-to=. "$path")"
   fi
-  case "$path" in
-    src/*/*) path="${path#src/}"; echo "${path%%/*}" ;;
-  esac
+  echo "$path"
+}
+
+# The layers a test harness header needs, into REPLY: those of the src/ headers it includes,
+# and those the harness headers it includes need in turn.
+declare -A harness_needs=()
+needs_of_harness() {
+  local header="$1" needs="" line quote name path
+  if [ -n "${harness_needs[$header]+set}" ]; then
+    REPLY="${harness_needs[$header]}"
+    return
+  fi
+  harness_needs[$header]=""  # an include circle ends here
+  while IFS=: read -r line quote name; do
+    path="$(resolve "$header" "$quote" "$name")"
+    case "$path" in
+      src/*/*) path="${path#src/}"; needs+=" ${path%%/*}" ;;
+      tests/harness/*) needs_of_harness "$path"; needs+="$REPLY" ;;
+    esac
+  done < <(includes "$header")
+  harness_needs[$header]="$needs"
+  REPLY="$needs"
 }
 
 checked=0
 for layer in "${order[@]}"; do
   allowed=" $layer ${below[$layer]} "
+  stands_on="$layer stands only on:${below[$layer]:- nothing}"
   while IFS= read -r -d '' file; do
     checked=$((checked + 1))
     while IFS=: read -r line quote name; do
-      used="$(header_layer "$file" "$quote" "$name")"
-      if [ -n "$used" ] && [[ "$allowed" != *" $used "* ]]; then
-        fault "$file:$line: includes $name of layer $used; $layer stands only on:${below[$layer]:- nothing}"
-      fi
-    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][^>"]+[>"]' "$file" |
-               sed -E 's/^([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^>"]+).*/\1:\2:\3/')
+      path="$(resolve "$file" "$quote" "$name")"
+      case "$path" in
+        src/*/*)
+          used="${path#src/}"
+          used="${used%%/*}"
+          if [[ "$allowed" != *" $used "* ]]; then
+            fault "$file:$line: includes $name of layer $used; $stands_on"
+          fi
+          ;;
+        tests/harness/*)
+          needs_of_harness "$path"
+          for used in $REPLY; do
+            if [[ "$allowed" != *" $used "* ]]; then
+              fault "$file:$line: includes $name, which needs layer $used; $stands_on"
+              break
+            fi
+          done
+          ;;
+      esac
+    done < <(includes "$file")
   done < <(find "src/$layer" "tests/$layer" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 \
              2>/dev/null)
 done

@@ -55,6 +55,8 @@ put src/mid/mid.h '#include "low/low.h"'
 put src/top/top.cpp '#include "top/top.h"' '#include "low/low.h"' '#include "mid/mid.h"'
 put src/top/top.h '#pragma once'
 put tests/top/top_test.cpp '#include "low/low.h"' '#include "harness/machine.h"'
+put tests/harness/machine.h '#pragma once' '#include "low/low.h"'
+put tests/mid/mid_test.cpp '#include "harness/machine.h"' '#include "mid/mid.h"'
 put src/main.cpp '#include "top/top.h"'
 expect_pass
 
@@ -83,6 +85,16 @@ tree layer_tests "${three_layers[@]}"
 put tests/mid/mid_test.cpp '#include "top/top.h"'
 put src/top/top.h '#pragma once'
 expect_fault 'tests/mid/mid_test.cpp:1: includes top/top.h of layer top'
+
+tree harness_from_above "${three_layers[@]}"
+put tests/harness/program.h '#pragma once' '#include "harness/machine.h"' '#include "top/top.h"'
+put tests/harness/machine.h '#pragma once' '#include "low/low.h"'
+put tests/harness/fixture.h '#pragma once' '#include "harness/program.h"'
+put tests/low/low_test.cpp '#include "harness/machine.h"' '#include "harness/fixture.h"'
+put tests/top/top_test.cpp '#include "harness/fixture.h"'
+put src/low/low.h '#pragma once'
+put src/top/top.h '#pragma once'
+expect_fault 'tests/low/low_test.cpp:2: includes harness/fixture.h, which needs layer top'
 
 tree unknown_folder "${three_layers[@]}"
 put src/files/file.h '#pragma once'
