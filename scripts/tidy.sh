@@ -8,7 +8,7 @@
 # Usage: scripts/tidy.sh [FILE...]          TOVMU_JOBS: clang-tidy runs at once (default nproc)
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)"
 jobs="${TOVMU_JOBS:-$(nproc)}"
 cd "$root"
 
@@ -19,6 +19,11 @@ database="$root/build/compile_commands.json"
 # The sources of the database that are ours, as absolute paths.
 mapfile -t ours < <(sed -nE 's/^[[:space:]]*"file": "(.*)",?$/\1/p' "$database" |
                       grep -F -e "$root/src/" -e "$root/tests/" -e "$root/bench/" | sort -u)
+
+if [ ${#ours[@]} -eq 0 ]; then
+  echo "tidy: $database names no source under $root" >&2
+  exit 1
+fi
 
 sources=()
 if [ $# -eq 0 ]; then
