@@ -3,10 +3,12 @@
 # As root it installs them; otherwise it prints the exact apt-get line and stops.
 set -euo pipefail
 
-# man-db (with groff-base) checks the manual page; dpkg-dev's dpkg-shlibdeps finds the Debian
-# package's runtime dependencies.
-packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libvterm-dev man-db groff-base dpkg-dev)
+# ninja-build is the generator of CMakePresets.json; clang-tidy and clang-format keep the tree's
+# rules in scripts/test.sh, and clang (libFuzzer) builds the fuzz targets there; man-db (with
+# groff-base) checks the manual page; dpkg-dev's dpkg-shlibdeps finds the Debian package's
+# runtime dependencies.
+packages=(cmake ninja-build make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
+          libbenchmark-dev libvterm-dev clang-tidy clang-format clang man-db groff-base dpkg-dev)
 
 missing=()
 for package in "${packages[@]}"; do

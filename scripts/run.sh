@@ -8,8 +8,9 @@ build="$root/build"
 work="$build/examples-run"
 
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target tovmu
+cd "$root"
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(nproc)" --target tovmu
 
 if [ "${1:-}" = "--fresh" ] || [ ! -d "$work" ]; then
   rm -rf "$work"

@@ -1,40 +1,54 @@
 #!/usr/bin/env bash
-# Builds TOVMU and runs every test three times: in a normal build, in the Release build the
-# benchmarks are measured in (so it cannot break unseen), and in an AddressSanitizer +
-# UndefinedBehaviorSanitizer build. Then checks that the manual page renders without warnings
-# and that the Debian package builds from the Release build and its binary runs once
-# extracted. Installs what a fresh Debian machine lacks (as root).
+# Builds TOVMU and runs every check, through the presets of CMakePresets.json: the layer order
+# of the includes and the formatting of the tree first (they take seconds); then every test in
+# the default build, clang-tidy over the tree on that build's compile database, every test again
+# in the Release build the benchmarks are measured in (so it cannot break unseen) and in the
+# AddressSanitizer + UndefinedBehaviorSanitizer build; the fuzz targets where clang is
+# installed. Then checks that the manual page renders without warnings and that the Debian
+# package builds from the Release build and its binary runs once extracted. Installs what a
+# fresh Debian machine lacks (as root).
+#
+# TOVMU_JOBS sets how many jobs the builds, the tests and clang-tidy run at once (default: one
+# per processor).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="$(nproc)"
+jobs="${TOVMU_JOBS:-$(nproc)}"
+cd "$root"
 
 "$root/scripts/install-deps.sh"
 
+echo "== layers =="
+"$root/scripts/check-layers.sh"
+
+echo "== formatting =="
+# Every C++ file of ours, in the repo's .clang-format; `clang-format -i FILE` mends one.
+find src tests bench fuzz -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
+  xargs -0 clang-format --dry-run -Werror
+echo "clang-format: every file as .clang-format has it"
+
+# run_suite PRESET: configure, build and test one build of CMakePresets.json.
 run_suite() {
-  local dir="$1"
-  shift
-  cmake -S "$root" -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+  ctest --preset "$1" -j "$jobs"
 }
 
 echo "== tests =="
-run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite default
+echo "== clang-tidy =="
+TOVMU_JOBS="$jobs" "$root/scripts/tidy.sh"
 echo "== tests in the Release build =="
-run_suite "$root/build-release" -DCMAKE_BUILD_TYPE=Release
+run_suite release
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTOVMU_SANITIZE=ON -DTOVMU_BENCHMARKS=OFF
+run_suite asan
 
 # The fuzz targets need clang; where it is installed they are built (not run: a fuzzing run is
 # open-ended), so they cannot fall behind the code unseen.
 if command -v clang++ >/dev/null; then
   echo "== fuzz targets build =="
-  CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DTOVMU_FUZZ=ON -DTOVMU_BENCHMARKS=OFF \
-    -DTOVMU_E2E=OFF >/dev/null
-  cmake --build "$root/build-fuzz" -j "$jobs" --target configuration_reader_fuzz data_file_fuzz \
-    editor_keys_fuzz
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j "$jobs"
 fi
 
 echo "== manual page =="

@@ -132,13 +132,17 @@ class ConfigurationReader {
   FileStatus status_;
 };
 
-// Everything after the database count, into `catalogue`; false with the reader's status set
-// at the first fault.
-bool ReadDatabasesAndSettings(ConfigurationReader& in, Catalogue& catalogue) {
-  const int count = catalogue.database_count;
-  std::array<int, kMaxDatabases> index_line_1{};
-  std::array<int, kMaxDatabases> index_line_2{};
-  for (int i = 1; i <= count; ++i) {
+// The line each database's two index fields were read from, to name in a refusal.
+struct IndexFieldLines {
+  std::array<int, kMaxDatabases> first{};
+  std::array<int, kMaxDatabases> second{};
+};
+
+// The five lines of each database: name, index fields and index names. The index fields are
+// judged once the field count is known (ReadFieldLayouts); `index_lines` keeps where they stood.
+bool ReadNamesAndIndexes(ConfigurationReader& in, Catalogue& catalogue,
+                         IndexFieldLines& index_lines) {
+  for (int i = 1; i <= catalogue.database_count; ++i) {
     CatalogueEntry& e = catalogue.entry(i);
     const std::string of = OfDatabase(i);
     const auto at = static_cast<std::size_t>(i - 1);
@@ -152,18 +156,24 @@ bool ReadDatabasesAndSettings(ConfigurationReader& in, Catalogue& catalogue) {
     if (!in.integer("first index field", of, kLowestInteger, kHighestInteger, e.index_field_1)) {
       return false;
     }
-    index_line_1[at] = in.item_line();
+    index_lines.first[at] = in.item_line();
     if (!in.text_item("first index name" + of, e.index_name_1) ||
         !in.integer("second index field", of, kLowestInteger, kHighestInteger, e.index_field_2)) {
       return false;
     }
-    index_line_2[at] = in.item_line();
+    index_lines.second[at] = in.item_line();
     if (!in.text_item("second index name" + of, e.index_name_2)) {
       return false;
     }
   }
+  return true;
+}
 
-  for (int i = 1; i <= count; ++i) {
+// The two lines of each database: field count and widths; then its index fields, which stand
+// before the field count in the file, are judged against it.
+bool ReadFieldLayouts(ConfigurationReader& in, Catalogue& catalogue,
+                      const IndexFieldLines& index_lines) {
+  for (int i = 1; i <= catalogue.database_count; ++i) {
     CatalogueEntry& e = catalogue.entry(i);
     const std::string of = OfDatabase(i);
     const auto at = static_cast<std::size_t>(i - 1);
@@ -192,7 +202,7 @@ bool ReadDatabasesAndSettings(ConfigurationReader& in, Catalogue& catalogue) {
     }
     // The index fields stand before the field count in the file, so they are judged now.
     const int fields[] = {e.index_field_1, e.index_field_2};
-    const int lines[] = {index_line_1[at], index_line_2[at]};
+    const int lines[] = {index_lines.first[at], index_lines.second[at]};
     for (int n = 0; n < 2; ++n) {
       if (fields[n] < 1 || fields[n] > e.field_count) {
         return in.refuse(lines[n], std::string(n == 0 ? "first" : "second") + " index field " +
@@ -201,7 +211,12 @@ bool ReadDatabasesAndSettings(ConfigurationReader& in, Catalogue& catalogue) {
       }
     }
   }
+  return true;
+}
 
+// The door's texts and settings, the descriptions and the headings: the rest of the file.
+bool ReadTextsAndSettings(ConfigurationReader& in, Catalogue& catalogue) {
+  const int count = catalogue.database_count;
   DoorSettings& s = catalogue.settings;
   if (!in.line("third text line", s.text_line_3) || !in.line("fourth text line", s.text_line_4)) {
     return false;
@@ -228,6 +243,14 @@ bool ReadDatabasesAndSettings(ConfigurationReader& in, Catalogue& catalogue) {
     s.path_line += '\\';
   }
   return true;
+}
+
+// Everything after the database count, into `catalogue`, in the file's order; false with the
+// reader's status set at the first fault.
+bool ReadDatabasesAndSettings(ConfigurationReader& in, Catalogue& catalogue) {
+  IndexFieldLines index_lines;
+  return ReadNamesAndIndexes(in, catalogue, index_lines) &&
+         ReadFieldLayouts(in, catalogue, index_lines) && ReadTextsAndSettings(in, catalogue);
 }
 
 // What would not read back as written, or would be refused when it is read: a line end inside

@@ -32,6 +32,8 @@ constexpr std::size_t kSpareCapacity = 256;
 // of three, a call per character, and a byte loop was not much better over a whole array.
 bool HoldsLineBreakingCode(std::string_view line) {
   for (char code : {'\r', '\n', kEndOfFileMark}) {
+    // A byte search over the line's own bytes, not a C string: no terminator is read.
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
     if (std::memchr(line.data(), code, line.size()) != nullptr) {
       return true;
     }

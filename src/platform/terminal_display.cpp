@@ -54,7 +54,9 @@ constexpr int kCursorVeryVisible = 2;
 constexpr int kShapeBlinkingBlock = 1;
 constexpr int kShapeBlinkingUnderline = 3;
 
+// terminfo answers (char*)-1 for a capability that is not a string.
 bool IsString(const char* capability) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
 }
 

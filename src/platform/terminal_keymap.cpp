@@ -111,7 +111,9 @@ const SequenceKey kXtermSequences[] = {
     {"\033[Z", Ext(scan::kShiftTab)},
 };
 
+// terminfo answers (char*)-1 for a capability that is not a string.
 bool IsString(const char* capability) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
 }
 

@@ -89,7 +89,7 @@ void ShiftStringsUp(std::span<std::string> array, int p, int count) {
     return;
   }
   for (int k = p; k < p + count; ++k) {
-    std::swap(array[static_cast<std::size_t>(k)], array[static_cast<std::size_t>(k + 1)]);
+    std::swap(array[static_cast<std::size_t>(k)], array[static_cast<std::size_t>(k) + 1]);
   }
 }
 

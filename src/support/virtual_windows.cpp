@@ -125,8 +125,8 @@ void VirtualWindows::release_everything() {
   }
   stacking_.fill(kEmptyPlace);
   release(composite_);
-  screenRows_ = 0;
-  screenColumns_ = 0;
+  screen_rows_ = 0;
+  screen_columns_ = 0;
 }
 
 // --- writing into a buffer ---------------------------------------------------------------
@@ -221,12 +221,12 @@ void VirtualWindows::print_character(Window& w, std::uint8_t character) {
 void VirtualWindows::put_cells(int row, int column, int count, const Cell* source, Cell fill) {
   // The composite counts from 0; rectangles count from 1.
   const CellRectangle wanted{row + 1, column + 1, row + 1, column + count};
-  const CellRectangle kept = Intersection(AreaOf(screenRows_, screenColumns_), wanted);
+  const CellRectangle kept = Intersection(AreaOf(screen_rows_, screen_columns_), wanted);
   if (kept.empty()) {
     return;
   }
-  Cell* out =
-      composite_.data() + static_cast<std::size_t>(kept.top - 1) * screenColumns_ + (kept.left - 1);
+  Cell* out = composite_.data() + static_cast<std::size_t>(kept.top - 1) * screen_columns_ +
+              (kept.left - 1);
   if (source == nullptr) {
     std::fill(out, out + kept.width(), fill);
     return;
@@ -249,8 +249,8 @@ void VirtualWindows::compose(const Window& w) {
     }
   }
 
-  const bool framed = w.frameType != 0 && screenColumns_ - w.viewportWidth >= 2 &&
-                      w.screenColumn >= 1 && screenRows_ - w.viewportHeight >= 2;
+  const bool framed = w.frameType != 0 && screen_columns_ - w.viewportWidth >= 2 &&
+                      w.screenColumn >= 1 && screen_rows_ - w.viewportHeight >= 2;
   if (framed) {
     if (w.screenRow == 0) {
       return;  // no row above for the frame's top: neither frame nor title
@@ -323,12 +323,14 @@ void VwInit(VirtualWindows& windows, int rows, int columns, int& status) {
   std::fill(w.buffer.begin(), w.buffer.end(), w.blank());
   windows.composite_ = std::move(*composite);
   windows.stacking_[0] = 0;
-  windows.screenRows_ = rows;
-  windows.screenColumns_ = columns;
-  windows.cellHeight_ = kCellHeight;
+  windows.screen_rows_ = rows;
+  windows.screen_columns_ = columns;
+  windows.cell_height_ = kCellHeight;
   status = 0;
 }
 
+// The design's signature: nine parameters, the last two the handle and status it answers in.
+// NOLINTNEXTLINE(readability-function-size)
 void VwOpen(VirtualWindows& windows, int rows, int columns, int top, int left, int bottom,
             int right, int& handle, int& status) {
   if (!windows.running()) {
@@ -390,7 +392,7 @@ void VwShutdown(VirtualWindows& windows) {
   if (!windows.running()) {
     return;
   }
-  const int height = windows.cellHeight_;
+  const int height = windows.cell_height_;
   windows.release_everything();
   CursorState& cursor = windows.video_.screen().cursor();
   cursor.start_line = height - 2;
@@ -410,11 +412,11 @@ void VwRefresh(VirtualWindows& windows) {
     windows.compose(*w);
   }
   TextScreen& screen = windows.video_.screen();
-  const int rows = std::min(windows.screenRows_, TextScreen::kRows);
-  const int columns = std::min(windows.screenColumns_, TextScreen::kColumns);
+  const int rows = std::min(windows.screen_rows_, TextScreen::kRows);
+  const int columns = std::min(windows.screen_columns_, TextScreen::kColumns);
   for (int row = 0; row < rows; ++row) {
     const Cell* in =
-        windows.composite_.data() + static_cast<std::size_t>(row) * windows.screenColumns_;
+        windows.composite_.data() + static_cast<std::size_t>(row) * windows.screen_columns_;
     std::copy(in, in + columns, screen.cells() + TextScreen::IndexOf(row + 1, 1));
   }
   screen.cursor().visible = false;
@@ -424,13 +426,13 @@ void VwRefresh(VirtualWindows& windows) {
   }
 }
 
-void VwSetFrame(VirtualWindows& windows, int handle, int frameType, int foreground,
+void VwSetFrame(VirtualWindows& windows, int handle, int frame_type, int foreground,
                 int background) {
   VirtualWindows::Window* w = handle == 0 ? nullptr : windows.window(handle);
-  if (w == nullptr || frameType < 0 || frameType > kVwFrameSets) {
+  if (w == nullptr || frame_type < 0 || frame_type > kVwFrameSets) {
     return;
   }
-  w->frameType = frameType;
+  w->frameType = frame_type;
   w->frameAttribute = TextAttribute(foreground, background);
 }
 
@@ -491,8 +493,8 @@ void VwPrintLine(VirtualWindows& windows, int handle, std::string_view text) {
 void VwSetPos(VirtualWindows& windows, int handle, int row, int column) {
   VirtualWindows::Window* w = handle == 0 ? nullptr : windows.window(handle);
   if (w == nullptr || !Valid(row) || !Valid(column) ||
-      row > windows.screenRows_ - w->viewportHeight ||
-      column > windows.screenColumns_ - w->viewportWidth) {
+      row > windows.screen_rows_ - w->viewportHeight ||
+      column > windows.screen_columns_ - w->viewportWidth) {
     return;
   }
   w->screenRow = row - 1;
@@ -532,6 +534,8 @@ void VwsqInit(VirtualWindows& windows, int rows, int columns, int& status) {
   VwInit(windows, rows, columns, status);
 }
 
+// The design's signature, as VwOpen's.
+// NOLINTNEXTLINE(readability-function-size)
 void VwsqOpen(VirtualWindows& windows, int rows, int columns, int top, int left, int bottom,
               int right, int& handle, int& status) {
   std::int32_t size = 0;

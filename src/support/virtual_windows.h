@@ -124,9 +124,9 @@ class VirtualWindows {
   std::array<std::optional<Window>, kVwHandles> windows_;
   std::array<std::uint8_t, kVwHandles> stacking_{};
   std::vector<Cell> composite_;
-  int screenRows_ = 0;
-  int screenColumns_ = 0;
-  int cellHeight_ = 0;
+  int screen_rows_ = 0;
+  int screen_columns_ = 0;
+  int cell_height_ = 0;
   int refreshes_ = 0;
   std::function<void()> observer_;
 
@@ -184,7 +184,8 @@ void VwRefresh(VirtualWindows& windows);
 
 // Frame set 0 (none) to 9, in foreground 0-31 on background 0-7; a type above 9 (or below 0)
 // changes nothing. Handle not 0.
-void VwSetFrame(VirtualWindows& windows, int handle, int frameType, int foreground, int background);
+void VwSetFrame(VirtualWindows& windows, int handle, int frame_type, int foreground,
+                int background);
 // The first 70 characters of the title and their colours. Handle not 0.
 void VwSetTitle(VirtualWindows& windows, int handle, std::string_view title, int foreground,
                 int background);

@@ -86,6 +86,8 @@ void WCOLLAPS(VirtualWindows& windows, int handle) {
   const int column = left + width / 2;
   int current_height = height;
   int current_width = width;
+  // top and left are structured bindings, which clang-tidy 14 does not follow into the body.
+  // NOLINTNEXTLINE(bugprone-infinite-loop)
   do {
     VwSetSize(windows, handle, current_height, current_width);
     VwSetPos(windows, handle, top, left);

@@ -21,21 +21,13 @@ using testing::BatchDatabases;
 using testing::BuildThroughMenu;
 using testing::FilesIn;
 using testing::FixtureDatabase;
+using testing::ProgramOutcome;
+using testing::RunBatchMode;
 using testing::ScratchDirectory;
 using testing::WriteBatchFiles;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-Outcome Check() {
-  std::ostringstream out, err;
-  Outcome outcome;
-  outcome.status = RunCheck("t.cfg", BatchStreams{out, err, false});
-  outcome.out = out.str();
-  outcome.err = err.str();
-  return outcome;
+ProgramOutcome Check() {
+  return RunBatchMode([](const BatchStreams& streams) { return RunCheck("t.cfg", streams); });
 }
 
 // Every file's name, bytes and modification time: what a check must leave as it found it.
@@ -85,7 +77,7 @@ class BatchCheckTest : public ::testing::Test {
 
 TEST_F(BatchCheckTest, FilesOfMenuChoiceOneAreUpToDateAndNothingIsWritten) {
   std::string before = Snapshot(dir_);
-  Outcome outcome = Check();
+  ProgramOutcome outcome = Check();
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.out, "PROD: up to date\nTools: up to date\nPAINT.V2: up to date\n");
   EXPECT_EQ(outcome.err, "");
@@ -155,7 +147,7 @@ TEST_F(BatchCheckTest, EachWayAFileCanBeWrongIsNamed) {
     BuildAll(dir);
     c.spoil(dir);
     std::string before = Snapshot(dir);
-    Outcome outcome = Check();
+    ProgramOutcome outcome = Check();
     EXPECT_EQ(outcome.status, 1) << c.what;
     EXPECT_EQ(outcome.out, "PROD: " + c.verdict + "\nTools: up to date\nPAINT.V2: up to date\n")
         << c.what;
@@ -197,11 +189,11 @@ TEST_F(BatchCheckTest, AnEndingSignalStopsTheCheck) {
 
 TEST_F(BatchCheckTest, AReindexMakesAStaleDatabaseUpToDateAgain) {
   WriteBatchFiles(dir_, databases_, 1200, 4);
-  Outcome stale = Check();
+  ProgramOutcome stale = Check();
   EXPECT_EQ(stale.status, 1);
   std::ostringstream out, err;
   ASSERT_EQ(RunReindex("t.cfg", {"tools"}, BatchStreams{out, err, false}), 0);
-  Outcome after = Check();
+  ProgramOutcome after = Check();
   EXPECT_EQ(after.status, 1);
   EXPECT_NE(after.out.find("\nTools: up to date\n"), std::string::npos) << after.out;
   EXPECT_EQ(after.out.find("PROD: up to date"), std::string::npos) << after.out;
@@ -221,20 +213,20 @@ TEST(BatchCheckEdgeTest, EmptyDataFileGivesThreeEmptyFilesAndNoDatabasesIsAllUpT
   EXPECT_EQ(Check().out, "PROD: stale: PROD.idx (1 bytes, 0 expected)\n");
 
   dir.write("t.cfg", testing::ConfigurationText({}));
-  Outcome none = Check();
+  ProgramOutcome none = Check();
   EXPECT_EQ(none.status, 0);
   EXPECT_EQ(none.out, "");
 }
 
 TEST(BatchCheckEdgeTest, UnusableOrMissingConfigurationIsStatusTwoAndNotCreated) {
   ScratchDirectory dir;
-  Outcome missing = Check();
+  ProgramOutcome missing = Check();
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("t.cfg"), std::string::npos) << missing.err;
   EXPECT_FALSE(dir.exists("t.cfg"));
 
   dir.write("t.cfg", "a\r\nb\r\n x \r\n");
-  Outcome bad = Check();
+  ProgramOutcome bad = Check();
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.out, "");
   EXPECT_EQ(bad.err, "tovmu: t.cfg, line 3: database count \"x\" is not a whole number\n");

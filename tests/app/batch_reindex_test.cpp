@@ -32,23 +32,16 @@ using testing::BuildThroughMenu;
 using testing::DerivedBytes;
 using testing::FilesIn;
 using testing::FixtureDatabase;
+using testing::ProgramOutcome;
 using testing::ReadDerived;
 using testing::RemoveDerived;
+using testing::RunBatchMode;
 using testing::ScratchDirectory;
 using testing::WriteBatchFiles;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-Outcome Reindex(const std::vector<std::string>& names, bool progress = false) {
-  std::ostringstream out, err;
-  Outcome run;
-  run.status = RunReindex("t.cfg", names, BatchStreams{out, err, progress});
-  run.out = out.str();
-  run.err = err.str();
-  return run;
+ProgramOutcome Reindex(const std::vector<std::string>& names, bool progress = false) {
+  return RunBatchMode(
+      [&](const BatchStreams& streams) { return RunReindex("t.cfg", names, streams); }, progress);
 }
 
 class BatchReindexTest : public ::testing::Test {
@@ -86,7 +79,7 @@ TEST_F(BatchReindexTest, AllDatabasesGetTheFilesOfMenuChoiceOne) {
   std::vector<DerivedBytes> reference = MenuReference();
   ASSERT_EQ(FilesIn(dir_), kDataAndConfig);
 
-  Outcome run = Reindex({});
+  ProgramOutcome run = Reindex({});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
             "PROD: 300 lines indexed\nTools: 300 lines indexed\nPAINT.V2: 300 lines indexed\n");
@@ -100,7 +93,7 @@ TEST_F(BatchReindexTest, AllDatabasesGetTheFilesOfMenuChoiceOne) {
 
 TEST_F(BatchReindexTest, NamedDatabasesOnlyMatchedIgnoringCaseInCatalogueOrder) {
   std::vector<DerivedBytes> reference = MenuReference();
-  Outcome run = Reindex({"paint.v2", "PROD", "prod"});
+  ProgramOutcome run = Reindex({"paint.v2", "PROD", "prod"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "PROD: 300 lines indexed\nPAINT.V2: 300 lines indexed\n");
   EXPECT_EQ(run.err, "");
@@ -110,7 +103,7 @@ TEST_F(BatchReindexTest, NamedDatabasesOnlyMatchedIgnoringCaseInCatalogueOrder) 
 }
 
 TEST_F(BatchReindexTest, UnknownNameIsRefusedBeforeAnythingIsBuilt) {
-  Outcome run = Reindex({"PROD", "NOPE", "tool"});
+  ProgramOutcome run = Reindex({"PROD", "NOPE", "tool"});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
@@ -139,7 +132,7 @@ TEST_F(BatchReindexTest, ALockHeldByAnotherProcessRebuildsNothing) {
   char byte = 0;
   ASSERT_EQ(::read(ready[0], &byte, 1), 1);
   ASSERT_EQ(byte, 'y');
-  Outcome run = Reindex({});
+  ProgramOutcome run = Reindex({});
   (void)!::write(finish[1], "x", 1);
   ::waitpid(child, nullptr, 0);
   for (int fd : {ready[0], ready[1], finish[0], finish[1]}) {
@@ -159,7 +152,7 @@ TEST_F(BatchReindexTest, MissingDataFileInTheMiddleLeavesItsFilesAndTheOthersAre
   WriteBatchFiles(dir_, databases_, 200, 5);  // new data for all three
   std::filesystem::remove(dir_.path() / "Tools.TXT");
 
-  Outcome run = Reindex({});
+  ProgramOutcome run = Reindex({});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "PROD: 200 lines indexed\nPAINT.V2: 200 lines indexed\n");
   EXPECT_EQ(run.err,
@@ -175,7 +168,7 @@ TEST_F(BatchReindexTest, DataFileOverTheLineLimitIsRefusedAndTheNextIsRebuilt) {
   DerivedBytes old_prod = ReadDerived(dir_, databases_[0]);
   dir_.write("PROD.TXT", testing::BatchDataText(32768, 0));
 
-  Outcome run = Reindex({"PROD", "Tools"});
+  ProgramOutcome run = Reindex({"PROD", "Tools"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "Tools: 300 lines indexed\n");
   EXPECT_EQ(run.err,
@@ -189,7 +182,7 @@ TEST_F(BatchReindexTest, FailedWriteKeepsThatDatabasesOldFilesAndGoesOn) {
   DerivedBytes old_prod = ReadDerived(dir_, databases_[0]);
   dir_.write("PROD.TXT", testing::BatchDataText(2000, 3));  // 160,000 bytes of records
   dir_.write("Tools.TXT", testing::BatchDataText(100, 3));  // 8,000
-  Outcome run;
+  ProgramOutcome run;
   {
     FileSizeLimit limit(64 * 1024);
     run = Reindex({"PROD", "Tools"});
@@ -220,7 +213,7 @@ TEST(BatchReindexConfigurationTest, UnusableOrMissingConfigurationIsRefusedAndNo
     if (c.bytes != nullptr) {
       dir.write("t.cfg", c.bytes);
     }
-    Outcome run = Reindex({});
+    ProgramOutcome run = Reindex({});
     EXPECT_EQ(run.status, 2) << c.what;
     EXPECT_EQ(run.out, "") << c.what;
     EXPECT_NE(run.err.find(c.report_part), std::string::npos) << c.what << ": " << run.err;
@@ -232,9 +225,9 @@ TEST(BatchReindexConfigurationTest, UnusableOrMissingConfigurationIsRefusedAndNo
 }
 
 TEST_F(BatchReindexTest, ProgressOnlyWhenAsked) {
-  Outcome quiet = Reindex({"PROD"}, false);
+  ProgramOutcome quiet = Reindex({"PROD"}, false);
   EXPECT_EQ(quiet.err, "");
-  Outcome shown = Reindex({"PROD"}, true);
+  ProgramOutcome shown = Reindex({"PROD"}, true);
   EXPECT_EQ(shown.status, 0);
   EXPECT_EQ(shown.out, "PROD: 300 lines indexed\n");
   EXPECT_EQ(shown.err.rfind("\rPROD: 0 lines", 0), 0u) << shown.err;
@@ -268,7 +261,7 @@ TEST_F(BatchReindexTest, AnEndingSignalStopsTheRunAndKeepsTheOldFiles) {
   ASSERT_EQ(Reindex({}).status, 0);
   DerivedBytes old_prod = ReadDerived(dir_, databases_[0]);
   WriteBatchFiles(dir_, databases_, 50, 9);
-  Outcome run;
+  ProgramOutcome run;
   {
     BatchSignals signals;
     ::raise(SIGTERM);

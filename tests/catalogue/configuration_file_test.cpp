@@ -147,8 +147,8 @@ TEST(ConfigurationFileTest, OptionLetterAndPathLine) {
 std::vector<std::string> TwoDatabaseLines() {
   std::vector<std::string> lines = {"Top", "Second", " 2 "};
   for (const char* name : {"HARDWARE", "MODEMS"}) {
-    for (std::string line : {std::string(name), std::string(" 1 "), std::string("Make"),
-                             std::string(" 2 "), std::string("Item")}) {
+    for (const std::string& line : {std::string(name), std::string(" 1 "), std::string("Make"),
+                                    std::string(" 2 "), std::string("Item")}) {
       lines.push_back(line);
     }
   }

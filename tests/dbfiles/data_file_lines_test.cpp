@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <filesystem>
 #include <string>
 
 #include "editor/text_buffer.h"
+#include "harness/directory_listing.h"
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
 
@@ -263,11 +263,7 @@ TEST(SaveDataFileTest, ReplacesTheExistingFileKeepingItsModeAndLeavesNoTemporary
   struct stat info {};
   ASSERT_EQ(::stat("DATA.TXT", &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
-  int entries = 0;
-  for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    ++entries;
-  }
-  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(testing::NamesIn(dir.path()).size(), 1u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "catalogue/configuration_file.h"
 #include "harness/configuration_fixture.h"
+#include "harness/directory_listing.h"
 #include "harness/file_size_limit.h"
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
@@ -25,14 +26,6 @@ using testing::CrLfLines;
 using testing::FixtureDatabase;
 using testing::HeadlessMachine;
 using testing::ScratchDirectory;
-
-std::set<std::string> FilesIn(const ScratchDirectory& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
 
 // "L" and six digits. Built by appending: GCC 12 at -O3 takes `"L" + std::to_string(...)` for
 // an overlapping copy (a -Wrestrict false positive).
@@ -291,8 +284,9 @@ TEST_F(EditDatabaseTest, ASaveThatFailsKeepsTheEditsForASecondSave) {
   EXPECT_EQ(data(), CrLfLines(expected));
   EXPECT_TRUE(dir_.exists("PROD.dat")) << "indexed after the second save";
   EXPECT_EQ(machine_.text(12, 31, 19), "Indexing Completed!");
-  EXPECT_EQ(FilesIn(dir_), (std::set<std::string>{".prod.tovmu-lock", "PROD.TXT", "PROD.dat",
-                                                  "PROD.idx", "PROD.inx", "t.cfg"}))
+  EXPECT_EQ(testing::NamesIn(dir_.path()),
+            (std::set<std::string>{".prod.tovmu-lock", "PROD.TXT", "PROD.dat", "PROD.idx",
+                                   "PROD.inx", "t.cfg"}))
       << "no temporary left beside the data file (the set's lock file stays)";
 }
 
@@ -316,7 +310,7 @@ TEST_F(EditDatabaseTest, ASaveIntoAMissingDirectoryIsShownAndNotPassedOver) {
   EXPECT_EQ(machine_.display().keys_left(), 0u) << "back in the editor, then no to the save";
   EXPECT_EQ(machine_.beeps(), 1);
   EXPECT_EQ(state_.lines[1], "item");
-  EXPECT_EQ(FilesIn(dir_), (std::set<std::string>{"t.cfg"}));
+  EXPECT_EQ(testing::NamesIn(dir_.path()), (std::set<std::string>{"t.cfg"}));
 }
 
 // A save that fails and is then declined leaves the old file whole, the derived files
@@ -338,7 +332,7 @@ TEST_F(EditDatabaseTest, AFailedSaveThenNoKeepsTheOldFileWhole) {
   EXPECT_EQ(machine_.display().keys_left(), 0u);
   EXPECT_EQ(data(), old);
   EXPECT_EQ(state_.lines[1], "xline 0");
-  EXPECT_EQ(FilesIn(dir_), (std::set<std::string>{"PROD.TXT", "t.cfg"}));
+  EXPECT_EQ(testing::NamesIn(dir_.path()), (std::set<std::string>{"PROD.TXT", "t.cfg"}));
 }
 
 }  // namespace

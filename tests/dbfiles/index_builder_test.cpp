@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "dbfiles/derived_files.h"
 #include "dbfiles/derived_set.h"
 #include "harness/configuration_fixture.h"
+#include "harness/directory_listing.h"
 #include "harness/file_size_limit.h"
 #include "harness/headless_machine.h"
 #include "harness/scoped_rename_step.h"
@@ -54,12 +56,11 @@ std::string Records(const std::vector<std::string>& lines) {
 // left out.
 std::vector<std::string> FilesIn(const ScratchDirectory& dir) {
   std::vector<std::string> names;
-  for (const auto& item : std::filesystem::directory_iterator(dir.path())) {
-    if (!item.path().filename().string().ends_with(".tovmu-lock")) {
-      names.push_back(item.path().filename().string());
+  for (const std::string& name : testing::NamesIn(dir.path())) {
+    if (!name.ends_with(".tovmu-lock")) {
+      names.push_back(name);
     }
   }
-  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -430,14 +431,9 @@ TEST(IndexBuilderRepairTest, RepairFindsTheSetInADirectoryNamedInAnotherCase) {
   EXPECT_TRUE(repair.repaired);
   EXPECT_EQ(dir.read("Data/prod.idx"), "ABCD\x01\x00"s);
   EXPECT_EQ(dir.read("Data/prod.inx"), "EFG");
-  std::vector<std::string> names;
-  for (const auto& item : std::filesystem::directory_iterator(dir.path() / "Data")) {
-    if (!item.path().filename().string().ends_with(".tovmu-lock")) {
-      names.push_back(item.path().filename().string());
-    }
-  }
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"prod.dat", "prod.idx", "prod.inx", "prod.txt"}));
+  std::set<std::string> names = testing::NamesIn(dir.path() / "Data");
+  std::erase_if(names, [](const std::string& name) { return name.ends_with(".tovmu-lock"); });
+  EXPECT_EQ(names, (std::set<std::string>{"prod.dat", "prod.idx", "prod.inx", "prod.txt"}));
 }
 
 // The index builder finds the marker of a stopped run before it writes, and starts from the

@@ -3,20 +3,19 @@
 // (a small tmpfs, when the test may mount one), and the progress line only on a terminal.
 #include <fcntl.h>
 #include <pty.h>
-#include <spawn.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "harness/batch_fixture.h"
-
-extern char** environ;
+#include "harness/directory_listing.h"
+#include "harness/redirected_run.h"
 
 namespace tovmu::e2e {
 namespace {
@@ -26,56 +25,20 @@ using testing::BuildThroughMenu;
 using testing::DerivedBytes;
 using testing::FilesIn;
 using testing::FixtureDatabase;
+using testing::ProgramOutcome;
 using testing::ReadDerived;
 using testing::RemoveDerived;
 using testing::ScratchDirectory;
 using testing::WriteBatchFiles;
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
 
 std::string ReadWhole(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-// Runs tovmu in the current directory, standard input from /dev/null, standard output to a
-// file and standard error to a file, or to `err_fd` when one is given.
-Outcome RunTovmu(const std::vector<std::string>& arguments, int err_fd = -1) {
-  std::string out_path = (std::filesystem::temp_directory_path() / "tovmu-out-XXXXXX").string();
-  std::string err_path = (std::filesystem::temp_directory_path() / "tovmu-err-XXXXXX").string();
-  int out_fd = mkstemp(out_path.data());
-  int err_file = mkstemp(err_path.data());
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
-  posix_spawn_file_actions_adddup2(&actions, err_fd >= 0 ? err_fd : err_file, 2);
-  std::vector<std::string> words = {TOVMU_BINARY};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) {
-    argv.push_back(word.data());
-  }
-  argv.push_back(nullptr);
-  Outcome outcome;
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  close(out_fd);
-  close(err_file);
-  outcome.out = ReadWhole(out_path);
-  outcome.err = ReadWhole(err_path);
-  std::filesystem::remove(out_path);
-  std::filesystem::remove(err_path);
-  return outcome;
+// tovmu run in the current directory without a terminal (RunRedirected).
+ProgramOutcome RunTovmu(const std::vector<std::string>& arguments, int err_fd = -1) {
+  return testing::RunRedirected(TOVMU_BINARY, arguments, err_fd);
 }
 
 TEST(BatchProcessTest, ReindexAndCheckWithoutATerminal) {
@@ -90,12 +53,12 @@ TEST(BatchProcessTest, ReindexAndCheckWithoutATerminal) {
     RemoveDerived(dir, database);
   }
 
-  Outcome missing = RunTovmu({"--check", "t.cfg"});
+  ProgramOutcome missing = RunTovmu({"--check", "t.cfg"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out.rfind("PROD: missing: PROD.dat, PROD.idx, PROD.inx\n", 0), 0u)
       << missing.out;
 
-  Outcome reindex = RunTovmu({"--reindex", "t.cfg"});
+  ProgramOutcome reindex = RunTovmu({"--reindex", "t.cfg"});
   EXPECT_EQ(reindex.status, 0);
   EXPECT_EQ(reindex.out,
             "PROD: 500 lines indexed\nTools: 500 lines indexed\nPAINT.V2: 500 lines indexed\n");
@@ -104,7 +67,7 @@ TEST(BatchProcessTest, ReindexAndCheckWithoutATerminal) {
     EXPECT_EQ(ReadDerived(dir, databases[i]), reference[i]) << databases[i].name;
   }
 
-  Outcome check = RunTovmu({"--check", "t.cfg"});
+  ProgramOutcome check = RunTovmu({"--check", "t.cfg"});
   EXPECT_EQ(check.status, 0);
   EXPECT_EQ(check.out, "PROD: up to date\nTools: up to date\nPAINT.V2: up to date\n");
   EXPECT_EQ(check.err, "");
@@ -113,14 +76,14 @@ TEST(BatchProcessTest, ReindexAndCheckWithoutATerminal) {
   std::filesystem::remove(dir.path() / "Tools.TXT");
   WriteBatchFiles(dir, {databases[0], databases[2]}, 40, 1);
   dir.write("t.cfg", testing::ConfigurationText(databases));
-  Outcome partial = RunTovmu({"--reindex", "t.cfg"});
+  ProgramOutcome partial = RunTovmu({"--reindex", "t.cfg"});
   EXPECT_EQ(partial.status, 1);
   EXPECT_EQ(partial.out, "PROD: 40 lines indexed\nPAINT.V2: 40 lines indexed\n");
   EXPECT_EQ(partial.err,
             "tovmu: Tools: the data file Tools.TXT does not exist; Tools.dat, Tools.idx and "
             "Tools.inx were left as they were\n");
   EXPECT_EQ(ReadDerived(dir, databases[1]), reference[1]);
-  Outcome after = RunTovmu({"--check", "t.cfg"});
+  ProgramOutcome after = RunTovmu({"--check", "t.cfg"});
   EXPECT_EQ(after.status, 1);
   EXPECT_EQ(after.out,
             "PROD: up to date\nTools: the data file Tools.TXT does not exist\n"
@@ -148,7 +111,7 @@ TEST(BatchProcessTest, UsageErrorsAndUnknownNamesAreStatusTwoAndBuildNothing) {
       {{"--check", "none.cfg"}, "tovmu: cannot open none.cfg: No such file or directory\n"},
   };
   for (const Case& c : kCases) {
-    Outcome outcome = RunTovmu(c.arguments);
+    ProgramOutcome outcome = RunTovmu(c.arguments);
     EXPECT_EQ(outcome.status, 2) << c.arguments.back();
     EXPECT_EQ(outcome.out, "") << c.arguments.back();
     EXPECT_EQ(outcome.err, c.err) << c.arguments.back();
@@ -213,7 +176,7 @@ TEST(BatchProcessTest, FullDiskDuringOneDatabaseKeepsItsOldFilesAndTheNextIsRebu
   write("BIG.TXT", testing::BatchDataText(3000, 1));  // 240,000 bytes of records: no room
   write("SMALL.TXT", testing::BatchDataText(30, 1));  // 2,400: room enough
   disk.fill_leaving(64 * 1024);
-  Outcome outcome = RunTovmu({"--reindex", "t.cfg"});
+  ProgramOutcome outcome = RunTovmu({"--reindex", "t.cfg"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "SMALL: 30 lines indexed\n");
   EXPECT_EQ(outcome.err.rfind("tovmu: BIG: cannot write ", 0), 0u) << outcome.err;
@@ -223,17 +186,13 @@ TEST(BatchProcessTest, FullDiskDuringOneDatabaseKeepsItsOldFilesAndTheNextIsRebu
   EXPECT_EQ(ReadWhole("BIG.inx"), old_secondary);
 
   std::filesystem::remove("filler");
-  Outcome check = RunTovmu({"--check", "t.cfg"});
+  ProgramOutcome check = RunTovmu({"--check", "t.cfg"});
   EXPECT_EQ(check.out.rfind("BIG: stale: BIG.dat", 0), 0u) << check.out;
   EXPECT_NE(check.out.find("\nSMALL: up to date\n"), std::string::npos) << check.out;
-  std::vector<std::string> left;
-  for (const auto& item : std::filesystem::directory_iterator(".")) {
-    left.push_back(item.path().filename().string());
-  }
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{".big.tovmu-lock", ".small.tovmu-lock", ".t.cfg.lock",
-                                            "BIG.TXT", "BIG.dat", "BIG.idx", "BIG.inx", "SMALL.TXT",
-                                            "SMALL.dat", "SMALL.idx", "SMALL.inx", "t.cfg"}))
+  EXPECT_EQ(testing::NamesIn("."),
+            (std::set<std::string>{".big.tovmu-lock", ".small.tovmu-lock", ".t.cfg.lock", "BIG.TXT",
+                                   "BIG.dat", "BIG.idx", "BIG.inx", "SMALL.TXT", "SMALL.dat",
+                                   "SMALL.idx", "SMALL.inx", "t.cfg"}))
       << "no temporary file is left on the disk, only the locks' own";
   std::filesystem::current_path(scratch.path());
 }
@@ -245,7 +204,7 @@ TEST(BatchProcessTest, ProgressLineOnlyWhenStandardErrorIsATerminal) {
   int master = -1;
   int slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  Outcome outcome = RunTovmu({"--reindex", "t.cfg", "PROD"}, slave);
+  ProgramOutcome outcome = RunTovmu({"--reindex", "t.cfg", "PROD"}, slave);
   close(slave);
   std::string shown;
   char buffer[4096];

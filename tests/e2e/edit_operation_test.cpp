@@ -457,7 +457,7 @@ TEST_F(EditOperation, ScrollPageAndTypingCostFewBytesAndShowTheRightLines) {
     std::size_t sent = type(static_cast<char>('K' + k), cursor, 41 + k);
     EXPECT_LE(sent, kMostBytesPerTypedCharacter) << "character " << k + 1;
     most_per_character = std::max(most_per_character, sent);
-    lines_[static_cast<std::size_t>(cursor - 1)].insert(static_cast<std::size_t>(39 + k), 1,
+    lines_[static_cast<std::size_t>(cursor - 1)].insert(static_cast<std::size_t>(k) + 39, 1,
                                                         static_cast<char>('K' + k));
   }
   expect_window(top, cursor, 44);

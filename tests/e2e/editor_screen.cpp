@@ -228,6 +228,10 @@ int main(int argc, char** argv) {
     tovmu::TerminalDisplay display;
     tovmu::Keyboard keyboard;
     EditorScreen editor;
+    auto present_each_frame = [&] {
+      Dump(editor.screen(), dump_path);
+      display.present_frame(editor.screen());
+    };
     for (;;) {
       Dump(editor.screen(), dump_path);
       display.present(editor.screen());
@@ -248,10 +252,7 @@ int main(int argc, char** argv) {
         } else if (*key == tovmu::keys::kPgDn) {
           editor.page_down();
         } else if (*key == kF2) {
-          editor.open_window([&] {
-            Dump(editor.screen(), dump_path);
-            display.present_frame(editor.screen());
-          });
+          editor.open_window(present_each_frame);
         } else if (!key->extended() && key->code >= 32) {
           editor.type(key->code);
         }

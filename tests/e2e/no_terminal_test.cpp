@@ -1,81 +1,21 @@
 // tovmu with its standard input and output redirected: what it prints without a terminal, and
 // the options that never need one.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 
 #include "harness/configuration_fixture.h"
 #include "harness/headless_program.h"
-
-extern char** environ;
+#include "harness/redirected_run.h"
 
 namespace tovmu::e2e {
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using testing::ProgramOutcome;
 
-// A temporary file outside the scratch directory, so that the directory shows only what the
-// program made; removed when read.
-class CapturedOutput {
- public:
-  CapturedOutput() {
-    path_ = (std::filesystem::temp_directory_path() / "tovmu-output-XXXXXX").string();
-    fd_ = mkstemp(path_.data());
-  }
-  ~CapturedOutput() {
-    close(fd_);
-    std::filesystem::remove(path_);
-  }
-  int fd() const { return fd_; }
-  std::string text() const {
-    std::ifstream file(path_, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-};
-
-// Runs tovmu in the current directory with standard input from /dev/null and its output
-// captured.
-Outcome RunRedirected(const std::vector<std::string>& arguments) {
-  CapturedOutput out;
-  CapturedOutput err;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out.fd(), 1);
-  posix_spawn_file_actions_adddup2(&actions, err.fd(), 2);
-  std::vector<std::string> words = {TOVMU_BINARY};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) {
-    argv.push_back(word.data());
-  }
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  Outcome outcome;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  outcome.out = out.text();
-  outcome.err = err.text();
-  return outcome;
+// tovmu run in the current directory without a terminal (RunRedirected).
+ProgramOutcome RunTovmu(const std::vector<std::string>& arguments) {
+  return testing::RunRedirected(TOVMU_BINARY, arguments);
 }
 
 bool DirectoryIsEmpty(const testing::ScratchDirectory& scratch) {
@@ -95,7 +35,7 @@ TEST(WithoutTerminal, HelpAndVersionPrintAndCreateNothing) {
   constexpr Case kCases[] = {{"--help", "Usage: tovmu CONFIG-FILE\n"}, {"--version", "tovmu "}};
   for (const Case& c : kCases) {
     testing::ScratchDirectory scratch;
-    Outcome outcome = RunRedirected({c.option});
+    ProgramOutcome outcome = RunTovmu({c.option});
     EXPECT_EQ(outcome.status, 0) << c.option;
     EXPECT_EQ(outcome.out.rfind(c.starts_with, 0), 0u) << outcome.out;
     EXPECT_EQ(outcome.err, "");
@@ -105,7 +45,7 @@ TEST(WithoutTerminal, HelpAndVersionPrintAndCreateNothing) {
 
 TEST(WithoutTerminal, UsageMessageComesOutAsPlainLines) {
   testing::ScratchDirectory scratch;
-  Outcome outcome = RunRedirected({});
+  ProgramOutcome outcome = RunTovmu({});
   EXPECT_NE(outcome.status, 0);
   EXPECT_EQ(outcome.out, kUsage);
   EXPECT_EQ(outcome.err, "");
@@ -115,7 +55,7 @@ TEST(WithoutTerminal, UsageMessageComesOutAsPlainLines) {
 // The check only reads: a mistyped name leaves no file behind.
 TEST(WithoutTerminal, MissingConfigurationGetsTheUsageAndCreatesNothing) {
   testing::ScratchDirectory scratch;
-  Outcome outcome = RunRedirected({"NEW.CFG"});
+  ProgramOutcome outcome = RunTovmu({"NEW.CFG"});
   EXPECT_NE(outcome.status, 0);
   EXPECT_EQ(outcome.out, kUsage);
   EXPECT_EQ(outcome.err, "");
@@ -126,7 +66,7 @@ TEST(WithoutTerminal, AValidConfigurationNeedsATerminal) {
   testing::ScratchDirectory scratch;
   std::string config = testing::ConfigurationText(testing::DatabasesNamed({"HARDWARE"}));
   scratch.write("TOVREL.CFG", config);
-  Outcome outcome = RunRedirected({"TOVREL.CFG"});
+  ProgramOutcome outcome = RunTovmu({"TOVREL.CFG"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err,

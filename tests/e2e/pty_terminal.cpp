@@ -69,11 +69,13 @@ PtyTerminal::PtyTerminal(const std::vector<std::string>& argv, PtyOptions option
   }
   environment.insert(environment.end(), options.environment.begin(), options.environment.end());
   std::vector<char*> child_argv;
+  child_argv.reserve(argv.size() + 1);
   for (const std::string& word : argv) {
     child_argv.push_back(const_cast<char*>(word.c_str()));
   }
   child_argv.push_back(nullptr);
   std::vector<char*> child_environment;
+  child_environment.reserve(environment.size() + 1);
   for (const std::string& entry : environment) {
     child_environment.push_back(const_cast<char*>(entry.c_str()));
   }

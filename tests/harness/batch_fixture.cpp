@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 
+#include "harness/directory_listing.h"
 #include "harness/headless_program.h"
 
 namespace tovmu::testing {
@@ -82,16 +84,25 @@ DerivedBytes BuildThroughMenu(const ScratchDirectory& dir,
 
 std::vector<std::string> FilesIn(const ScratchDirectory& dir) {
   std::vector<std::string> names;
-  for (const auto& item : std::filesystem::directory_iterator(dir.path())) {
-    std::string name = item.path().filename().string();
+  for (const std::string& name : NamesIn(dir.path())) {
     // The configuration lock's file and the sets' lock files stay once any locked operation
     // has run; they are not among the files the door reads.
     if (!name.ends_with(".cfg.lock") && !name.ends_with(".tovmu-lock")) {
       names.push_back(name);
     }
   }
-  std::sort(names.begin(), names.end());
   return names;
+}
+
+ProgramOutcome RunBatchMode(const std::function<int(const BatchStreams&)>& mode,
+                            bool show_progress) {
+  std::ostringstream out;
+  std::ostringstream err;
+  ProgramOutcome outcome;
+  outcome.status = mode(BatchStreams{out, err, show_progress});
+  outcome.out = out.str();
+  outcome.err = err.str();
+  return outcome;
 }
 
 }  // namespace tovmu::testing

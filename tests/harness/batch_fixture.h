@@ -2,10 +2,13 @@
 // files that menu choice 1 of the whole program (run in-process) makes of the same data.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/batch_io.h"
 #include "harness/configuration_fixture.h"
+#include "harness/program_outcome.h"
 #include "harness/scratch_directory.h"
 
 namespace tovmu::testing {
@@ -41,5 +44,10 @@ DerivedBytes BuildThroughMenu(const ScratchDirectory& dir,
 // The names in the directory, sorted; the configuration lock's and the sets' lock files left
 // out.
 std::vector<std::string> FilesIn(const ScratchDirectory& dir);
+
+// Runs a batch mode in-process on streams of its own, the progress indicator allowed or not:
+// `mode` is RunCheck or RunReindex with its other arguments bound.
+ProgramOutcome RunBatchMode(const std::function<int(const BatchStreams&)>& mode,
+                            bool show_progress = false);
 
 }  // namespace tovmu::testing

@@ -23,7 +23,7 @@ struct RenamePlan {
 
 class ScopedRenameStep {
  public:
-  explicit ScopedRenameStep(std::vector<RenamePlan> plan) {
+  explicit ScopedRenameStep(const std::vector<RenamePlan>& plan) {
     previous_ = SetRenameStep([this, plan](const std::string& from, const std::string& to) {
       ++calls_;
       for (const RenamePlan& step : plan) {

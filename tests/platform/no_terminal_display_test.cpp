@@ -27,13 +27,12 @@ TEST(NoTerminalDisplay, PollsFindNothingAndAWaitEndsTheRun) {
 TEST(NoTerminalDisplay, ALoopOfPollsEndsTooInsteadOfSpinning) {
   NoTerminalDisplay display;
   Keyboard keyboard;
-  EXPECT_THROW(
-      {
-        for (;;) {
-          display.read_input(keyboard, std::chrono::milliseconds(0));
-        }
-      },
-      ProgramEnd);
+  auto poll_forever = [&] {
+    for (;;) {
+      display.read_input(keyboard, std::chrono::milliseconds(0));
+    }
+  };
+  EXPECT_THROW(poll_forever(), ProgramEnd);
 }
 
 }  // namespace

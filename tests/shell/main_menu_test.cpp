@@ -23,19 +23,19 @@ class StandInOperations final : public MenuOperations {
   explicit StandInOperations(const HeadlessMachine& machine) : machine_(machine) {}
 
   void reindex_database(Session&) override { record("reindex"); }
-  bool can_add_database() const override { return room_; }
+  bool can_add_database() const override { return room; }
   void add_database(Session&) override { record("add"); }
   void delete_database(Session&) override { record("delete"); }
   void edit_database(Session&) override { record("edit"); }
 
-  bool room_ = true;
-  std::vector<std::string> runs_;
-  std::vector<std::string> titles_;  // the status row when each operation began
+  bool room = true;
+  std::vector<std::string> runs;
+  std::vector<std::string> titles;  // the status row when each operation began
 
  private:
   void record(const char* name) {
-    runs_.push_back(name);
-    titles_.push_back(machine_.text(24, 32, 16));
+    runs.push_back(name);
+    titles.push_back(machine_.text(24, 32, 16));
   }
   const HeadlessMachine& machine_;
 };
@@ -46,8 +46,8 @@ TEST(MainMenuTest, EachChoiceRunsItsOperationAndTheMenuComesBack) {
   Session session(machine.machine());
   StandInOperations operations(machine);
   EXPECT_THROW(main_menu(session, operations), ScriptExhausted);
-  EXPECT_EQ(operations.runs_, (std::vector<std::string>{"reindex", "add", "delete", "edit"}));
-  for (const std::string& title : operations.titles_) {
+  EXPECT_EQ(operations.runs, (std::vector<std::string>{"reindex", "add", "delete", "edit"}));
+  for (const std::string& title : operations.titles) {
     EXPECT_EQ(title, "Select an Option") << "each operation starts from the menu's screen";
   }
   EXPECT_EQ(machine.text(11, 10, 14), "Select [1-5]? ") << "the menu after the last one";
@@ -58,9 +58,9 @@ TEST(MainMenuTest, ChoiceTwoIsIgnoredWithoutRoomAndOtherAnswersKeepAsking) {
   machine.answer("2").answer("").answer("7").answer("x").answer("3");
   Session session(machine.machine());
   StandInOperations operations(machine);
-  operations.room_ = false;
+  operations.room = false;
   EXPECT_THROW(main_menu(session, operations), ScriptExhausted);
-  EXPECT_EQ(operations.runs_, std::vector<std::string>{"delete"});
+  EXPECT_EQ(operations.runs, std::vector<std::string>{"delete"});
 }
 
 TEST(MainMenuTest, ChoiceFiveEndsTheProgramAsTheQuitKeyDoes) {
@@ -69,7 +69,7 @@ TEST(MainMenuTest, ChoiceFiveEndsTheProgramAsTheQuitKeyDoes) {
   Session session(machine.machine());
   StandInOperations operations(machine);
   EXPECT_THROW(main_menu(session, operations), QuitKeyPressed);
-  EXPECT_TRUE(operations.runs_.empty());
+  EXPECT_TRUE(operations.runs.empty());
 }
 
 }  // namespace

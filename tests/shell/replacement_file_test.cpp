@@ -12,22 +12,15 @@
 #include <set>
 #include <string>
 
+#include "harness/directory_listing.h"
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
 
 namespace tovmu {
 namespace {
 
+using testing::NamesIn;
 using testing::ScratchDirectory;
-
-// The names in a directory, hidden ones included: a temporary file left behind shows here.
-std::set<std::string> NamesIn(const std::filesystem::path& directory) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
 
 mode_t ModeOf(const std::string& path) {
   struct stat info {};

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/directory_listing.h"
 #include "harness/other_user.h"
 #include "harness/scoped_rename_step.h"
 #include "harness/scratch_directory.h"
@@ -36,21 +37,17 @@ constexpr const char* kMarkerName = ".PROD.tovmu-set";
 
 // The names in the directory, the set's lock file left out: it stays once a set was locked.
 std::set<std::string> NamesIn(const std::filesystem::path& directory) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    if (entry.path().filename() != kLockName) {
-      names.insert(entry.path().filename().string());
-    }
-  }
+  std::set<std::string> names = testing::NamesIn(directory);
+  names.erase(kLockName);
   return names;
 }
 
 std::vector<std::string> KeptNamesIn(const std::filesystem::path& directory,
                                      const std::string& target) {
   std::vector<std::string> kept;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    if (IsKeptNameOf(entry.path().filename().string(), target)) {
-      kept.push_back(entry.path().filename().string());
+  for (const std::string& name : testing::NamesIn(directory)) {
+    if (IsKeptNameOf(name, target)) {
+      kept.push_back(name);
     }
   }
   return kept;
@@ -59,6 +56,7 @@ std::vector<std::string> KeptNamesIn(const std::filesystem::path& directory,
 // The set's three files as they stand; a link at a target reads as such, never through.
 std::vector<std::string> SetOnDisk(const ScratchDirectory& dir) {
   std::vector<std::string> contents;
+  contents.reserve(kNames.size());
   for (const std::string& name : kNames) {
     if (std::filesystem::is_symlink(dir.path() / name)) {
       contents.push_back("(link)");

@@ -330,7 +330,8 @@ TEST(TextInputFileTest, MovedFileGoesOnWhereItStood) {
   std::string line;
   ASSERT_TRUE(first.read_line(line).ok());
   TextInputFile second = std::move(first);
-  EXPECT_FALSE(first.is_open());
+  // The moved-from file is what this test looks at.
+  EXPECT_FALSE(first.is_open());  // NOLINT(bugprone-use-after-move)
   ASSERT_TRUE(second.read_line(line).ok());
   EXPECT_EQ(line, "two");
   EXPECT_TRUE(second.at_end());

@@ -48,6 +48,33 @@ TEST(SortStringsTest, Cases) {
   }
 }
 
+// Sorts a copy of `input` in `direction` and holds it to std::sort's order, every text still
+// in the buffer it had before the sort.
+void ExpectSortedByExchanges(const Lines& input, int direction, int size) {
+  Lines lines = input;
+  std::map<const char*, std::string> owner;
+  for (const std::string& s : lines) {
+    if (!s.empty()) {
+      owner[s.data()] = s;
+    }
+  }
+  SortStrings(lines, 0, static_cast<int>(lines.size()), direction);
+
+  Lines expected = input;
+  if (direction == 0) {
+    std::sort(expected.begin(), expected.end());
+  } else {
+    std::sort(expected.begin(), expected.end(), std::greater<>());
+  }
+  ASSERT_EQ(lines, expected) << "size " << size << " direction " << direction;
+  for (const std::string& s : lines) {
+    if (!s.empty()) {
+      ASSERT_EQ(owner.count(s.data()), 1u) << "text was copied: " << s;
+      EXPECT_EQ(owner[s.data()], s);
+    }
+  }
+}
+
 // Sorted, reverse-sorted, all-identical, spare-line and random inputs of many sizes, against
 // std::sort, with texts on the heap so that a copy of a text would show as a new address.
 TEST(SortStringsTest, AgreesWithStdSortAndOnlyExchangesElements) {
@@ -77,28 +104,7 @@ TEST(SortStringsTest, AgreesWithStdSortAndOnlyExchangesElements) {
 
     for (const Lines& input : inputs) {
       for (int direction : {0, -1}) {
-        Lines lines = input;
-        std::map<const char*, std::string> owner;
-        for (const std::string& s : lines) {
-          if (!s.empty()) {
-            owner[s.data()] = s;
-          }
-        }
-        SortStrings(lines, 0, static_cast<int>(lines.size()), direction);
-
-        Lines expected = input;
-        if (direction == 0) {
-          std::sort(expected.begin(), expected.end());
-        } else {
-          std::sort(expected.begin(), expected.end(), std::greater<>());
-        }
-        ASSERT_EQ(lines, expected) << "size " << size << " direction " << direction;
-        for (const std::string& s : lines) {
-          if (!s.empty()) {
-            ASSERT_EQ(owner.count(s.data()), 1u) << "text was copied: " << s;
-            EXPECT_EQ(owner[s.data()], s);
-          }
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectSortedByExchanges(input, direction, size));
       }
     }
   }

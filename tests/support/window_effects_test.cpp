@@ -104,13 +104,12 @@ TEST(WindowEffectsTest, AOneCellWindowAndTheVirtualScreen) {
     std::vector<Step> steps;
   };
   const std::vector<Step> screen_steps(21, Step{25, 80, 1, 1});
-  std::vector<Step> screen_collapse = screen_steps;
   const Case kCases[] = {
       {"1 x 1 explodes", true, 4, 7, 4, 7, {{1, 1, 4, 7}, {1, 1, 4, 7}}},
       {"1 x 1 collapses", false, 4, 7, 4, 7, {{1, 1, 4, 7}, kClosed}},
       // 12 rows and 20 double columns to the centre: 20 repaints and the final one.
       {"the virtual screen explodes", true, 0, 0, 0, 0, screen_steps},
-      {"the virtual screen collapses", false, 0, 0, 0, 0, screen_collapse},
+      {"the virtual screen collapses", false, 0, 0, 0, 0, screen_steps},
   };
   for (const Case& c : kCases) {
     Effects e;
