@@ -35,7 +35,7 @@ std::string_view NumberField(std::array<char, 32>& out, int value, int trailing)
 // Clears columns first .. last (characters only, so the colours of the cells stay as they
 // are) and writes `number` from `first` in the numbers' colours, cut at `last`.
 void WriteNumberField(DirectVideo& video, std::string_view number, int first, int last) {
-  const auto width = static_cast<std::size_t>(last - first + 1);
+  const auto width = static_cast<std::size_t>(last - first) + 1;
   PrintAt(video, std::string(width, ' '), kStatusRow, first, kKeepAttribute);
   PrintAt(video, number.substr(0, width), kStatusRow, first, kNumberColours);
 }
@@ -69,7 +69,7 @@ void StatusLine::show_position(int line, int column) {
 }
 
 void StatusLine::show_message(std::string_view message) {
-  const auto width = static_cast<std::size_t>(kStatusColumns - kMessageColumn + 1);
+  const auto width = static_cast<std::size_t>(kStatusColumns - kMessageColumn) + 1;
   std::string text(1, ' ');
   text += message;
   text.resize(width, ' ');

@@ -75,14 +75,15 @@ void HeadlessDisplay::deliver_arrived(Keyboard& keyboard) {
 void HeadlessDisplay::read_arrivals(Keyboard& keyboard, std::chrono::milliseconds timeout) {
   std::chrono::nanoseconds next = script_.front().at;
   if (next > now_) {
-    if (timeout.count() < 0 || (timeout.count() == 0 && ++idle_polls_ > kMaxIdlePolls)) {
-      now_ = next;  // a wait lasts until the input arrives; a poll loop is cut short
-    } else if (now_ + timeout >= next) {
-      now_ = next;
-    } else {
+    // A wait lasts until the input arrives, and so does a wait whose time-out reaches it; a
+    // poll loop is cut short.
+    const bool waits_for_it = timeout.count() < 0 || now_ + timeout >= next;
+    const bool endless_polls = timeout.count() == 0 && ++idle_polls_ > kMaxIdlePolls;
+    if (!waits_for_it && !endless_polls) {
       now_ += timeout;
       return;
     }
+    now_ = next;
   }
   deliver_arrived(keyboard);
 }

@@ -82,7 +82,7 @@ std::string WorkRegion(const HeadlessProgram& program) {
   return text;
 }
 
-std::string Collapsed(std::string text) {
+std::string Collapsed(const std::string& text) {
   std::string out;
   for (char c : text) {
     if (c != ' ' || (!out.empty() && out.back() != ' ')) {

@@ -20,6 +20,7 @@ TEST(UnwritableReport, ReindexAndCheckFailButTheFilesAreBuilt) {
   BatchRun reference_run = RunBatchJob({"--reindex", "t.cfg"});
   ASSERT_EQ(reference_run.status, 0) << reference_run.err;
   std::vector<testing::DerivedBytes> reference;
+  reference.reserve(databases.size());
   for (const FixtureDatabase& database : databases) {
     reference.push_back(ReadDerived(dir, database));
   }

@@ -29,7 +29,7 @@ struct Outcome {
   std::vector<Key> after;  // what a reader after the editor gets
 };
 
-Outcome Edit(std::vector<std::string> text, const std::vector<Arrival>& arrivals) {
+Outcome Edit(const std::vector<std::string>& text, const std::vector<Arrival>& arrivals) {
   EditorFixture f(text);
   for (const Arrival& arrival : arrivals) {
     f.machine.display().arrive(arrival.at, arrival.characters);

@@ -83,9 +83,8 @@ TEST(SetLockTest, AHeldLockIsWaitedForABoundedTime) {
               "cannot lock .prod.tovmu-lock: another copy of tovmu held it for 1 second; "
               "nothing was changed");
     EXPECT_GT(looks, 3);
-    EXPECT_THROW(lock.take(
-                     "PROD", [] { throw std::runtime_error("quit"); }, 10s),
-                 std::runtime_error)
+    auto quit = [] { throw std::runtime_error("quit"); };
+    EXPECT_THROW(lock.take("PROD", quit, 10s), std::runtime_error)
         << "a quit while waiting ends the wait at once";
   }
   SetLock lock;
