@@ -24,8 +24,8 @@
 #include "catalogue/configuration_file.h"
 #include "dbfiles/derived_files.h"
 #include "dbfiles/derived_set.h"
-#include "shell/file_path.h"
-#include "shell/text_input_file.h"
+#include "files/file_path.h"
+#include "files/text_input_file.h"
 
 namespace tovmu {
 namespace {

@@ -18,11 +18,11 @@
 #include "dbfiles/derived_set.h"
 #include "dbfiles/index_builder.h"
 #include "dbfiles/rebuild_pending.h"
+#include "files/configuration_lock.h"
+#include "files/file_path.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
-#include "shell/configuration_lock.h"
-#include "shell/file_path.h"
 #include "shell/session.h"
 
 namespace tovmu {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/file_identity.h"
+#include "files/file_identity.h"
 
 namespace tovmu {
 

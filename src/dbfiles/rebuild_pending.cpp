@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "dbfiles/derived_files.h"
-#include "shell/file_path.h"
+#include "files/file_path.h"
 
 namespace tovmu {
 namespace {

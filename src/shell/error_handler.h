@@ -4,8 +4,8 @@
 // next row, and ends the program with the screen left as it is.
 #pragma once
 
+#include "files/file_error.h"
 #include "shell/console.h"
-#include "shell/file_error.h"
 
 namespace tovmu {
 

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
+#include "files/startup_file.h"
 #include "platform/program_end.h"
 #include "shell/frame.h"
 #include "shell/input_field.h"
 #include "shell/number_format.h"
-#include "shell/startup_file.h"
 
 namespace tovmu {
 namespace {

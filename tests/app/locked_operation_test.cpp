@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/configuration_file.h"
+#include "files/configuration_lock.h"
 #include "harness/configuration_fixture.h"
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
 #include "platform/program_end.h"
-#include "shell/configuration_lock.h"
 
 namespace tovmu {
 namespace {

@@ -1,4 +1,4 @@
-// A rename step for the file services (shell/replacement_file.h) that fails (EPERM, as on a file
+// A rename step for the file services (files/replacement_file.h) that fails (EPERM, as on a file
 // made immutable) or kills the process at chosen renames, numbered from 1, and renames
 // otherwise; the step it replaced comes back when it goes. What it does is counted in the
 // process that runs it. Only tests that link the shell include it.
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/replacement_file.h"
+#include "files/replacement_file.h"
 
 namespace tovmu::testing {
 

@@ -1,13 +1,13 @@
 // The start-up's measurement of the configuration file; the rules of the open are
 // trusted_open.cpp's.
-#include "shell/startup_file.h"
+#include "files/startup_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "shell/trusted_open.h"
+#include "files/trusted_open.h"
 
 namespace tovmu {
 

@@ -31,9 +31,9 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/file_error.h"
-#include "shell/replacement_file.h"
-#include "shell/set_lock.h"
+#include "files/file_error.h"
+#include "files/replacement_file.h"
+#include "files/set_lock.h"
 
 namespace tovmu {
 

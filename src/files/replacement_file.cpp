@@ -1,6 +1,6 @@
 // Writing a file whole or not at all: a temporary file beside the target, flushed to disk and
 // renamed over it. Reading text files is text_input_file.cpp's business.
-#include "shell/replacement_file.h"
+#include "files/replacement_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "shell/file_path.h"
-#include "shell/user_access.h"
+#include "files/file_path.h"
+#include "files/user_access.h"
 
 namespace tovmu {
 namespace {

@@ -1,6 +1,6 @@
 // Another user's access to a file, from the user database and the mode bits; which files are
 // judged this way is trusted_open.cpp's business.
-#include "shell/user_access.h"
+#include "files/user_access.h"
 
 #include <grp.h>
 #include <pwd.h>

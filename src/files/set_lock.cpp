@@ -1,6 +1,6 @@
 // The set lock on the system: flock on a lock file opened for reading only, so every user who
 // may read the directory can take it, looked at every few milliseconds for a bounded time.
-#include "shell/set_lock.h"
+#include "files/set_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,7 +11,7 @@
 #include <thread>
 #include <utility>
 
-#include "shell/file_path.h"
+#include "files/file_path.h"
 
 namespace tovmu {
 namespace {

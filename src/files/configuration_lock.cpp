@@ -1,6 +1,6 @@
 // The configuration lock on the system: flock on a lock file that is opened for reading only,
 // so every user who may read the configuration can take the lock.
-#include "shell/configuration_lock.h"
+#include "files/configuration_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "shell/file_path.h"
+#include "files/file_path.h"
 
 namespace tovmu {
 namespace {

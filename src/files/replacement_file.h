@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/file_error.h"
-#include "shell/file_identity.h"
+#include "files/file_error.h"
+#include "files/file_identity.h"
 
 namespace tovmu {
 

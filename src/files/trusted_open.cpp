@@ -1,6 +1,6 @@
 // Opening the operator's files for reading under the link rules; what the rules are is in
 // trusted_open.h, how a name becomes a path in file_path.cpp.
-#include "shell/trusted_open.h"
+#include "files/trusted_open.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "shell/file_path.h"
-#include "shell/user_access.h"
+#include "files/file_path.h"
+#include "files/user_access.h"
 
 namespace tovmu {
 namespace {

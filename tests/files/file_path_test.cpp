@@ -1,4 +1,4 @@
-#include "shell/file_path.h"
+#include "files/file_path.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "files/file_error.h"
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
-#include "shell/file_error.h"
 
 namespace tovmu {
 namespace {

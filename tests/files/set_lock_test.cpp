@@ -1,6 +1,6 @@
 // The set lock through the real file system: another process holding it (the wait is bounded
 // and the quit check runs meanwhile), and what may stand at the lock's name instead of a file.
-#include "shell/set_lock.h"
+#include "files/set_lock.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>

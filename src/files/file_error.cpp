@@ -1,6 +1,6 @@
 // The mapping from system errors to the program's error numbers; the numbers themselves and
 // the status type are in file_error.h.
-#include "shell/file_error.h"
+#include "files/file_error.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The configuration lock between real processes: a second process is told the lock is held
 // without waiting, and a holder that dies gives the lock back through the kernel.
-#include "shell/configuration_lock.h"
+#include "files/configuration_lock.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>

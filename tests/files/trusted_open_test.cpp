@@ -2,7 +2,7 @@
 // directory's owner, reads only what that owner could read. The access rule itself (mode bits
 // against a user's identity) is checked on its own first, then through the real file system
 // with a second user, which only root can set up.
-#include "shell/trusted_open.h"
+#include "files/trusted_open.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <string>
 
+#include "files/text_input_file.h"
+#include "files/user_access.h"
 #include "harness/forked_child.h"  // the second user
 #include "harness/scratch_directory.h"
-#include "shell/text_input_file.h"
-#include "shell/user_access.h"
 
 namespace tovmu {
 namespace {

@@ -1,6 +1,6 @@
 // Installing replacement files as one set and repairing a set that a stopped run left half
 // replaced. The marker's layout and the meaning of its states are in replacement_set.h.
-#include "shell/replacement_set.h"
+#include "files/replacement_set.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,7 +15,7 @@
 #include <optional>
 #include <utility>
 
-#include "shell/file_path.h"
+#include "files/file_path.h"
 
 namespace tovmu {
 namespace {

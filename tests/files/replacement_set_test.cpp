@@ -2,7 +2,7 @@
 // file, a child process killed between two renames, the repair that the next run makes, and
 // what another user can do meanwhile: plant links at the kept names before or during a run,
 // swap a kept copy, leave a marker naming other files, a huge one, or one of root's.
-#include "shell/replacement_set.h"
+#include "files/replacement_set.h"
 
 #include <dirent.h>
 #include <fcntl.h>

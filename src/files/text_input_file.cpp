@@ -1,6 +1,6 @@
 // Sequential reading of text files in large pieces: lines and comma-separated items. The line
 // end rule lives in take_line_end; writing text files is replacement_file.cpp's business.
-#include "shell/text_input_file.h"
+#include "files/text_input_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <cstring>
 #include <utility>
 
-#include "shell/integer_limits.h"
-#include "shell/trusted_open.h"
+#include "files/integer_limits.h"
+#include "files/trusted_open.h"
 
 namespace tovmu {
 namespace {

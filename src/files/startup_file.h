@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shell/file_error.h"
+#include "files/file_error.h"
 
 namespace tovmu {
 

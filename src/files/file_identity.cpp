@@ -1,5 +1,5 @@
 // Reading a file's identity from the system; what it is for is in file_identity.h.
-#include "shell/file_identity.h"
+#include "files/file_identity.h"
 
 #include <sys/stat.h>
 

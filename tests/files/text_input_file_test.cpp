@@ -1,4 +1,4 @@
-#include "shell/text_input_file.h"
+#include "files/text_input_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 // Turning names from the configuration file into paths of this system: "\" as a separator and
 // a case-insensitive search for existing files. Opening and creating the files is the business
 // of text_input_file.cpp and replacement_file.cpp.
-#include "shell/file_path.h"
+#include "files/file_path.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <set>
 
+#include "files/replacement_file.h"
+#include "files/user_access.h"
 #include "harness/forked_child.h"
 #include "harness/scratch_directory.h"
-#include "shell/replacement_file.h"
-#include "shell/user_access.h"
 
 namespace tovmu {
 namespace {

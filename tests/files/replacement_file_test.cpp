@@ -1,4 +1,4 @@
-#include "shell/replacement_file.h"
+#include "files/replacement_file.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
