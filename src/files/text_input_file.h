@@ -1,9 +1,9 @@
-// Sequential text input from a file (the console's file services): whole lines and
-// comma-separated items. CR LF, a lone CR and a lone LF each end a line, so files written on
-// this system and on the PC read alike; line-end bytes never belong to a line. A DOS end-of-file
-// mark (Ctrl-Z, code 26) ends the text, as DOS read it: what follows it is never read. Only regular
-// files are read: a device, a pipe or a socket has no end to wait for, and a line (or an item)
-// longer than kMaxLineBytes is refused, so no input can take all memory.
+// Sequential text input from a file: whole lines and comma-separated items. CR LF, a lone CR and a
+// lone LF each end a line, so files written on this system and on the PC read alike; line-end bytes
+// never belong to a line. A DOS end-of-file mark (Ctrl-Z, code 26) ends the text, as DOS read it:
+// what follows it is never read. Only regular files are read: a device, a pipe or a socket has no
+// end to wait for, and a line (or an item) longer than kMaxLineBytes is refused, so no input can
+// take all memory.
 #pragma once
 
 #include <cstdint>

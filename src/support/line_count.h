@@ -5,7 +5,7 @@
 // end-of-file mark (Ctrl-Z, code 26) ends the text: nothing from it on is counted.
 //
 // The name is a path as this system takes it: the caller turns a catalogue name into one first
-// (ResolveExistingPath, files/file_path.h), since this layer sits beside the shell.
+// (ResolveExistingPath, files/file_path.h), since this layer sits beside the file services.
 #pragma once
 
 #include <cstddef>
