@@ -39,4 +39,12 @@ FileStatus FailureFromErrno(const char* operation, const std::string& path) {
                                                               path + ": " + std::strerror(saved));
 }
 
+FileStatus WriterFailure(const char* operation, const std::string& path) {
+  FileStatus failure = FailureFromErrno(operation, path);
+  if (failure.error == error_number::kFileNotFound) {
+    failure.error = error_number::kPathNotFound;
+  }
+  return failure;
+}
+
 }  // namespace tovmu

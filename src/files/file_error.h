@@ -39,4 +39,10 @@ int ErrorNumberFromErrno(int errno_value);
 // A status for the failed system call `operation` on `path`, from errno as it stands now.
 FileStatus FailureFromErrno(const char* operation, const std::string& path);
 
+// The same for a step of a writer: a step that creates, writes or renames a file does not look
+// for one that may be missing, so a "not found" there means a directory that is not there or
+// vanished. It is reported as 76, not 53: the armed error handler passes 53 over as no failure,
+// and the write would seem to have succeeded.
+FileStatus WriterFailure(const char* operation, const std::string& path);
+
 }  // namespace tovmu

@@ -12,24 +12,14 @@
 #include <climits>
 #include <vector>
 
+#include "files/ascii_case.h"
+
 namespace tovmu {
 namespace {
 
 bool Exists(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
-}
-
-char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-// Only A-Z and a-z fold: bytes of code page 437 above 127 must match exactly, because their
-// upper and lower forms are not a fixed distance apart.
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return AsciiLower(x) == AsciiLower(y);
-         });
 }
 
 // The one entry of the directory whose name matches the component ignoring case; empty when
@@ -126,6 +116,11 @@ std::string DirectoryOf(const std::string& path) {
     return ".";
   }
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string DirectoryPrefixOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::string LastPartOf(const std::string& path) {

@@ -28,6 +28,9 @@ std::string ResolvePathToCreate(std::string_view name);
 
 // The directory part of a path: "." for a bare name, "/" for a name in the root.
 std::string DirectoryOf(const std::string& path);
+// The directory part of a path as a prefix to put a name after: up to and with its last "/",
+// "" for a bare name.
+std::string DirectoryPrefixOf(const std::string& path);
 // The last part of a path, after its last "/".
 std::string LastPartOf(const std::string& path);
 

@@ -7,14 +7,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
+#include "files/directory_sync.h"
 #include "files/file_path.h"
+#include "files/hidden_names.h"
+#include "files/rename_step.h"
 #include "files/user_access.h"
 
 namespace tovmu {
@@ -22,23 +24,15 @@ namespace {
 
 constexpr std::size_t kPieceSize = 64 * 1024;
 constexpr mode_t kNewFileMode = 0644;
-constexpr std::string_view kTemporaryLetters = "XXXXXX";  // mkostemp's six letters or digits
-
-RenameStep& StepInPlace() {
-  static RenameStep step;
-  return step;
-}
-
-bool IsLetterOrDigit(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+// "." + the target's name + "." + mkostemp's six letters or digits.
+constexpr std::string_view kTemporaryInfix = ".";
+constexpr std::string_view kTemporaryLetters = "XXXXXX";
 
 // Temporary files of `target` left by runs that were killed before they could remove them.
 // Only regular files of the exact pattern go; a failure to remove one is no failure of the new
 // replacement, which then simply finds it again next time.
 void RemoveStaleTemporaries(const std::string& target) {
-  std::size_t slash = target.rfind('/');
-  std::string prefix = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  std::string prefix = DirectoryPrefixOf(target);
   std::string own_name = LastPartOf(target);
   DIR* dir = ::opendir(DirectoryOf(target).c_str());
   if (dir == nullptr) {
@@ -63,27 +57,6 @@ mode_t CurrentUmask() {
   return mask;
 }
 
-// Makes the rename itself durable. Some file systems refuse to sync a directory; the rename
-// has taken place all the same, so that is not a failure of the replacement.
-void SyncDirectory(const std::string& directory) {
-  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
-
-// A writer's failure. Nothing here looks for a file that may be missing, so a "not found" means
-// a directory that is not there or vanished; reported as 53, the armed error handler would pass
-// it over as if the step had succeeded.
-FileStatus WriterFailure(const char* operation, const std::string& path) {
-  FileStatus failure = FailureFromErrno(operation, path);
-  if (failure.error == error_number::kFileNotFound) {
-    failure.error = error_number::kPathNotFound;
-  }
-  return failure;
-}
-
 // A run as root follows a link of the directory's owner only to a place where that owner could
 // have put the file themselves: else their link would make root create or replace any file.
 FileStatus CheckLinkOwnersMayReplace(const std::string& asked, const std::string& target,
@@ -104,6 +77,88 @@ FileStatus CheckLinkOwnersMayReplace(const std::string& asked, const std::string
     }
   }
   return FileStatus::Ok();
+}
+
+// Where a replacement goes, and what the new file takes over from the one it replaces.
+struct ReplacementTarget {
+  std::string path;  // also what messages name, as far as it was found when a step failed
+  mode_t mode = 0;
+  bool replaces_a_file = false;
+  struct stat old_file {};  // when replaces_a_file
+};
+
+// What stands at the target: a file gives the new one its mode (and its owner and group, see
+// TakeOverOwner); a directory refuses; under kReplaceLink a link is replaced itself, as if
+// nothing stood there, its target's mode and owner none of the new file's business. Where
+// nothing stands, the new file goes into the directory found as an existing path under the name
+// as given.
+FileStatus LookAtWhatIsReplaced(ReplacementTarget& target) {
+  target.mode = kNewFileMode & ~CurrentUmask();
+  if (::lstat(target.path.c_str(), &target.old_file) != 0) {
+    target.path = ResolvePathToCreate(target.path);
+    return FileStatus::Ok();
+  }
+  if (S_ISDIR(target.old_file.st_mode)) {
+    errno = EISDIR;
+    return WriterFailure("create", target.path);
+  }
+  target.replaces_a_file = !S_ISLNK(target.old_file.st_mode);
+  if (target.replaces_a_file) {
+    target.mode = target.old_file.st_mode & 07777;
+  }
+  return FileStatus::Ok();
+}
+
+// The first step of a replacement: the file the name means, its links followed or not as the
+// rule says, and what the new file takes over there.
+FileStatus ChooseTarget(std::string_view name, LinkRule links, ReplacementTarget& target) {
+  target.path = NativeName(name);
+  if (target.path.empty() || target.path.back() == '/') {
+    return FileStatus::Failure(error_number::kBadFileName,
+                               "cannot create \"" + std::string(name) + "\": not a file name");
+  }
+  const std::string asked = ResolveExistingPath(target.path);
+  target.path = asked;
+  std::vector<FollowedLink> foreign_links;
+  if (links == LinkRule::kFollowTrusted) {
+    std::string followed;
+    FileStatus trusted = FollowTrustedLinks(asked, followed, &foreign_links);
+    if (!trusted.ok()) {
+      return trusted;
+    }
+    target.path = followed;
+  }
+  FileStatus looked = LookAtWhatIsReplaced(target);
+  if (!looked.ok()) {
+    return looked;
+  }
+  return CheckLinkOwnersMayReplace(asked, target.path, foreign_links,
+                                   target.replaces_a_file ? &target.old_file : nullptr);
+}
+
+// The second step: the temporary file beside the target, created exclusively under a name of
+// the temporary pattern.
+FileStatus OpenTemporaryBeside(const std::string& target, int& fd, std::string& temporary) {
+  std::string pattern = HiddenPathBeside(
+      target, LastPartOf(target), std::string(kTemporaryInfix) + std::string(kTemporaryLetters));
+  fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) {
+    return WriterFailure("create a temporary file beside", target);
+  }
+  temporary = pattern;
+  return FileStatus::Ok();
+}
+
+// The owner first: a change of owner clears the set-id bits, which the mode then restores.
+// Only root may give a file away, and a user only to a group of their own; where the process
+// may not, the new file stays its own, as any file it creates.
+void TakeOverOwner(int fd, const ReplacementTarget& target) {
+  const struct stat& old = target.old_file;
+  if (target.replaces_a_file && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+      ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    }
+  }
 }
 
 }  // namespace
@@ -137,71 +192,19 @@ FileStatus ReplacementFile::create(std::string_view name, LinkRule links) {
   finished_ = false;
   identity_ = FileIdentity{};
   buffer_.clear();
-  std::string native = NativeName(name);
-  if (native.empty() || native.back() == '/') {
-    target_ = native;
-    return FileStatus::Failure(error_number::kBadFileName,
-                               "cannot create \"" + std::string(name) + "\": not a file name");
+  ReplacementTarget target;
+  FileStatus chosen = ChooseTarget(name, links, target);
+  target_ = target.path;
+  if (!chosen.ok()) {
+    return chosen;
   }
-
-  std::string resolved = ResolveExistingPath(native);
-  const std::string asked = resolved;
-  std::vector<FollowedLink> foreign_links;
-  if (links == LinkRule::kFollowTrusted) {
-    std::string followed;
-    FileStatus trusted = FollowTrustedLinks(resolved, followed, &foreign_links);
-    if (!trusted.ok()) {
-      target_ = resolved;
-      return trusted;
-    }
-    resolved = followed;
-  }
-
-  struct stat info {};
-  mode_t mode = kNewFileMode & ~CurrentUmask();
-  bool replaces_a_file = false;
-  if (::lstat(resolved.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) {
-      target_ = resolved;
-      errno = EISDIR;
-      return WriterFailure("create", target_);
-    }
-    // Under kReplaceLink a link is replaced itself, as if nothing stood there; its target's
-    // mode and owner are not the new file's business.
-    target_ = resolved;
-    replaces_a_file = !S_ISLNK(info.st_mode);
-    if (replaces_a_file) {
-      mode = info.st_mode & 07777;
-    }
-  } else {
-    target_ = ResolvePathToCreate(resolved);
-  }
-
-  FileStatus allowed =
-      CheckLinkOwnersMayReplace(asked, target_, foreign_links, replaces_a_file ? &info : nullptr);
-  if (!allowed.ok()) {
-    return allowed;
-  }
-
   RemoveStaleTemporaries(target_);
-  std::size_t slash = target_.rfind('/');
-  std::string prefix = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
-  std::string pattern = prefix + "." + LastPartOf(target_) + "." + std::string(kTemporaryLetters);
-  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) {
-    return WriterFailure("create a temporary file beside", target_);
+  FileStatus opened = OpenTemporaryBeside(target_, fd_, temporary_);
+  if (!opened.ok()) {
+    return opened;
   }
-  fd_ = fd;
-  temporary_ = pattern;
-  // The owner first: a change of owner clears the set-id bits, which the mode then restores.
-  // Only root may give a file away, and a user only to a group of their own; where the process
-  // may not, the new file stays its own, as any file it creates.
-  if (replaces_a_file && (info.st_uid != ::geteuid() || info.st_gid != ::getegid())) {
-    if (::fchown(fd_, info.st_uid, info.st_gid) != 0) {
-      ::fchown(fd_, static_cast<uid_t>(-1), info.st_gid);
-    }
-  }
-  if (::fchmod(fd_, mode) != 0) {
+  TakeOverOwner(fd_, target);
+  if (::fchmod(fd_, target.mode) != 0) {
     return fail(WriterFailure("set the permissions of", temporary_));
   }
   buffer_.reserve(kPieceSize);
@@ -303,7 +306,7 @@ FileStatus ReplacementFile::install() {
     return fail(WriterFailure("replace", target_));
   }
   temporary_.clear();
-  SyncDirectory(DirectoryOf(target_));
+  SyncDirectoryOf(target_);
   return FileStatus::Ok();
 }
 
@@ -330,23 +333,8 @@ FileStatus DeleteFile(std::string_view name) {
   return FileStatus::Ok();
 }
 
-RenameStep SetRenameStep(RenameStep step) {
-  return std::exchange(StepInPlace(), std::move(step));
-}
-
-int RenameThroughStep(const std::string& from, const std::string& to) {
-  const RenameStep& step = StepInPlace();
-  return step ? step(from, to) : ::rename(from.c_str(), to.c_str());
-}
-
 bool IsTemporaryNameOf(std::string_view name, std::string_view target_name) {
-  std::size_t letters = kTemporaryLetters.size();
-  if (name.size() != target_name.size() + 2 + letters || name.front() != '.' ||
-      name.substr(1, target_name.size()) != target_name || name[target_name.size() + 1] != '.') {
-    return false;
-  }
-  std::string_view tail = name.substr(name.size() - letters);
-  return std::all_of(tail.begin(), tail.end(), IsLetterOrDigit);
+  return IsHiddenNameOf(name, target_name, kTemporaryInfix, kTemporaryLetters.size());
 }
 
 }  // namespace tovmu

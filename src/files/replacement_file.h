@@ -11,7 +11,6 @@
 // configurations may share, the set's own lock too (set_lock.h).
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -85,15 +84,6 @@ class ReplacementFile {
 
 // Deletes a file; 53 when it does not exist.
 FileStatus DeleteFile(std::string_view name);
-
-// The rename every replacement goes through, as rename(2): 0, or -1 with errno set. Tests put
-// one in its place that fails, or stops the process, at a chosen file.
-using RenameStep = std::function<int(const std::string& from, const std::string& to)>;
-// Puts `step` in place (an empty function puts back the system's rename); returns the one it
-// replaces.
-RenameStep SetRenameStep(RenameStep step);
-// A rename through the step in place.
-int RenameThroughStep(const std::string& from, const std::string& to);
 
 // Whether `name` (the last part of a path) is a temporary file that create() makes for a
 // target whose last part is `target_name`.

@@ -15,7 +15,11 @@
 #include <optional>
 #include <utility>
 
+#include "files/ascii_case.h"
+#include "files/directory_sync.h"
 #include "files/file_path.h"
+#include "files/hidden_names.h"
+#include "files/rename_step.h"
 
 namespace tovmu {
 namespace {
@@ -53,25 +57,6 @@ struct SetFile {
   std::string kept;  // empty exactly when there is no old file
 };
 
-std::string PrefixOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-bool IsLetterOrDigit(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return AsciiLower(x) == AsciiLower(y);
-         });
-}
-
 std::optional<Identity> RegularFileAt(const std::string& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -88,22 +73,6 @@ bool Holds(const std::string& path, const std::optional<Identity>& identity) {
 bool Exists(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
-}
-
-void SyncDirectoryOf(const std::string& path) {
-  int fd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
-
-FileStatus Failure(const char* operation, const std::string& path) {
-  FileStatus failure = FailureFromErrno(operation, path);
-  if (failure.error == error_number::kFileNotFound) {
-    failure.error = error_number::kPathNotFound;  // 53 would be passed over as no failure
-  }
-  return failure;
 }
 
 bool WriteAll(int fd, std::string_view bytes, off_t at) {
@@ -192,11 +161,11 @@ std::string DrawKeptName(const std::string& target) {
       break;  // cannot happen for ten bytes on a kernel that has getrandom
     }
   }
-  std::string name = PrefixOf(target) + "." + LastPartOf(target) + std::string(kKeptInfix);
+  std::string ending(kKeptInfix);
   for (unsigned char byte : random) {
-    name += kLetters[byte % kLetters.size()];
+    ending += kLetters[byte % kLetters.size()];
   }
-  return name;
+  return HiddenPathBeside(target, LastPartOf(target), ending);
 }
 
 // The open marker of one installation, created by it.
@@ -215,7 +184,7 @@ class Marker {
   FileStatus create(const std::vector<SetFile>& files) {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd_ < 0) {
-      return Failure("create the marker", path_);
+      return WriterFailure("create the marker", path_);
     }
     // The mode against the umask: the directory's owner must be able to read what root wrote.
     ::fchmod(fd_, 0644);
@@ -233,18 +202,18 @@ class Marker {
     std::string bytes = MarkerBytes(kPreparing, files);
     if (bytes.size() > kMarkerLimit) {
       errno = ENAMETOOLONG;
-      return Failure("write the marker", path_);
+      return WriterFailure("write the marker", path_);
     }
     end_ = static_cast<off_t>(bytes.size());
     if (!WriteAll(fd_, bytes, 0) || ::ftruncate(fd_, end_) != 0 || ::fsync(fd_) != 0) {
-      return Failure("write the marker", path_);
+      return WriterFailure("write the marker", path_);
     }
     return FileStatus::Ok();
   }
 
   FileStatus set_state(std::string_view state) {
     if (!WriteAll(fd_, state, static_cast<off_t>(kHeader.size())) || ::fdatasync(fd_) != 0) {
-      return Failure("write the marker", path_);
+      return WriterFailure("write the marker", path_);
     }
     return FileStatus::Ok();
   }
@@ -293,7 +262,7 @@ void RewriteMarkerForRepair(const std::string& path, const std::string& bytes) {
   ::fchmod(fd, 0644);
   bool written = WriteAll(fd, bytes, 0) && ::fsync(fd) == 0;
   ::close(fd);
-  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (!written || RenameThroughStep(temporary, path) != 0) {
     ::unlink(temporary.c_str());
     return;
   }
@@ -356,7 +325,7 @@ bool CompleteRenames(const std::vector<SetFile>& files, std::string& failure) {
   for (const SetFile& file : files) {
     if (Holds(file.temporary, file.new_file) &&
         RenameThroughStep(file.temporary, file.target) != 0) {
-      failure = Failure("replace", file.target).cause;
+      failure = WriterFailure("replace", file.target).cause;
       return false;
     }
   }
@@ -413,30 +382,29 @@ FileStatus KeepAside(Marker& marker, std::vector<SetFile>& files, SetFile& file)
     }
     int made = ::linkat(AT_FDCWD, file.target.c_str(), AT_FDCWD, file.kept.c_str(), 0);
     if (made != 0 && errno != EEXIST && !CanLinkHere(errno)) {
-      made =
-          ::renameat2(AT_FDCWD, file.target.c_str(), AT_FDCWD, file.kept.c_str(), RENAME_NOREPLACE);
+      made = RenameWithoutReplacingThroughStep(file.target, file.kept);
     }
     if (made == 0) {
       if (!Holds(file.kept, file.old_file)) {
         // The target was replaced by someone between the look and the link.
         errno = ESTALE;
-        return Failure("keep aside the old", file.target);
+        return WriterFailure("keep aside the old", file.target);
       }
       return FileStatus::Ok();
     }
     if (errno != EEXIST) {
-      return Failure("keep aside the old", file.target);
+      return WriterFailure("keep aside the old", file.target);
     }
   }
-  return Failure("keep aside the old", file.target);
+  return WriterFailure("keep aside the old", file.target);
 }
 
 bool HasOneOfTheEndings(std::string_view name, std::string_view base_last,
                         std::span<const std::string_view> endings) {
   return std::any_of(endings.begin(), endings.end(), [&](std::string_view ending) {
     return name.size() == base_last.size() + ending.size() &&
-           SameIgnoringCase(name.substr(0, base_last.size()), base_last) &&
-           SameIgnoringCase(name.substr(base_last.size()), ending);
+           StartsWithIgnoringAsciiCase(name, base_last) &&
+           SameIgnoringAsciiCase(name.substr(base_last.size()), ending);
   });
 }
 
@@ -446,17 +414,18 @@ bool HasOneOfTheEndings(std::string_view name, std::string_view base_last,
 bool BelongsToSet(const SetFile& file, const std::string& prefix, const std::string& base_last,
                   std::span<const std::string_view> endings) {
   std::string own = LastPartOf(file.target);
-  return PrefixOf(file.target) == prefix && HasOneOfTheEndings(own, base_last, endings) &&
-         PrefixOf(file.temporary) == prefix && IsTemporaryNameOf(LastPartOf(file.temporary), own) &&
+  return DirectoryPrefixOf(file.target) == prefix && HasOneOfTheEndings(own, base_last, endings) &&
+         DirectoryPrefixOf(file.temporary) == prefix &&
+         IsTemporaryNameOf(LastPartOf(file.temporary), own) &&
          (file.kept.empty() == !file.old_file.has_value()) &&
          (file.kept.empty() ||
-          (PrefixOf(file.kept) == prefix && IsKeptNameOf(LastPartOf(file.kept), own)));
+          (DirectoryPrefixOf(file.kept) == prefix && IsKeptNameOf(LastPartOf(file.kept), own)));
 }
 
 bool NoTargetTwice(const std::vector<SetFile>& files) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     for (std::size_t j = i + 1; j < files.size(); ++j) {
-      if (SameIgnoringCase(files[i].target, files[j].target)) {
+      if (SameIgnoringAsciiCase(files[i].target, files[j].target)) {
         return false;
       }
     }
@@ -494,7 +463,8 @@ ParsedMarker Parse(const std::string& bytes) {
       bytes[state_at + kStateLength] != '\n') {
     return parsed;
   }
-  parsed.state = state;
+  // The state names the constant, not the bytes, which the marker's reader does not keep.
+  parsed.state = state == kPreparing ? kPreparing : state == kInstalling ? kInstalling : kRestoring;
   std::vector<std::string> parts;
   std::size_t at = state_at + kStateLength + 1;
   bool ended = false;
@@ -549,9 +519,10 @@ SetRepair Refused(std::string_view base, const std::string& marker, std::string_
 
 // The marker's bytes, read only when the marker may be trusted: a regular file owned by root,
 // by the owner of its directory or by the running user, no larger than a marker can be.
-// Opened without following a link and without blocking on a FIFO.
-std::optional<SetRepair> ReadTrustedMarker(std::string_view base, const std::string& path,
-                                           std::string& bytes) {
+// Opened without following a link and without blocking on a FIFO. Nothing comes back when the
+// bytes were read; otherwise what the repair ends with (no marker: nothing to do).
+std::optional<SetRepair> ReadMarkerBytes(std::string_view base, const std::string& path,
+                                         std::string& bytes) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) {
@@ -592,7 +563,7 @@ std::optional<SetRepair> ReadTrustedMarker(std::string_view base, const std::str
     }
     if (n < 0) {
       SetRepair failed;
-      failed.status = Failure("read the marker", path);
+      failed.status = FailureFromErrno("read the marker", path);
       ::close(fd);
       return failed;
     }
@@ -614,12 +585,133 @@ std::string Describe(const std::vector<SetFile>& files, std::string_view state,
   return MarkerBytes(state, files, state == kRestoring ? &cause : nullptr);
 }
 
+void RemoveMarker(const std::string& path) {
+  ::unlink(path.c_str());
+  SyncDirectoryOf(path);
+}
+
+// The first step of a repair: the marker read, when it may be trusted, and taken apart, when it
+// names only the set's own files, each once. Nothing comes back for a marker to act on (whole,
+// or torn by a stop while it was written); otherwise what the repair ends with.
+std::optional<SetRepair> ReadTrustedMarker(const SetNames& names, const std::string& path,
+                                           ParsedMarker& parsed) {
+  const std::string& base = names.lock.base();
+  std::string bytes;
+  if (std::optional<SetRepair> stop = ReadMarkerBytes(base, path, bytes)) {
+    return stop;
+  }
+  parsed = Parse(bytes);
+  if (parsed.form == MarkerForm::kForeign) {
+    if (bytes.starts_with(kEarlierHeader)) {
+      return Refused(base, path,
+                     "was left by an earlier version of tovmu, whose markers name no file "
+                     "identities and are not acted on; once the files are checked, remove it "
+                     "and rebuild them");
+    }
+    return Refused(base, path, "is not a marker of this program's own");
+  }
+  if (parsed.form == MarkerForm::kTorn) {
+    return std::nullopt;  // its list, cut short, names nothing to act on
+  }
+  std::string prefix = DirectoryPrefixOf(path);
+  for (const SetFile& file : parsed.files) {
+    if (!BelongsToSet(file, prefix, LastPartOf(base), names.endings)) {
+      return Refused(base, path,
+                     "names " + file.target + " (with " + file.temporary +
+                         (file.kept.empty() ? std::string() : ", " + file.kept) +
+                         "), which is not one of them under this program's names");
+    }
+  }
+  if (!NoTargetTwice(parsed.files)) {
+    return Refused(base, path, "names one file twice");
+  }
+  return std::nullopt;
+}
+
+// A run stopped between its renames, its new files all there: the renames are finished. When
+// one fails now, the old files are to go back instead, and the marker says so first should
+// that stop too; nothing comes back then, and the cause is the repair's.
+std::optional<SetRepair> FinishRenames(const std::string& path, ParsedMarker& parsed,
+                                       SetRepair& repair) {
+  repair.half_replaced =
+      std::any_of(parsed.files.begin(), parsed.files.end(),
+                  [](const SetFile& file) { return Holds(file.target, file.new_file); });
+  std::string failure;
+  if (CompleteRenames(parsed.files, failure)) {
+    RemoveMarker(path);
+    repair.outcome = SetRepair::Outcome::kCompleted;
+    return repair;
+  }
+  repair.cause = failure;
+  RewriteMarkerForRepair(path, Describe(parsed.files, kRestoring, failure));
+  parsed.state = kRestoring;
+  return std::nullopt;
+}
+
+// Every old file is where the marker says it was kept, or still at its target: each goes back.
+SetRepair PutBack(const std::string& path, const ParsedMarker& parsed, SetRepair& repair) {
+  std::string put_back_failure;
+  if (!PutBackOldFiles(parsed.files, put_back_failure)) {
+    repair.status =
+        FileStatus::Failure(error_number::kPathFileAccess,
+                            put_back_failure + "; the marker " + path + " stays for the next try");
+    return repair;
+  }
+  RemoveMarker(path);
+  repair.outcome =
+      parsed.state == kPreparing ? SetRepair::Outcome::kNotStarted : SetRepair::Outcome::kRestored;
+  return repair;
+}
+
+// An old file's kept copy (`unsafe_kept`) is not the file that was kept: it cannot be put back,
+// so the new set, complete on disk since before the marker was written, takes the place of the
+// old one; where it is not complete either, the files are left as they are.
+SetRepair CompleteInsteadOfPutBack(const std::string& base, const std::string& path,
+                                   const ParsedMarker& parsed, bool can_complete,
+                                   const std::string& unsafe_kept, SetRepair& repair) {
+  std::string failure;
+  if (can_complete && CompleteRenames(parsed.files, failure)) {
+    RemoveMarker(path);
+    repair.outcome = SetRepair::Outcome::kCompletedInsteadOfPutBack;
+    repair.file = unsafe_kept;
+    return repair;
+  }
+  repair.status = FileStatus::Failure(
+      error_number::kPathFileAccess,
+      "cannot repair the files of " + base + ": " + unsafe_kept +
+          " is no longer the copy of the old file that was kept there, and the new files are "
+          "not all there either" +
+          (failure.empty() ? std::string() : " (" + failure + ")") +
+          "; the files were left as they are and " + path + " stays");
+  return repair;
+}
+
+// The second step of a repair, on a whole marker: what its state and the files on disk allow.
+SetRepair FinishOrPutBack(const std::string& base, const std::string& path, ParsedMarker& parsed) {
+  SetRepair repair;
+  repair.cause = parsed.cause;
+  // Both judged on the files as the stopped run left them.
+  std::string unsafe_kept;
+  bool can_put_back = CanPutBack(parsed.files, unsafe_kept);
+  bool can_complete = CanComplete(parsed.files);
+  if (parsed.state == kInstalling) {
+    if (!can_complete) {
+      repair.cause = "the new files were no longer all there";
+    } else if (std::optional<SetRepair> finished = FinishRenames(path, parsed, repair)) {
+      return *finished;
+    }
+  }
+  if (can_put_back) {
+    return PutBack(path, parsed, repair);
+  }
+  return CompleteInsteadOfPutBack(base, path, parsed, can_complete, unsafe_kept, repair);
+}
+
 }  // namespace
 
 std::string SetMarkerPathFor(std::string_view base) {
   std::string native = NativeName(base);
-  return PrefixOf(ResolvePathToCreate(native)) + "." + LastPartOf(native) +
-         std::string(kMarkerEnding);
+  return HiddenPathBeside(ResolvePathToCreate(native), LastPartOf(native), kMarkerEnding);
 }
 
 bool HasSetMarker(std::string_view base) {
@@ -644,14 +736,7 @@ std::vector<std::string> SetMarkersIn(const std::string& prefix) {
 }
 
 bool IsKeptNameOf(std::string_view name, std::string_view target_name) {
-  std::size_t head = 1 + target_name.size() + kKeptInfix.size();
-  if (name.size() != head + kKeptLetters || name.front() != '.' ||
-      name.substr(1, target_name.size()) != target_name ||
-      name.substr(1 + target_name.size(), kKeptInfix.size()) != kKeptInfix) {
-    return false;
-  }
-  std::string_view tail = name.substr(head);
-  return std::all_of(tail.begin(), tail.end(), IsLetterOrDigit);
+  return IsHiddenNameOf(name, target_name, kKeptInfix, kKeptLetters);
 }
 
 FileStatus InstallAsSet(std::span<ReplacementFile* const> files, const SetNames& names) {
@@ -662,7 +747,7 @@ FileStatus InstallAsSet(std::span<ReplacementFile* const> files, const SetNames&
                                    ": their lock is not held; the old files were kept");
   }
   Marker marker(SetMarkerPathFor(base));
-  std::string prefix = PrefixOf(marker.path());
+  std::string prefix = DirectoryPrefixOf(marker.path());
   std::vector<SetFile> set;
   for (ReplacementFile* file : files) {
     FileStatus finished = file->finish();
@@ -704,7 +789,7 @@ FileStatus InstallAsSet(std::span<ReplacementFile* const> files, const SetNames&
   }
   for (std::size_t i = 0; i < set.size(); ++i) {
     if (RenameThroughStep(set[i].temporary, set[i].target) != 0) {
-      return FailAndPutBack(marker, set, Failure("replace", set[i].target));
+      return FailAndPutBack(marker, set, WriterFailure("replace", set[i].target));
     }
     files[i]->forget_temporary();
   }
@@ -725,95 +810,19 @@ SetRepair RepairReplacementSet(const SetNames& names) {
     return Refused(base, path, "cannot be looked at without the set's lock",
                    error_number::kPathFileAccess);
   }
-  std::string bytes;
-  if (std::optional<SetRepair> stop = ReadTrustedMarker(base, path, bytes)) {
+  ParsedMarker parsed;
+  if (std::optional<SetRepair> stop = ReadTrustedMarker(names, path, parsed)) {
     return *stop;
-  }
-  ParsedMarker parsed = Parse(bytes);
-  SetRepair repair;
-  auto remove_marker = [&path] {
-    ::unlink(path.c_str());
-    SyncDirectoryOf(path);
-  };
-  if (parsed.form == MarkerForm::kForeign) {
-    if (bytes.starts_with(kEarlierHeader)) {
-      return Refused(base, path,
-                     "was left by an earlier version of tovmu, whose markers name no file "
-                     "identities and are not acted on; once the files are checked, remove it "
-                     "and rebuild them");
-    }
-    return Refused(base, path, "is not a marker of this program's own");
   }
   if (parsed.form == MarkerForm::kTorn) {
     // Its temporary files are of the program's pattern and go with the next build's removal of
     // stale ones; nothing else was touched.
-    remove_marker();
+    RemoveMarker(path);
+    SetRepair repair;
     repair.outcome = SetRepair::Outcome::kTornMarker;
     return repair;
   }
-  std::string prefix = PrefixOf(path);
-  for (const SetFile& file : parsed.files) {
-    if (!BelongsToSet(file, prefix, LastPartOf(base), names.endings)) {
-      return Refused(base, path,
-                     "names " + file.target + " (with " + file.temporary +
-                         (file.kept.empty() ? std::string() : ", " + file.kept) +
-                         "), which is not one of them under this program's names");
-    }
-  }
-  if (!NoTargetTwice(parsed.files)) {
-    return Refused(base, path, "names one file twice");
-  }
-  repair.cause = parsed.cause;
-
-  std::string unsafe_kept;
-  bool can_put_back = CanPutBack(parsed.files, unsafe_kept);
-  bool can_complete = CanComplete(parsed.files);
-  std::string failure;
-  if (parsed.state == kInstalling && can_complete) {
-    repair.half_replaced =
-        std::any_of(parsed.files.begin(), parsed.files.end(),
-                    [](const SetFile& file) { return Holds(file.target, file.new_file); });
-    if (CompleteRenames(parsed.files, failure)) {
-      remove_marker();
-      repair.outcome = SetRepair::Outcome::kCompleted;
-      return repair;
-    }
-    // A rename fails now: the old files go back, and the marker says so should that stop too.
-    repair.cause = failure;
-    RewriteMarkerForRepair(path, Describe(parsed.files, kRestoring, failure));
-    parsed.state = kRestoring;
-  } else if (parsed.state == kInstalling) {
-    repair.cause = "the new files were no longer all there";
-  }
-  if (can_put_back) {
-    std::string put_back_failure;
-    if (!PutBackOldFiles(parsed.files, put_back_failure)) {
-      repair.status =
-          FileStatus::Failure(error_number::kPathFileAccess, put_back_failure + "; the marker " +
-                                                                 path + " stays for the next try");
-      return repair;
-    }
-    remove_marker();
-    repair.outcome = parsed.state == kPreparing ? SetRepair::Outcome::kNotStarted
-                                                : SetRepair::Outcome::kRestored;
-    return repair;
-  }
-  // An old file's kept copy is not the file that was kept: it cannot be put back, so the new
-  // set, complete on disk since before the marker was written, takes the place of the old one.
-  if (can_complete && CompleteRenames(parsed.files, failure)) {
-    remove_marker();
-    repair.outcome = SetRepair::Outcome::kCompletedInsteadOfPutBack;
-    repair.file = unsafe_kept;
-    return repair;
-  }
-  repair.status = FileStatus::Failure(
-      error_number::kPathFileAccess,
-      "cannot repair the files of " + base + ": " + unsafe_kept +
-          " is no longer the copy of the old file that was kept there, and the new files are "
-          "not all there either" +
-          (failure.empty() ? std::string() : " (" + failure + ")") +
-          "; the files were left as they are and " + path + " stays");
-  return repair;
+  return FinishOrPutBack(base, path, parsed);
 }
 
 }  // namespace tovmu

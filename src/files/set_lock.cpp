@@ -1,43 +1,39 @@
-// The set lock on the system: flock on a lock file opened for reading only, so every user who
-// may read the directory can take it, looked at every few milliseconds for a bounded time.
+// The set lock on the system: flock on the lock file that OpenLockFile opens, looked at every few
+// milliseconds for a bounded time.
 #include "files/set_lock.h"
 
-#include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <thread>
 #include <utility>
 
+#include "files/ascii_case.h"
 #include "files/file_path.h"
+#include "files/hidden_names.h"
+#include "files/lock_file.h"
 
 namespace tovmu {
 namespace {
 
 constexpr std::string_view kLockEnding = ".tovmu-lock";
 constexpr std::chrono::milliseconds kLookEvery{10};
+constexpr std::string_view kNothingChanged = "; nothing was changed";
 
 FileStatus Refusal(const std::string& path, const std::string& why) {
   return FileStatus::Failure(error_number::kPathFileAccess,
-                             "cannot lock " + path + ": " + why + "; nothing was changed");
+                             "cannot lock " + path + ": " + why + std::string(kNothingChanged));
 }
 
 }  // namespace
 
 std::string SetLockPathFor(std::string_view base) {
   std::string native = NativeName(base);
-  std::string where = ResolvePathToCreate(native);
-  std::size_t slash = where.rfind('/');
-  std::string prefix = slash == std::string::npos ? std::string() : where.substr(0, slash + 1);
   // The name in lower case: files are found ignoring case, so two configurations that spell
   // a database's name differently reach the same files, and must reach the same lock.
-  std::string last = LastPartOf(native);
-  for (char& c : last) {
-    c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-  }
-  return prefix + "." + last + std::string(kLockEnding);
+  return HiddenPathBeside(ResolvePathToCreate(native), AsciiLowered(LastPartOf(native)),
+                          kLockEnding);
 }
 
 SetLock::~SetLock() {
@@ -63,21 +59,11 @@ FileStatus SetLock::take(std::string_view base, const std::function<void()>& ste
   release();
   base_ = NativeName(base);
   path_ = SetLockPathFor(base);
-  // O_NOFOLLOW: a link planted at the lock's name must not make the program create or lock a
-  // file of someone else's choosing; O_NONBLOCK: a FIFO there must not hold the open.
-  int fd = ::open(path_.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  FileStatus opened;
+  int fd = OpenLockFile(path_, opened);
   if (fd < 0) {
-    FileStatus failure = FailureFromErrno("open the lock file", path_);
-    failure.cause += "; nothing was changed";
-    if (failure.error == error_number::kFileNotFound) {
-      failure.error = error_number::kPathNotFound;  // 53 would be passed over as no failure
-    }
-    return failure;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return Refusal(path_, "it is not a regular file");
+    opened.cause += kNothingChanged;
+    return opened;
   }
   auto give_up_at = std::chrono::steady_clock::now() + longest;
   for (;;) {
@@ -88,7 +74,7 @@ FileStatus SetLock::take(std::string_view base, const std::function<void()>& ste
     if (errno != EWOULDBLOCK && errno != EINTR) {
       FileStatus failure = FailureFromErrno("lock", path_);
       ::close(fd);
-      failure.cause += "; nothing was changed";
+      failure.cause += kNothingChanged;
       return failure;
     }
     if (std::chrono::steady_clock::now() >= give_up_at) {

@@ -36,9 +36,9 @@ class SetLock {
   // Takes the lock of the set named `base` (a path as the configuration gives it, "\" allowed),
   // waiting up to `longest` while another process holds it and calling `step` between the
   // looks (the caller's quit or signal check, which may throw; the lock is then not held). The
-  // lock file is opened without following a link and without blocking, and must be a regular
-  // file; anything else, and a lock still held at the end of the wait, is a failure whose cause
-  // names the lock file and says that nothing was changed.
+  // lock file is opened as every lock file is (OpenLockFile: no link, no wait, a regular file
+  // only); a failure there, and a lock still held at the end of the wait, is a failure whose
+  // cause names the lock file and says that nothing was changed.
   FileStatus take(std::string_view base, const std::function<void()>& step = {},
                   std::chrono::milliseconds longest = kLongestWait);
   bool held() const { return fd_ >= 0; }

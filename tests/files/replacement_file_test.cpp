@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "files/rename_step.h"
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
 
