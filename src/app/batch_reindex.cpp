@@ -18,6 +18,7 @@
 #include "dbfiles/derived_set.h"
 #include "dbfiles/index_builder.h"
 #include "dbfiles/rebuild_pending.h"
+#include "files/ascii_case.h"
 #include "files/configuration_lock.h"
 #include "files/file_path.h"
 #include "platform/clock.h"
@@ -30,10 +31,6 @@ namespace {
 
 constexpr std::string_view kReportPrefix = "tovmu: ";
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && upper_case_key(a) == upper_case_key(b);
-}
-
 // The entries the names select, in catalogue order, each once; all of them without names.
 // Unknown names are added to `unknown`.
 std::vector<int> SelectDatabases(const Catalogue& catalogue, const std::vector<std::string>& names,
@@ -42,7 +39,7 @@ std::vector<int> SelectDatabases(const Catalogue& catalogue, const std::vector<s
   for (const std::string& name : names) {
     bool found = false;
     for (int i = 1; i <= catalogue.database_count; ++i) {
-      if (SameIgnoringCase(name, catalogue.entry(i).database_name)) {
+      if (SameIgnoringAsciiCase(name, catalogue.entry(i).database_name)) {
         chosen[static_cast<std::size_t>(i)] = true;
         found = true;
       }
