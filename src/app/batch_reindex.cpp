@@ -29,8 +29,6 @@
 namespace tovmu {
 namespace {
 
-constexpr std::string_view kReportPrefix = "tovmu: ";
-
 // The entries the names select, in catalogue order, each once; all of them without names.
 // Unknown names are added to `unknown`.
 std::vector<int> SelectDatabases(const Catalogue& catalogue, const std::vector<std::string>& names,

@@ -11,7 +11,7 @@ void ErrorHandler::check(const FileStatus& status, int location) {
     return;
   }
   if (!armed_) {
-    throw ProgramEnd(1, false, "tovmu: " + status.cause);
+    throw ProgramEnd(exit_status::kFailure, false, ReportLine(status.cause));
   }
   if (status.error == error_number::kFileNotFound) {
     return;
@@ -29,7 +29,7 @@ void ErrorHandler::check(const FileStatus& status, int location) {
     }
   }
   console_.print(cause);
-  throw ProgramEnd(1, true, "tovmu: " + status.cause);
+  throw ProgramEnd(exit_status::kFailure, true, ReportLine(status.cause));
 }
 
 }  // namespace tovmu

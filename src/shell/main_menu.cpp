@@ -71,7 +71,7 @@ void check_command_line(Session& session, const std::vector<std::string>& argume
     }
   }
   ShowUsage(session);
-  throw ProgramEnd(2, true);
+  throw ProgramEnd(exit_status::kUsage, true);
 }
 
 void main_menu(Session& session, MenuOperations& operations) {
