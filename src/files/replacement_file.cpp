@@ -322,17 +322,6 @@ void ReplacementFile::discard() {
   buffer_.clear();
 }
 
-FileStatus DeleteFile(std::string_view name) {
-  std::string path = ResolveExistingPath(name);
-  if (path.empty()) {
-    return FileStatus::Failure(error_number::kBadFileName, "cannot delete a file without a name");
-  }
-  if (::unlink(path.c_str()) != 0) {
-    return FailureFromErrno("delete", path);
-  }
-  return FileStatus::Ok();
-}
-
 bool IsTemporaryNameOf(std::string_view name, std::string_view target_name) {
   return IsHiddenNameOf(name, target_name, kTemporaryInfix, kTemporaryLetters.size());
 }

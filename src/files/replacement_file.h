@@ -82,9 +82,6 @@ class ReplacementFile {
   std::string buffer_;
 };
 
-// Deletes a file; 53 when it does not exist.
-FileStatus DeleteFile(std::string_view name);
-
 // Whether `name` (the last part of a path) is a temporary file that create() makes for a
 // target whose last part is `target_name`.
 bool IsTemporaryNameOf(std::string_view name, std::string_view target_name);

@@ -312,13 +312,5 @@ TEST(ReplacementFileTest, FailedRenameIsReportedAndLeavesTheOldFile) {
   EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"tovrel.cfg"});
 }
 
-TEST(DeleteFileTest, DeletesByResolvedNameAndReportsAMissingFile) {
-  ScratchDirectory dir;
-  dir.write("Hardware.idx", "x");
-  EXPECT_TRUE(DeleteFile("HARDWARE.IDX").ok());
-  EXPECT_FALSE(dir.exists("Hardware.idx"));
-  EXPECT_EQ(DeleteFile("HARDWARE.IDX").error, error_number::kFileNotFound);
-}
-
 }  // namespace
 }  // namespace tovmu
