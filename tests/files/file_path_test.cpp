@@ -7,7 +7,6 @@
 #include <string>
 
 #include "files/file_error.h"
-#include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
 
 namespace tovmu {

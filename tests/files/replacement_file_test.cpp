@@ -13,7 +13,6 @@
 #include <string>
 
 #include "files/rename_step.h"
-#include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
 
 namespace tovmu {
