@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/text_input_file.h"
+#include "files/text_input_file.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "dbfiles/derived_files.h"
-#include "shell/text_input_file.h"
+#include "files/text_input_file.h"
 
 namespace {
 

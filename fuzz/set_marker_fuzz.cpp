@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/replacement_set.h"
-#include "shell/set_lock.h"
+#include "files/replacement_set.h"
+#include "files/set_lock.h"
 
 namespace {
 

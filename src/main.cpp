@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
         std::printf("tovmu %s\n", TOVMU_VERSION);
         return tovmu::exit_status::kSuccess;
       case tovmu::RunMode::kUsageError:
-        std::fprintf(stderr, "tovmu: %s\nTry 'tovmu --help'.\n", command.problem.c_str());
+        std::fprintf(stderr, "%s\nTry 'tovmu --help'.\n",
+                     tovmu::ReportLine(command.problem).c_str());
         return tovmu::exit_status::kUsage;
       case tovmu::RunMode::kReindex:
       case tovmu::RunMode::kCheck:
@@ -122,10 +123,11 @@ int main(int argc, char** argv) {
     return RunOnTerminal(command.arguments);
   } catch (const tovmu::TerminalUnavailable& unavailable) {
     std::fprintf(stderr, "%s\n", unavailable.what());
-    return 1;
+    return tovmu::exit_status::kFailure;
   } catch (const std::exception& failure) {
     // The display's destructor has given the terminal back by now.
-    std::fprintf(stderr, "tovmu: internal error: %s\n", failure.what());
-    return 70;
+    std::fprintf(stderr, "%s\n",
+                 tovmu::ReportLine(std::string("internal error: ") + failure.what()).c_str());
+    return tovmu::exit_status::kInternalError;
   }
 }

@@ -24,8 +24,8 @@
 #include "catalogue/configuration_file.h"
 #include "dbfiles/derived_files.h"
 #include "dbfiles/derived_set.h"
-#include "shell/file_path.h"
-#include "shell/text_input_file.h"
+#include "files/file_path.h"
+#include "files/text_input_file.h"
 
 namespace tovmu {
 namespace {
@@ -355,7 +355,7 @@ int RunCheck(const std::string& config_path, const BatchStreams& io, int workers
   Catalogue catalogue;
   FileStatus read = read_configuration(config_path, catalogue);
   if (!read.ok()) {
-    io.err << "tovmu: " << read.cause << "\n";
+    io.err << kReportPrefix << read.cause << "\n";
     return exit_status::kUsage;
   }
   ProgressLine progress(io.err, io.show_progress);
@@ -381,7 +381,8 @@ int RunCheck(const std::string& config_path, const BatchStreams& io, int workers
   } catch (const BatchInterrupted& interrupted) {
     progress.clear();
     io.out.flush();
-    io.err << "tovmu: ended by signal SIG" << sigabbrev_np(interrupted.signal_number()) << "\n";
+    io.err << kReportPrefix << "ended by signal SIG" << sigabbrev_np(interrupted.signal_number())
+           << "\n";
     return exit_status::kSignalBase + interrupted.signal_number();
   }
   return status;

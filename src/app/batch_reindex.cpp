@@ -18,21 +18,16 @@
 #include "dbfiles/derived_set.h"
 #include "dbfiles/index_builder.h"
 #include "dbfiles/rebuild_pending.h"
+#include "files/ascii_case.h"
+#include "files/configuration_lock.h"
+#include "files/file_path.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
-#include "shell/configuration_lock.h"
-#include "shell/file_path.h"
 #include "shell/session.h"
 
 namespace tovmu {
 namespace {
-
-constexpr std::string_view kReportPrefix = "tovmu: ";
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && upper_case_key(a) == upper_case_key(b);
-}
 
 // The entries the names select, in catalogue order, each once; all of them without names.
 // Unknown names are added to `unknown`.
@@ -42,7 +37,7 @@ std::vector<int> SelectDatabases(const Catalogue& catalogue, const std::vector<s
   for (const std::string& name : names) {
     bool found = false;
     for (int i = 1; i <= catalogue.database_count; ++i) {
-      if (SameIgnoringCase(name, catalogue.entry(i).database_name)) {
+      if (SameIgnoringAsciiCase(name, catalogue.entry(i).database_name)) {
         chosen[static_cast<std::size_t>(i)] = true;
         found = true;
       }

@@ -7,7 +7,7 @@
 #include "dbfiles/derived_set.h"
 #include "dbfiles/index_builder.h"
 #include "dbfiles/rebuild_pending.h"
-#include "shell/configuration_lock.h"
+#include "files/configuration_lock.h"
 #include "shell/frame.h"
 #include "shell/message_screen.h"
 

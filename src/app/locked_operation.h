@@ -1,6 +1,6 @@
 // One copy of the program at a time changes a configuration and the files it lists. Every menu
 // operation that may rewrite the configuration file or replace derived or data files runs
-// here: under the configuration lock (shell/configuration_lock.h), on a catalogue read again
+// here: under the configuration lock (files/configuration_lock.h), on a catalogue read again
 // when another session changed the file since this one read it, so that its change is never
 // thrown away by this session's next rewrite.
 #pragma once

@@ -72,7 +72,7 @@ RunResult RunProgram(Machine& machine, const std::vector<std::string>& arguments
   } catch (const ProgramEnd& end) {
     return {end.status(), end.keep_screen(), end.report(), false};
   } catch (const ScriptExhausted&) {
-    return {0, false, {}, true};
+    return {exit_status::kSuccess, false, {}, true};
   }
 }
 

@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/program_end.h"
 
 namespace tovmu {
 
 struct RunResult {
-  int status = 0;                 // the process exit status
-  bool keep_screen = false;       // the final screen stays visible after the end
-  std::string report;             // a plain message for standard error, or empty
-  bool script_exhausted = false;  // headless runs only: the key script ran out
+  int status = exit_status::kSuccess;  // the process exit status
+  bool keep_screen = false;            // the final screen stays visible after the end
+  std::string report;                  // a plain message for standard error, or empty
+  bool script_exhausted = false;       // headless runs only: the key script ran out
 };
 
 // `arguments` are the command-line words after the program name.

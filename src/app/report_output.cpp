@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/batch_io.h"
+#include "platform/program_end.h"
 
 namespace tovmu {
 
@@ -62,7 +63,8 @@ int FinishReport(ReportOutput& report, int status, std::ostream& err) {
   if (report.finish()) {
     return status;
   }
-  err << "tovmu: cannot write the report to standard output: " << report.failure() << "\n";
+  err << kReportPrefix << "cannot write the report to standard output: " << report.failure()
+      << "\n";
   err.flush();
   return status == exit_status::kSuccess ? exit_status::kFailure : status;
 }

@@ -1,5 +1,7 @@
 #include "catalogue/catalogue.h"
 
+#include "files/ascii_case.h"
+
 namespace tovmu {
 
 int CatalogueEntry::start_of(int field) const {
@@ -11,13 +13,7 @@ int CatalogueEntry::start_of(int field) const {
 }
 
 std::string upper_case_key(std::string_view text) {
-  std::string key(text);
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 32);
-    }
-  }
-  return key;
+  return AsciiUppered(text);
 }
 
 }  // namespace tovmu

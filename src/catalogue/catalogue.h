@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/file_identity.h"
+#include "files/file_identity.h"
 
 namespace tovmu {
 
@@ -54,7 +54,8 @@ struct Catalogue {
   }
 };
 
-// The text with each a-z turned into A-Z; every other byte stays, nothing is trimmed.
+// The text with each a-z turned into A-Z (files/ascii_case.h); every other byte stays, nothing
+// is trimmed.
 std::string upper_case_key(std::string_view text);
 
 }  // namespace tovmu

@@ -35,11 +35,11 @@
 #include <optional>
 #include <string_view>
 
-#include "shell/file_path.h"
-#include "shell/integer_limits.h"
+#include "files/file_path.h"
+#include "files/integer_limits.h"
+#include "files/replacement_file.h"
+#include "files/text_input_file.h"
 #include "shell/number_format.h"
-#include "shell/replacement_file.h"
-#include "shell/text_input_file.h"
 
 namespace tovmu {
 namespace {

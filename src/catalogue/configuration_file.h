@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "catalogue/catalogue.h"
-#include "shell/file_error.h"
+#include "files/file_error.h"
 
 namespace tovmu {
 
@@ -28,7 +28,7 @@ FileStatus write_configuration(const std::string& path, Catalogue& catalogue);
 // replaced, changed, or gone (another copy of the program, or an editor, was at it). A stat
 // and a comparison, cheap enough before every operation. A change in place that keeps the size
 // within one tick of the file system's clock is not seen. The caller holds the configuration
-// lock (shell/configuration_lock.h) so that the answer stays true while the operation runs.
+// lock (files/configuration_lock.h) so that the answer stays true while the operation runs.
 bool configuration_changed_on_disk(const std::string& path, const Catalogue& catalogue);
 
 // For the start of an operation, under the lock: reads the file again when it changed on disk

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "editor/text_buffer.h"
-#include "shell/replacement_file.h"
-#include "shell/text_input_file.h"
-#include "shell/trusted_open.h"
+#include "files/replacement_file.h"
+#include "files/text_input_file.h"
+#include "files/trusted_open.h"
 #include "support/line_count.h"
 
 namespace tovmu {

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/file_error.h"
+#include "files/file_error.h"
 #include "shell/session.h"
 #include "support/line_array.h"
 

@@ -28,6 +28,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "files/ascii_case.h"
+#include "files/file_path.h"
+
 namespace tovmu {
 namespace {
 
@@ -92,16 +95,8 @@ DerivedFileNames DerivedFileNamesOf(std::string_view database_name) {
 }
 
 bool SameDerivedFiles(std::string_view database_name, std::string_view other_name) {
-  std::string a = DerivedBaseName(database_name);
-  std::string b = DerivedBaseName(other_name);
-  auto folded = [](char c) {
-    if (c == '\\') {
-      return '/';
-    }
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-  };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return folded(x) == folded(y); });
+  return SameIgnoringAsciiCase(NativeName(DerivedBaseName(database_name)),
+                               NativeName(DerivedBaseName(other_name)));
 }
 
 DerivedRecords::DerivedRecords(const CatalogueEntry& entry) {

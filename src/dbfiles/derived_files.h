@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "catalogue/catalogue.h"
-#include "shell/integer_limits.h"
+#include "files/integer_limits.h"
 
 namespace tovmu {
 

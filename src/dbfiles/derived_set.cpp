@@ -6,8 +6,8 @@
 #include <array>
 
 #include "dbfiles/derived_files.h"
-#include "shell/file_path.h"
-#include "shell/replacement_set.h"
+#include "files/file_path.h"
+#include "files/replacement_set.h"
 
 namespace tovmu {
 namespace {

@@ -1,6 +1,6 @@
 // The three derived files of a database replaced and repaired as one set, so the door never
 // reads a new record file beside an old index. How a set is replaced and what a stopped run
-// leaves are shell/replacement_set.h's, its lock shell/set_lock.h's; the files' names and
+// leaves are files/replacement_set.h's, its lock files/set_lock.h's; the files' names and
 // layout are derived_files.h's. A data file saved but not yet indexed is rebuild_pending.h's.
 #pragma once
 
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
-#include "shell/file_error.h"
-#include "shell/replacement_file.h"
-#include "shell/set_lock.h"
+#include "files/file_error.h"
+#include "files/replacement_file.h"
+#include "files/set_lock.h"
 
 namespace tovmu {
 

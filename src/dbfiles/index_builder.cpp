@@ -8,10 +8,10 @@
 #include "dbfiles/derived_files.h"
 #include "dbfiles/derived_set.h"
 #include "dbfiles/rebuild_pending.h"
+#include "files/replacement_file.h"
+#include "files/set_lock.h"
+#include "files/text_input_file.h"
 #include "shell/frame.h"
-#include "shell/replacement_file.h"
-#include "shell/set_lock.h"
-#include "shell/text_input_file.h"
 
 namespace tovmu {
 namespace {

@@ -21,7 +21,7 @@ enum class BuildOutcome {
 // an error, a full disk or a failed rename leaves the old three as they were; a link standing
 // at a derived file's name is replaced, never written through. Other failures go to the error
 // handler, their cause saying that the old files were kept. The caller holds the configuration
-// lock; the set's own lock (shell/set_lock.h) is taken here for the whole build, waiting a
+// lock; the set's own lock (files/set_lock.h) is taken here for the whole build, waiting a
 // bounded time for another copy that builds the same files, and a save's rebuild note
 // (rebuild_pending.h) goes once the new set is installed.
 BuildOutcome write_derived_files(Session& session, const CatalogueEntry& entry);

@@ -8,7 +8,9 @@
 #include <cerrno>
 
 #include "dbfiles/derived_files.h"
-#include "shell/file_path.h"
+#include "files/directory_sync.h"
+#include "files/file_path.h"
+#include "files/hidden_names.h"
 
 namespace tovmu {
 namespace {
@@ -16,22 +18,11 @@ namespace {
 constexpr std::string_view kEnding = ".tovmu-rebuild";
 constexpr std::string_view kContent = "tovmu rebuild pending\n";
 
-void SyncDirectoryOf(const std::string& path) {
-  int fd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
-
 }  // namespace
 
 std::string RebuildPendingPathFor(std::string_view database_name) {
   std::string base = NativeName(DerivedBaseName(database_name));
-  std::string where = ResolvePathToCreate(base);
-  std::size_t slash = where.rfind('/');
-  std::string prefix = slash == std::string::npos ? std::string() : where.substr(0, slash + 1);
-  return prefix + "." + LastPartOf(base) + std::string(kEnding);
+  return HiddenPathBeside(ResolvePathToCreate(base), LastPartOf(base), kEnding);
 }
 
 FileStatus mark_rebuild_pending(std::string_view database_name) {
@@ -42,13 +33,13 @@ FileStatus mark_rebuild_pending(std::string_view database_name) {
     if (errno == EEXIST && rebuild_pending(database_name)) {
       return FileStatus::Ok();
     }
-    return FailureFromErrno("write the rebuild note", path);
+    return WriterFailure("write the rebuild note", path);
   }
   bool written =
       ::write(fd, kContent.data(), kContent.size()) == static_cast<ssize_t>(kContent.size()) &&
       ::fsync(fd) == 0;
   if (::close(fd) != 0 || !written) {
-    FileStatus failure = FailureFromErrno("write the rebuild note", path);
+    FileStatus failure = WriterFailure("write the rebuild note", path);
     ::unlink(path.c_str());
     return failure;
   }

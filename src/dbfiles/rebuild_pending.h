@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/file_error.h"
+#include "files/file_error.h"
 
 namespace tovmu {
 

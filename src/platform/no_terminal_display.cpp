@@ -13,7 +13,7 @@ void NoTerminalDisplay::read_input(Keyboard&, std::chrono::milliseconds timeout)
   if (timeout.count() == 0 && ++empty_polls_ < kMaxEmptyPolls) {
     return;
   }
-  throw ProgramEnd(1, false, kReport);
+  throw ProgramEnd(exit_status::kFailure, false, kReport);
 }
 
 }  // namespace tovmu

@@ -4,14 +4,17 @@
 // usage message) happens; main prints the kept screen as plain lines.
 #pragma once
 
+#include <string>
+
 #include "platform/display.h"
+#include "platform/program_end.h"
 
 namespace tovmu {
 
 class NoTerminalDisplay final : public Display {
  public:
-  static constexpr const char* kReport =
-      "tovmu: needs a terminal (standard input and output must be a terminal)";
+  inline static const std::string kReport =
+      ReportLine("needs a terminal (standard input and output must be a terminal)");
 
   void present(const TextScreen&) override {}
   // A poll (timeout 0) finds nothing; any wait ends the run with ProgramEnd, status 1, and so

@@ -1,11 +1,37 @@
 // The ways a run of the program ends. They are exceptions that unwind to main, so every file
-// and the terminal are released on the way by their destructors.
+// and the terminal are released on the way by their destructors. Here too, for every layer that
+// ends a run or reports on standard error, the exit statuses and the prefix of a report.
 #pragma once
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace tovmu {
+
+namespace exit_status {
+constexpr int kSuccess = 0;
+// The run failed: the error handler's end, no terminal to work on, the terminal gone; some
+// database was not rebuilt (--reindex), or is not up to date (--check).
+constexpr int kFailure = 1;
+// The command line or the configuration file cannot be used; nothing was done (the usage
+// message, a wrong option, a configuration file the batch modes cannot read).
+constexpr int kUsage = 2;
+// A run ended by signal n exits with kSignalBase + n, as a shell reports a process killed by it.
+constexpr int kSignalBase = 128;
+// A fault of the program itself that reached main (sysexits' EX_SOFTWARE).
+constexpr int kInternalError = 70;
+}  // namespace exit_status
+
+// What every report of the program's own on standard error starts with.
+constexpr std::string_view kReportPrefix = "tovmu: ";
+
+// A report: the prefix, then the text.
+inline std::string ReportLine(std::string_view text) {
+  std::string report(kReportPrefix);
+  report += text;
+  return report;
+}
 
 // F1 was pressed while the quit-key trap was armed.
 class QuitKeyPressed : public std::exception {

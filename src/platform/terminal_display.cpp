@@ -45,7 +45,7 @@ constexpr std::size_t kMaxUnreadEvents = 4096;
 constexpr auto kInputLookInterval = std::chrono::milliseconds(4);
 // Readable input that yields nothing this many times in a row: the terminal has gone.
 constexpr int kMaxEmptyWakes = 64;
-constexpr const char* kTerminalGone = "tovmu: the terminal has gone away";
+constexpr std::string_view kTerminalGone = "the terminal has gone away";
 
 constexpr int kCursorHidden = 0;
 constexpr int kCursorNormal = 1;
@@ -82,7 +82,7 @@ void ChooseLocale() {
       return;
     }
   }
-  throw TerminalUnavailable("tovmu: no UTF-8 locale is installed (C.UTF-8 is missing)");
+  throw TerminalUnavailable(ReportLine("no UTF-8 locale is installed (C.UTF-8 is missing)"));
 }
 
 void WriteAll(int fd, std::string_view bytes) {
@@ -120,11 +120,11 @@ void TerminalDisplay::ScreenDeleter::operator()(void* screen) const {
 
 TerminalDisplay::TerminalDisplay() {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-    throw TerminalUnavailable("tovmu: standard input and output must be a terminal");
+    throw TerminalUnavailable(ReportLine("standard input and output must be a terminal"));
   }
   ChooseLocale();
   if (tcgetattr(STDIN_FILENO, &saved_termios_) != 0) {
-    throw TerminalUnavailable(std::string("tovmu: cannot read the terminal's settings: ") +
+    throw TerminalUnavailable(ReportLine("cannot read the terminal's settings: ") +
                               std::strerror(errno));
   }
   // Before newterm: ncurses then leaves these signals to us instead of installing its own.
@@ -133,7 +133,7 @@ TerminalDisplay::TerminalDisplay() {
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
     const char* term = std::getenv("TERM");
-    throw TerminalUnavailable(std::string("tovmu: unknown terminal type '") +
+    throw TerminalUnavailable(ReportLine("unknown terminal type '") +
                               (term != nullptr ? term : "") + "'");
   }
   curses_screen_.reset(screen);
@@ -148,7 +148,7 @@ TerminalDisplay::TerminalDisplay() {
 
 void TerminalDisplay::set_up() {
   if (Capability("cup") == nullptr) {
-    throw TerminalUnavailable("tovmu: this terminal type cannot place the cursor");
+    throw TerminalUnavailable(ReportLine("this terminal type cannot place the cursor"));
   }
   raw();
   nonl();
@@ -335,8 +335,9 @@ void TerminalDisplay::handle_resize() {
 void TerminalDisplay::handle_signals() {
   TerminalSignals::Events events = signals_->take_events();
   if (events.end_signal != 0) {
-    throw ProgramEnd(128 + events.end_signal, false,
-                     std::string("tovmu: ended by signal SIG") + sigabbrev_np(events.end_signal));
+    throw ProgramEnd(
+        exit_status::kSignalBase + events.end_signal, false,
+        ReportLine(std::string("ended by signal SIG") + sigabbrev_np(events.end_signal)));
   }
   if (events.resized) {
     handle_resize();
@@ -445,7 +446,7 @@ TerminalDisplay::Wake TerminalDisplay::wait_readable(SteadyClock::time_point dea
     return Wake::kNoInput;  // time-out, or a signal whose wake byte the next look finds
   }
   if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-    throw ProgramEnd(1, false, kTerminalGone);
+    throw ProgramEnd(exit_status::kFailure, false, ReportLine(kTerminalGone));
   }
   if ((fds[0].revents & POLLIN) == 0) {
     return Wake::kNoInput;
@@ -481,7 +482,7 @@ void TerminalDisplay::read_input(Keyboard& keyboard, std::chrono::milliseconds t
       bool nothing = wake == Wake::kNothingThere && drained.events == 0;
       empty_wakes_ = nothing ? empty_wakes_ + 1 : 0;
       if (empty_wakes_ >= kMaxEmptyWakes) {
-        throw ProgramEnd(1, false, kTerminalGone);
+        throw ProgramEnd(exit_status::kFailure, false, ReportLine(kTerminalGone));
       }
     }
     if (showing_too_small_) {

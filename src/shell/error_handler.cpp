@@ -10,7 +10,7 @@ void ErrorHandler::check(const FileStatus& status, int location) {
     return;
   }
   if (!armed_) {
-    throw ProgramEnd(1, false, "tovmu: " + status.cause);
+    throw ProgramEnd(exit_status::kFailure, false, ReportLine(status.cause));
   }
   if (status.error == error_number::kFileNotFound) {
     return;
@@ -23,7 +23,7 @@ void ErrorHandler::check(const FileStatus& status, int location) {
   // The numbers alone would send the operator to look for the cause elsewhere; it stands on
   // the rows below them, in whole words.
   print_wrapped(console_, status.cause, RowEnd::kAfterText);
-  throw ProgramEnd(1, true, "tovmu: " + status.cause);
+  throw ProgramEnd(exit_status::kFailure, true, ReportLine(status.cause));
 }
 
 }  // namespace tovmu

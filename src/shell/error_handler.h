@@ -5,8 +5,8 @@
 // is.
 #pragma once
 
+#include "files/file_error.h"
 #include "shell/console.h"
-#include "shell/file_error.h"
 
 namespace tovmu {
 
@@ -16,7 +16,7 @@ constexpr int kNone = 0;
 constexpr int kReadConfiguration = 10;
 constexpr int kWriteConfiguration = 20;
 constexpr int kOpenDataFile = 30;
-constexpr int kDeleteDerivedFiles = 31;
+// 31 stays unused: a build replaces the derived files instead of deleting them first.
 constexpr int kCreateDerivedFiles = 32;
 constexpr int kReadDataFile = 33;
 constexpr int kWriteDerivedFiles = 34;

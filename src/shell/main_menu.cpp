@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
+#include "files/startup_file.h"
 #include "platform/program_end.h"
 #include "shell/frame.h"
 #include "shell/input_field.h"
 #include "shell/number_format.h"
-#include "shell/startup_file.h"
 
 namespace tovmu {
 namespace {
@@ -71,7 +71,7 @@ void check_command_line(Session& session, const std::vector<std::string>& argume
     }
   }
   ShowUsage(session);
-  throw ProgramEnd(2, true);
+  throw ProgramEnd(exit_status::kUsage, true);
 }
 
 void main_menu(Session& session, MenuOperations& operations) {

@@ -1,11 +1,11 @@
 // Counting the lines of a text file before it is loaded, so that the edit operation can size
-// its line array. The count agrees with the text input (shell/text_input_file.h), so every
+// its line array. The count agrees with the text input (files/text_input_file.h), so every
 // counted line is there to be read: CR LF, a lone CR and a lone LF each end a line, and a last
 // line without a line end counts as well. A file of n LF bytes alone is n empty lines. A DOS
 // end-of-file mark (Ctrl-Z, code 26) ends the text: nothing from it on is counted.
 //
 // The name is a path as this system takes it: the caller turns a catalogue name into one first
-// (ResolveExistingPath, shell/file_path.h), since this layer sits beside the shell.
+// (ResolveExistingPath, files/file_path.h), since this layer sits beside the file services.
 #pragma once
 
 #include <cstddef>

@@ -1,15 +1,10 @@
 // Small text and integer helpers of the editor's line handling: the indent of a line for Home
-// and Enter, the first code for the key dispatch, and the clamps of the cursor moves.
+// and Enter, and the clamps of the cursor moves.
 #pragma once
 
 #include <string_view>
 
 namespace tovmu {
-
-// -1 for an empty text, else the code (0-255) of its first character.
-constexpr int FirstCode(std::string_view text) {
-  return text.empty() ? -1 : static_cast<unsigned char>(text.front());
-}
 
 // How many characters at the start of the text are blanks (32) or NULs (0).
 constexpr int LeadingBlanks(std::string_view text) {

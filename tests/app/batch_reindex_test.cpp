@@ -15,11 +15,11 @@
 #include "app/batch_display.h"
 #include "app/batch_signals.h"
 #include "dbfiles/index_builder.h"
+#include "files/configuration_lock.h"
 #include "harness/batch_fixture.h"
 #include "harness/file_size_limit.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
-#include "shell/configuration_lock.h"
 #include "shell/session.h"
 
 namespace tovmu {

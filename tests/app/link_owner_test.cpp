@@ -10,10 +10,10 @@
 
 #include "app/batch_check.h"
 #include "app/batch_reindex.h"
+#include "files/user_access.h"
 #include "harness/configuration_fixture.h"
 #include "harness/forked_child.h"
 #include "harness/headless_program.h"
-#include "shell/user_access.h"
 
 namespace tovmu {
 namespace {

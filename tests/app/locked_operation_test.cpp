@@ -10,15 +10,15 @@
 
 #include "catalogue/configuration_file.h"
 #include "dbfiles/derived_set.h"
+#include "files/configuration_lock.h"
+#include "files/replacement_file.h"
 #include "harness/configuration_fixture.h"
 #include "harness/golden_screen.h"
 #include "harness/headless_machine.h"
 #include "harness/scoped_rename_step.h"
 #include "harness/scratch_directory.h"
 #include "platform/program_end.h"
-#include "shell/configuration_lock.h"
 #include "shell/frame.h"
-#include "shell/replacement_set.h"
 
 namespace tovmu {
 namespace {

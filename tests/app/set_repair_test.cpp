@@ -17,10 +17,10 @@
 #include "app/batch_reindex.h"
 #include "app/batch_signals.h"
 #include "dbfiles/rebuild_pending.h"
+#include "files/set_lock.h"
 #include "harness/batch_fixture.h"
 #include "harness/headless_program.h"
 #include "harness/scoped_rename_step.h"
-#include "shell/set_lock.h"
 
 namespace tovmu {
 namespace {

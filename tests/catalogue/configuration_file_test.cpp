@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "files/text_input_file.h"
 #include "harness/configuration_fixture.h"
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
-#include "shell/text_input_file.h"
 
 namespace tovmu {
 namespace {

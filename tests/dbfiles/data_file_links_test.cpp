@@ -10,10 +10,10 @@
 #include <filesystem>
 
 #include "dbfiles/data_file_lines.h"
+#include "files/user_access.h"
 #include "harness/forked_child.h"
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
-#include "shell/user_access.h"
 
 namespace tovmu {
 namespace {

@@ -18,7 +18,7 @@
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
 #include "platform/program_end.h"
-#include "shell/text_input_file.h"
+#include "files/text_input_file.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TOVMU_ADDRESS_SANITIZER 1

@@ -20,6 +20,8 @@
 #include "catalogue/configuration_file.h"
 #include "dbfiles/derived_files.h"
 #include "dbfiles/derived_set.h"
+#include "files/replacement_file.h"
+#include "files/text_input_file.h"
 #include "harness/configuration_fixture.h"
 #include "harness/directory_listing.h"
 #include "harness/file_size_limit.h"
@@ -27,8 +29,6 @@
 #include "harness/scoped_rename_step.h"
 #include "harness/scratch_directory.h"
 #include "platform/program_end.h"
-#include "shell/replacement_file.h"
-#include "shell/text_input_file.h"
 
 namespace tovmu {
 namespace {

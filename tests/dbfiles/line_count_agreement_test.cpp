@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "files/text_input_file.h"
 #include "harness/line_end_cases.h"
 #include "harness/scratch_directory.h"
-#include "shell/text_input_file.h"
 #include "support/line_count.h"
 
 namespace tovmu {

@@ -1,16 +1,15 @@
-// A rename step for the file services (shell/replacement_file.h) that fails (EPERM, as on a file
-// made immutable) or kills the process at chosen renames, numbered from 1, and renames
-// otherwise; the step it replaced comes back when it goes. What it does is counted in the
-// process that runs it. Only tests that link the shell include it.
+// A rename step for the file services (files/rename_step.h) that fails (EPERM, as on a file
+// made immutable) or kills the process at chosen renames, numbered from 1, and lets the others
+// go ahead; the step it replaced comes back when it goes. What it does is counted in the
+// process that runs it. Only tests that link the files layer include it.
 #pragma once
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "shell/replacement_file.h"
+#include "files/rename_step.h"
 
 namespace tovmu::testing {
 
@@ -24,7 +23,7 @@ struct RenamePlan {
 class ScopedRenameStep {
  public:
   explicit ScopedRenameStep(const std::vector<RenamePlan>& plan) {
-    previous_ = SetRenameStep([this, plan](const std::string& from, const std::string& to) {
+    previous_ = SetRenameStep([this, plan](const std::string&, const std::string&) {
       ++calls_;
       for (const RenamePlan& step : plan) {
         if (step.at == calls_) {
@@ -35,7 +34,7 @@ class ScopedRenameStep {
           return -1;
         }
       }
-      return std::rename(from.c_str(), to.c_str());
+      return 0;
     });
   }
   ~ScopedRenameStep() { SetRenameStep(previous_); }

@@ -9,18 +9,16 @@ namespace {
 
 using namespace std::string_view_literals;
 
-TEST(TextHelpersTest, FirstCodeLeadingBlanksAndLength) {
+TEST(TextHelpersTest, LeadingBlanksAndLength) {
   struct Case {
     std::string_view text;
-    int first_code;
     int leading_blanks;
   };
   constexpr Case kCases[] = {
-      {""sv, -1, 0},      {"Hello"sv, 72, 0}, {"   ab"sv, 32, 3}, {"ab"sv, 97, 0},
-      {"\0 \0x"sv, 0, 3}, {"\xE1"sv, 225, 0}, {"    "sv, 32, 4},  {"\t a"sv, 9, 0},
+      {""sv, 0},       {"Hello"sv, 0}, {"   ab"sv, 3}, {"ab"sv, 0},
+      {"\0 \0x"sv, 3}, {"\xE1"sv, 0},  {"    "sv, 4},  {"\t a"sv, 0},
   };
   for (const Case& c : kCases) {
-    EXPECT_EQ(FirstCode(c.text), c.first_code) << c.text;
     EXPECT_EQ(LeadingBlanks(c.text), c.leading_blanks) << c.text;
     EXPECT_EQ(TextLength(c.text), static_cast<int>(c.text.size())) << c.text;
   }

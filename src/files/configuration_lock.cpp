@@ -1,0 +1,80 @@
+// The configuration lock on the system: flock on the lock file that OpenLockFile opens, tried
+// once.
+#include "files/configuration_lock.h"
+
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "files/file_path.h"
+#include "files/hidden_names.h"
+#include "files/lock_file.h"
+
+namespace tovmu {
+namespace {
+
+constexpr std::string_view kLockEnding = ".lock";
+
+}  // namespace
+
+std::string LockPathFor(std::string_view config_path) {
+  std::string file = ResolveExistingPath(config_path);
+  std::string followed;
+  if (FollowTrustedLinks(file, followed).ok()) {
+    file = followed;
+  }
+  return HiddenPathBeside(file, LastPartOf(file), kLockEnding);
+}
+
+ConfigurationLock::~ConfigurationLock() {
+  release();
+}
+
+ConfigurationLock::ConfigurationLock(ConfigurationLock&& other) noexcept {
+  *this = std::move(other);
+}
+
+ConfigurationLock& ConfigurationLock::operator=(ConfigurationLock&& other) noexcept {
+  if (this != &other) {
+    release();
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+    failure_ = std::move(other.failure_);
+  }
+  return *this;
+}
+
+ConfigurationLock::Attempt ConfigurationLock::try_lock(std::string_view config_path) {
+  release();
+  failure_ = FileStatus::Ok();
+  path_ = LockPathFor(config_path);
+  int fd = OpenLockFile(path_, failure_);
+  if (fd < 0) {
+    return Attempt::kFailed;
+  }
+  int locked;
+  do {
+    locked = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    bool busy = errno == EWOULDBLOCK;
+    if (!busy) {
+      failure_ = FailureFromErrno("lock", path_);
+    }
+    ::close(fd);
+    return busy ? Attempt::kHeldByAnother : Attempt::kFailed;
+  }
+  fd_ = fd;
+  return Attempt::kTaken;
+}
+
+void ConfigurationLock::release() {
+  if (fd_ >= 0) {
+    ::close(fd_);  // closing the only descriptor of the lock gives it back
+    fd_ = -1;
+  }
+}
+
+}  // namespace tovmu

@@ -1,0 +1,36 @@
+// Reading a file's identity from the system; what it is for is in file_identity.h.
+#include "files/file_identity.h"
+
+#include <sys/stat.h>
+
+namespace tovmu {
+namespace {
+
+FileIdentity FromStat(const struct stat& info) {
+  FileIdentity identity;
+  identity.device = info.st_dev;
+  identity.inode = info.st_ino;
+  identity.size = info.st_size;
+  identity.modified = info.st_mtim;
+  return identity;
+}
+
+}  // namespace
+
+std::optional<FileIdentity> IdentityOfOpenFile(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    return std::nullopt;
+  }
+  return FromStat(info);
+}
+
+std::optional<FileIdentity> IdentityOfPath(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    return std::nullopt;
+  }
+  return FromStat(info);
+}
+
+}  // namespace tovmu

@@ -1,0 +1,329 @@
+// Writing a file whole or not at all: a temporary file beside the target, flushed to disk and
+// renamed over it. Reading text files is text_input_file.cpp's business.
+#include "files/replacement_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "files/directory_sync.h"
+#include "files/file_path.h"
+#include "files/hidden_names.h"
+#include "files/rename_step.h"
+#include "files/user_access.h"
+
+namespace tovmu {
+namespace {
+
+constexpr std::size_t kPieceSize = 64 * 1024;
+constexpr mode_t kNewFileMode = 0644;
+// "." + the target's name + "." + mkostemp's six letters or digits.
+constexpr std::string_view kTemporaryInfix = ".";
+constexpr std::string_view kTemporaryLetters = "XXXXXX";
+
+// Temporary files of `target` left by runs that were killed before they could remove them.
+// Only regular files of the exact pattern go; a failure to remove one is no failure of the new
+// replacement, which then simply finds it again next time.
+void RemoveStaleTemporaries(const std::string& target) {
+  std::string prefix = DirectoryPrefixOf(target);
+  std::string own_name = LastPartOf(target);
+  DIR* dir = ::opendir(DirectoryOf(target).c_str());
+  if (dir == nullptr) {
+    return;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!IsTemporaryNameOf(entry->d_name, own_name)) {
+      continue;
+    }
+    std::string path = prefix + entry->d_name;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      ::unlink(path.c_str());
+    }
+  }
+  ::closedir(dir);
+}
+
+mode_t CurrentUmask() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+// A run as root follows a link of the directory's owner only to a place where that owner could
+// have put the file themselves: else their link would make root create or replace any file.
+FileStatus CheckLinkOwnersMayReplace(const std::string& asked, const std::string& target,
+                                     const std::vector<FollowedLink>& links,
+                                     const struct stat* existing) {
+  if (links.empty()) {
+    return FileStatus::Ok();
+  }
+  char canonical[PATH_MAX];
+  bool known = ::realpath(DirectoryOf(target).c_str(), canonical) != nullptr;
+  for (const FollowedLink& link : links) {
+    UserIdentity owner = IdentityOfUser(link.owner);
+    if (!known || !UserCouldReplace(owner, canonical, existing)) {
+      return FileStatus::Failure(error_number::kPermissionDenied,
+                                 "cannot write " + asked + ": " + link.link + " is a link of " +
+                                     owner.name + " to " + target + ", which " + owner.name +
+                                     " may not replace, so it is not followed");
+    }
+  }
+  return FileStatus::Ok();
+}
+
+// Where a replacement goes, and what the new file takes over from the one it replaces.
+struct ReplacementTarget {
+  std::string path;  // also what messages name, as far as it was found when a step failed
+  mode_t mode = 0;
+  bool replaces_a_file = false;
+  struct stat old_file {};  // when replaces_a_file
+};
+
+// What stands at the target: a file gives the new one its mode (and its owner and group, see
+// TakeOverOwner); a directory refuses; under kReplaceLink a link is replaced itself, as if
+// nothing stood there, its target's mode and owner none of the new file's business. Where
+// nothing stands, the new file goes into the directory found as an existing path under the name
+// as given.
+FileStatus LookAtWhatIsReplaced(ReplacementTarget& target) {
+  target.mode = kNewFileMode & ~CurrentUmask();
+  if (::lstat(target.path.c_str(), &target.old_file) != 0) {
+    target.path = ResolvePathToCreate(target.path);
+    return FileStatus::Ok();
+  }
+  if (S_ISDIR(target.old_file.st_mode)) {
+    errno = EISDIR;
+    return WriterFailure("create", target.path);
+  }
+  target.replaces_a_file = !S_ISLNK(target.old_file.st_mode);
+  if (target.replaces_a_file) {
+    target.mode = target.old_file.st_mode & 07777;
+  }
+  return FileStatus::Ok();
+}
+
+// The first step of a replacement: the file the name means, its links followed or not as the
+// rule says, and what the new file takes over there.
+FileStatus ChooseTarget(std::string_view name, LinkRule links, ReplacementTarget& target) {
+  target.path = NativeName(name);
+  if (target.path.empty() || target.path.back() == '/') {
+    return FileStatus::Failure(error_number::kBadFileName,
+                               "cannot create \"" + std::string(name) + "\": not a file name");
+  }
+  const std::string asked = ResolveExistingPath(target.path);
+  target.path = asked;
+  std::vector<FollowedLink> foreign_links;
+  if (links == LinkRule::kFollowTrusted) {
+    std::string followed;
+    FileStatus trusted = FollowTrustedLinks(asked, followed, &foreign_links);
+    if (!trusted.ok()) {
+      return trusted;
+    }
+    target.path = followed;
+  }
+  FileStatus looked = LookAtWhatIsReplaced(target);
+  if (!looked.ok()) {
+    return looked;
+  }
+  return CheckLinkOwnersMayReplace(asked, target.path, foreign_links,
+                                   target.replaces_a_file ? &target.old_file : nullptr);
+}
+
+// The second step: the temporary file beside the target, created exclusively under a name of
+// the temporary pattern.
+FileStatus OpenTemporaryBeside(const std::string& target, int& fd, std::string& temporary) {
+  std::string pattern = HiddenPathBeside(
+      target, LastPartOf(target), std::string(kTemporaryInfix) + std::string(kTemporaryLetters));
+  fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) {
+    return WriterFailure("create a temporary file beside", target);
+  }
+  temporary = pattern;
+  return FileStatus::Ok();
+}
+
+// The owner first: a change of owner clears the set-id bits, which the mode then restores.
+// Only root may give a file away, and a user only to a group of their own; where the process
+// may not, the new file stays its own, as any file it creates.
+void TakeOverOwner(int fd, const ReplacementTarget& target) {
+  const struct stat& old = target.old_file;
+  if (target.replaces_a_file && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+      ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    }
+  }
+}
+
+}  // namespace
+
+ReplacementFile::~ReplacementFile() {
+  discard();
+}
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept {
+  *this = std::move(other);
+}
+
+ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
+  if (this == &other) {
+    return *this;
+  }
+  discard();
+  fd_ = std::exchange(other.fd_, -1);
+  failure_ = std::exchange(other.failure_, FileStatus::Ok());
+  finished_ = std::exchange(other.finished_, false);
+  identity_ = other.identity_;
+  target_ = std::move(other.target_);
+  temporary_ = std::exchange(other.temporary_, std::string());
+  buffer_ = std::move(other.buffer_);
+  return *this;
+}
+
+FileStatus ReplacementFile::create(std::string_view name, LinkRule links) {
+  discard();
+  failure_ = FileStatus::Ok();
+  finished_ = false;
+  identity_ = FileIdentity{};
+  buffer_.clear();
+  ReplacementTarget target;
+  FileStatus chosen = ChooseTarget(name, links, target);
+  target_ = target.path;
+  if (!chosen.ok()) {
+    return chosen;
+  }
+  RemoveStaleTemporaries(target_);
+  FileStatus opened = OpenTemporaryBeside(target_, fd_, temporary_);
+  if (!opened.ok()) {
+    return opened;
+  }
+  TakeOverOwner(fd_, target);
+  if (::fchmod(fd_, target.mode) != 0) {
+    return fail(WriterFailure("set the permissions of", temporary_));
+  }
+  buffer_.reserve(kPieceSize);
+  return FileStatus::Ok();
+}
+
+FileStatus ReplacementFile::fail(FileStatus failure) {
+  failure_ = std::move(failure);
+  discard();
+  return failure_;
+}
+
+FileStatus ReplacementFile::write_through(std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t wrote = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) {
+      continue;
+    }
+    if (wrote <= 0) {
+      if (wrote == 0) {
+        errno = EIO;
+      }
+      return fail(WriterFailure("write", target_));
+    }
+    done += static_cast<std::size_t>(wrote);
+  }
+  return FileStatus::Ok();
+}
+
+FileStatus ReplacementFile::flush() {
+  FileStatus status = write_through(buffer_);
+  buffer_.clear();
+  return status;
+}
+
+FileStatus ReplacementFile::write(std::string_view bytes) {
+  if (!failure_.ok()) {
+    return failure_;
+  }
+  if (fd_ < 0) {
+    return FileStatus::Failure(error_number::kPathFileAccess,
+                               "cannot write " + target_ + ": the file is not open");
+  }
+  // A piece as large as the buffer goes straight to the file, sparing a copy.
+  if (buffer_.empty() && bytes.size() >= kPieceSize) {
+    return write_through(bytes);
+  }
+  buffer_.append(bytes);
+  if (buffer_.size() >= kPieceSize) {
+    return flush();
+  }
+  return FileStatus::Ok();
+}
+
+FileStatus ReplacementFile::write_line(std::string_view text) {
+  FileStatus status = write(text);
+  if (!status.ok()) {
+    return status;
+  }
+  return write("\r\n");
+}
+
+FileStatus ReplacementFile::finish() {
+  if (!failure_.ok() || finished_) {
+    return failure_;
+  }
+  if (fd_ < 0) {
+    return FileStatus::Failure(error_number::kPathFileAccess,
+                               "cannot finish " + target_ + ": the file is not open");
+  }
+  FileStatus flushed = flush();
+  if (!flushed.ok()) {
+    return flushed;
+  }
+  if (::fsync(fd_) != 0) {
+    return fail(WriterFailure("write", target_));
+  }
+  identity_ = IdentityOfOpenFile(fd_).value_or(FileIdentity{});
+  // Some file systems report a failed write only when the file is closed.
+  int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) {
+    return fail(WriterFailure("write", target_));
+  }
+  finished_ = true;
+  return FileStatus::Ok();
+}
+
+FileStatus ReplacementFile::install() {
+  FileStatus finished = finish();
+  if (!finished.ok()) {
+    return finished;
+  }
+  if (temporary_.empty()) {
+    return FileStatus::Failure(error_number::kPathFileAccess,
+                               "cannot install " + target_ + ": nothing was written");
+  }
+  if (RenameThroughStep(temporary_, target_) != 0) {
+    return fail(WriterFailure("replace", target_));
+  }
+  temporary_.clear();
+  SyncDirectoryOf(target_);
+  return FileStatus::Ok();
+}
+
+void ReplacementFile::discard() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+  }
+  buffer_.clear();
+}
+
+bool IsTemporaryNameOf(std::string_view name, std::string_view target_name) {
+  return IsHiddenNameOf(name, target_name, kTemporaryInfix, kTemporaryLetters.size());
+}
+
+}  // namespace tovmu

@@ -1,0 +1,89 @@
+// A file that replaces its target whole or not at all. The bytes go to a temporary file in the
+// target's directory; finish() flushes them to disk, install() renames the temporary file over
+// the target. Destroyed before install() (a quit, an error), it removes the temporary file and
+// the old target stays as it was. Files that other programs read are written only this way.
+// Replacing several files as one set is replacement_set.h's business.
+//
+// The temporary file is named "." + the target's name + "." + six letters or digits. Such a
+// file is what a killed run leaves behind; create() removes those of its own target, which is
+// safe only while no other copy of the program writes that target: the caller holds the
+// configuration lock (configuration_lock.h), and for the files of a set, which two
+// configurations may share, the set's own lock too (set_lock.h).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "files/file_error.h"
+#include "files/file_identity.h"
+
+namespace tovmu {
+
+// How create() treats a symbolic link at the name it is given.
+enum class LinkRule {
+  // The operator's own files (the configuration file, data files), which may be kept elsewhere
+  // through a link: a link is followed when it is trusted (FollowTrustedLinks) and, when it is
+  // another user's, leads where that user could have put the file themselves (user_access.h);
+  // otherwise the replacement is refused.
+  kFollowTrusted,
+  // Files of the program's own making (the derived files): the new file is renamed over the
+  // name itself, so a link standing there goes and whatever it points to is never written.
+  kReplaceLink,
+};
+
+class ReplacementFile {
+ public:
+  ReplacementFile() = default;
+  ~ReplacementFile();
+  ReplacementFile(ReplacementFile&& other) noexcept;
+  ReplacementFile& operator=(ReplacementFile&& other) noexcept;
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  // Starts the replacement of the file the name means: an existing file under its resolved
+  // path (ResolveExistingPath), otherwise a new file under the name as given. The new file
+  // takes the mode, owner and group of the file it replaces (owner and group as far as the
+  // process may set them; a link replaced under kReplaceLink counts as no file). Stale
+  // temporary files of the same target are removed first (see above).
+  FileStatus create(std::string_view name, LinkRule links = LinkRule::kFollowTrusted);
+  bool is_open() const { return fd_ >= 0; }
+  const std::string& target() const { return target_; }
+  // The temporary file's path; empty once installed or discarded.
+  const std::string& temporary() const { return temporary_; }
+
+  // Buffered; a failure is reported here or at the latest by finish().
+  FileStatus write(std::string_view bytes);
+  // Text output as on the console: the text, then CR LF.
+  FileStatus write_line(std::string_view text);
+  // Flushes everything to disk (fsync) and closes the temporary file.
+  FileStatus finish();
+  // The finished file's identity, which the installed target keeps (a rename changes none of
+  // it); empty before finish().
+  const FileIdentity& identity() const { return identity_; }
+  // Finishes the file if that has not been done, renames the temporary file over the target
+  // and syncs the directory.
+  FileStatus install();
+  // For a caller that has renamed the finished temporary file itself (replacement_set.cpp):
+  // the file is in place, so nothing is left to remove.
+  void forget_temporary() { temporary_.clear(); }
+
+ private:
+  FileStatus flush();
+  FileStatus write_through(std::string_view bytes);
+  void discard();
+  FileStatus fail(FileStatus failure);  // keeps the failure, drops the temporary file
+
+  int fd_ = -1;
+  FileStatus failure_;  // once a step has failed, every later step reports it
+  bool finished_ = false;
+  FileIdentity identity_;
+  std::string target_;
+  std::string temporary_;
+  std::string buffer_;
+};
+
+// Whether `name` (the last part of a path) is a temporary file that create() makes for a
+// target whose last part is `target_name`.
+bool IsTemporaryNameOf(std::string_view name, std::string_view target_name);
+
+}  // namespace tovmu

@@ -1,0 +1,93 @@
+// Several finished replacement files installed as one set: a reader that opens them after a
+// crash, and the next run of the program, find all the old files or all the new ones, never a
+// mix. One file alone is replacement_file.h's business; the lock that keeps other copies of the
+// program away while a set changes is set_lock.h's.
+//
+// A set is named by a base path (for the derived files "DATA\PROD", whose files are PROD.dat,
+// PROD.idx and PROD.inx) and the endings its files may have. While the set changes, a marker
+// file stands beside its files: "." + the base's last part + ".tovmu-set", mode 0644 so that
+// the directory's owner can finish what a run of root left. Before anything is renamed it is
+// written and synced; it names each target with the identity (device and inode) of the old
+// file there, the completed temporary file with its identity, and the name the old file is kept
+// under while the renames run: "." + the target's last part + ".tovmu-old." + ten letters or
+// digits drawn at random, made exclusively (a hard link, or where the file system allows none
+// the old file moved there without replacing anything; a name that exists is never reused, a
+// new one is drawn). Nothing is ever put back, renamed or removed by a repair unless it still
+// is the file the marker recorded (a regular file of that identity, not a link). Its state
+// says what the next run must do:
+//   preparing   the old files are being kept aside; nothing is renamed yet: put back;
+//   installing  the renames run: finish those whose temporary file is still there;
+//   restoring   a rename failed: put the old files back, the cause is recorded.
+// When all renames are done the kept files go, then the marker. The marker's layout:
+//   "tovmu replacement set 2\n", the state in 10 bytes ("preparing ", "installing",
+//   "restoring "), "\n"; then for each file target, old identity, temporary, new identity,
+//   kept name, each ended by a NUL byte (an identity is "DEVICE:INODE" in decimal, both empty
+//   when there was no old file); "end" and a NUL; then, once restoring, "cause", NUL, the cause,
+//   NUL. At most kMarkerLimit bytes.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/file_error.h"
+#include "files/replacement_file.h"
+#include "files/set_lock.h"
+
+namespace tovmu {
+
+// The largest marker written or read: three files' names with room to spare. A larger file at
+// a marker's name is refused unread.
+constexpr std::size_t kMarkerLimit = 8 * 1024;
+
+// The set named by the base of `lock`, whose files each end in one of `endings` (".dat", ...).
+struct SetNames {
+  const SetLock& lock;
+  std::span<const std::string_view> endings;
+};
+
+// Installs the files, each finished (ReplacementFile::finish), as the set, in their order. Every
+// file must be the base's last part and one of the endings, in the base's directory. When a
+// step fails, the files already renamed get their old files back and the others are not
+// installed; the cause then ends in "the old files were kept", or says what could not be put
+// back and that the next run will do it.
+FileStatus InstallAsSet(std::span<ReplacementFile* const> files, const SetNames& set);
+
+struct SetRepair {
+  enum class Outcome {
+    kNothingToDo,  // no marker: the set is whole
+    kCompleted,    // a run was stopped between its renames; they were finished
+    kRestored,     // a run failed between its renames (cause); its old files were put back
+    kNotStarted,   // a run was stopped before its first rename; the old files stayed
+    kTornMarker,   // a run was stopped while it wrote its marker; nothing had been touched
+    // A run failed between its renames (cause), and an old file's kept copy was no longer the
+    // file it had kept (`file`), so the new set, complete on disk, was installed instead.
+    kCompletedInsteadOfPutBack,
+  };
+  Outcome outcome = Outcome::kNothingToDo;
+  std::string cause;  // why the stopped run failed, as it recorded it (may be empty)
+  std::string file;   // kCompletedInsteadOfPutBack: the kept name that failed the check
+  // kCompleted: some of the renames had been done (otherwise the run stopped before its first).
+  bool half_replaced = false;
+  FileStatus status;  // a repair that could not be done; its marker stays for the next try
+};
+
+// Brings the set back to one whole set when a marker shows that a run stopped while replacing
+// it. Only a marker owned by root, by the directory's owner or by the running user is read, and
+// only when every name in it is one of the set's own (its targets, and temporary and kept names
+// of the program's patterns for them); any other is refused with the marker named, and left.
+SetRepair RepairReplacementSet(const SetNames& set);
+
+// The marker's path for a set's base; whether something stands there.
+std::string SetMarkerPathFor(std::string_view base);
+bool HasSetMarker(std::string_view base);
+
+// The bases (directory prefix + last part) of every marker in the directory that `prefix`
+// names ("" for the current directory, otherwise ending in "/"), in directory order.
+std::vector<std::string> SetMarkersIn(const std::string& prefix);
+
+// Whether `name` (a last part) is a kept name that InstallAsSet draws for `target_name`.
+bool IsKeptNameOf(std::string_view name, std::string_view target_name);
+
+}  // namespace tovmu

@@ -1,0 +1,105 @@
+// The set lock on the system: flock on the lock file that OpenLockFile opens, looked at every few
+// milliseconds for a bounded time.
+#include "files/set_lock.h"
+
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
+#include <utility>
+
+#include "files/ascii_case.h"
+#include "files/file_path.h"
+#include "files/hidden_names.h"
+#include "files/lock_file.h"
+
+namespace tovmu {
+namespace {
+
+constexpr std::string_view kLockEnding = ".tovmu-lock";
+constexpr std::chrono::milliseconds kLookEvery{10};
+constexpr std::string_view kNothingChanged = "; nothing was changed";
+
+FileStatus Refusal(const std::string& path, const std::string& why) {
+  return FileStatus::Failure(error_number::kPathFileAccess,
+                             "cannot lock " + path + ": " + why + std::string(kNothingChanged));
+}
+
+}  // namespace
+
+std::string SetLockPathFor(std::string_view base) {
+  std::string native = NativeName(base);
+  // The name in lower case: files are found ignoring case, so two configurations that spell
+  // a database's name differently reach the same files, and must reach the same lock.
+  return HiddenPathBeside(ResolvePathToCreate(native), AsciiLowered(LastPartOf(native)),
+                          kLockEnding);
+}
+
+SetLock::~SetLock() {
+  release();
+}
+
+SetLock::SetLock(SetLock&& other) noexcept {
+  *this = std::move(other);
+}
+
+SetLock& SetLock::operator=(SetLock&& other) noexcept {
+  if (this != &other) {
+    release();
+    fd_ = std::exchange(other.fd_, -1);
+    base_ = std::move(other.base_);
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+FileStatus SetLock::take(std::string_view base, const std::function<void()>& step,
+                         std::chrono::milliseconds longest) {
+  release();
+  base_ = NativeName(base);
+  path_ = SetLockPathFor(base);
+  FileStatus opened;
+  int fd = OpenLockFile(path_, opened);
+  if (fd < 0) {
+    opened.cause += kNothingChanged;
+    return opened;
+  }
+  auto give_up_at = std::chrono::steady_clock::now() + longest;
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      fd_ = fd;
+      return FileStatus::Ok();
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      FileStatus failure = FailureFromErrno("lock", path_);
+      ::close(fd);
+      failure.cause += kNothingChanged;
+      return failure;
+    }
+    if (std::chrono::steady_clock::now() >= give_up_at) {
+      ::close(fd);
+      auto seconds = std::chrono::ceil<std::chrono::seconds>(longest).count();
+      return Refusal(path_, "another copy of tovmu held it for " + std::to_string(seconds) +
+                                (seconds == 1 ? " second" : " seconds"));
+    }
+    if (step) {
+      try {
+        step();
+      } catch (...) {
+        ::close(fd);
+        throw;
+      }
+    }
+    std::this_thread::sleep_for(kLookEvery);
+  }
+}
+
+void SetLock::release() {
+  if (fd_ >= 0) {
+    ::close(fd_);  // closing the only descriptor of the lock gives it back
+    fd_ = -1;
+  }
+}
+
+}  // namespace tovmu

@@ -1,0 +1,308 @@
+#include "files/replacement_file.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "files/rename_step.h"
+#include "harness/directory_listing.h"
+#include "harness/scratch_directory.h"
+
+namespace tovmu {
+namespace {
+
+using testing::NamesIn;
+using testing::ScratchDirectory;
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+TEST(ReplacementFileTest, ReplacesTheTargetWholeAndKeepsItsPermissions) {
+  ScratchDirectory dir;
+  dir.write("tovrel.cfg", "old contents\r\n");
+  ASSERT_EQ(::chmod("tovrel.cfg", 0640), 0);
+  {
+    ReplacementFile file;
+    ASSERT_TRUE(file.create("tovrel.cfg").ok());
+    ASSERT_TRUE(file.write_line("first").ok());
+    ASSERT_TRUE(file.write("second").ok());
+    ASSERT_TRUE(file.write_line("").ok());
+    EXPECT_EQ(dir.read("tovrel.cfg"), "old contents\r\n") << "replaced before the commit";
+    ASSERT_TRUE(file.install().ok());
+  }
+  EXPECT_EQ(dir.read("tovrel.cfg"), "first\r\nsecond\r\n");
+  EXPECT_EQ(ModeOf("tovrel.cfg"), 0640u);
+  EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"tovrel.cfg"});
+}
+
+TEST(ReplacementFileTest, PiecesLargeAndSmallArriveInOrder) {
+  ScratchDirectory dir;
+  // Small pieces are gathered, pieces of the buffer's size or more go straight through; the
+  // file must hold them all in the order written either way.
+  const std::size_t kSizes[] = {10, 70000, 65536, 3, 200000, 65535, 1};
+  std::string expected;
+  {
+    ReplacementFile file;
+    ASSERT_TRUE(file.create("big.dat").ok());
+    char fill = 'a';
+    for (std::size_t size : kSizes) {
+      std::string piece(size, fill++);
+      expected += piece;
+      ASSERT_TRUE(file.write(piece).ok());
+    }
+    ASSERT_TRUE(file.install().ok());
+  }
+  EXPECT_TRUE(dir.read("big.dat") == expected);
+}
+
+TEST(ReplacementFileTest, NewFileTakesTheUsualPermissions) {
+  ScratchDirectory dir;
+  mode_t mask = ::umask(022);
+  {
+    ReplacementFile file;
+    ASSERT_TRUE(file.create("NEW.DAT").ok());
+    ASSERT_TRUE(file.write("x").ok());
+    ASSERT_TRUE(file.install().ok());
+  }
+  ::umask(mask);
+  EXPECT_EQ(dir.read("NEW.DAT"), "x");
+  EXPECT_EQ(ModeOf("NEW.DAT"), 0644u);
+}
+
+// A quit or an error unwinds past the writer: before install the old file must stay whole
+// and no temporary file may be left beside it, finished or not.
+TEST(ReplacementFileTest, DestroyedBeforeInstallLeavesTheOldFileWhole) {
+  ScratchDirectory dir;
+  const std::string old(200 * 1024, 'o');  // more than the write buffer, so bytes reach disk
+  for (bool finished : {false, true}) {
+    dir.write("DATA.TXT", old);
+    {
+      ReplacementFile file;
+      ASSERT_TRUE(file.create("DATA.TXT").ok());
+      ASSERT_TRUE(file.write(std::string(150 * 1024, 'n')).ok());
+      if (finished) {
+        ASSERT_TRUE(file.finish().ok());
+      }
+      EXPECT_EQ(NamesIn(dir.path()).size(), 2u) << "the temporary file sits beside the target";
+    }
+    EXPECT_EQ(dir.read("DATA.TXT"), old) << (finished ? "finished" : "unfinished");
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"DATA.TXT"});
+  }
+}
+
+// A full disk cannot be made unprivileged; a file size limit makes write() fail the same way
+// (EFBIG instead of ENOSPC). The limit is set in a child so the test process keeps its own.
+TEST(ReplacementFileTest, FailedWriteIsReportedAndTheOldFileStays) {
+  ScratchDirectory dir;
+  dir.write("tovrel.cfg", "old\r\n");
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ReplacementFile file;
+    if (!file.create("tovrel.cfg").ok()) {
+      ::_exit(1);
+    }
+    FileStatus status;
+    for (int i = 0; i < 100 && status.ok(); ++i) {
+      status = file.write(std::string(1000, 'x'));
+    }
+    if (status.ok()) {
+      status = file.install();
+    }
+    // Once failed, the file keeps saying so: nothing is installed afterwards.
+    bool stays_failed = !file.install().ok();
+    ::_exit(status.ok()                                   ? 2
+            : !stays_failed                               ? 3
+            : status.error == error_number::kFileNotFound ? 4
+                                                          : 0);
+  }
+  int wait_status = 0;
+  ASSERT_EQ(::waitpid(child, &wait_status, 0), child);
+  ASSERT_TRUE(WIFEXITED(wait_status));
+  EXPECT_EQ(WEXITSTATUS(wait_status), 0)
+      << "1: create failed, 2: failure not reported, 3: failure forgotten, 4: reported as 53";
+  EXPECT_EQ(dir.read("tovrel.cfg"), "old\r\n");
+  EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"tovrel.cfg"});
+}
+
+TEST(ReplacementFileTest, ExistingFileIsReplacedUnderItsOwnName) {
+  ScratchDirectory dir;
+  std::filesystem::create_directory("Data");
+  dir.write("Data/Hardware.dat", "old");
+  ReplacementFile file;
+  ASSERT_TRUE(file.create("DATA\\HARDWARE.DAT").ok());
+  EXPECT_EQ(file.target(), "Data/Hardware.dat");
+  ASSERT_TRUE(file.write("new").ok());
+  ASSERT_TRUE(file.install().ok());
+  EXPECT_EQ(dir.read("Data/Hardware.dat"), "new");
+
+  // A new file keeps the name as given, in the directory that exists.
+  ReplacementFile created;
+  ASSERT_TRUE(created.create("DATA\\MODEMS.DAT").ok());
+  ASSERT_TRUE(created.install().ok());
+  EXPECT_EQ(NamesIn(dir.path() / "Data"), (std::set<std::string>{"Hardware.dat", "MODEMS.DAT"}));
+}
+
+TEST(ReplacementFileTest, ALinkStaysALinkToTheReplacedFile) {
+  ScratchDirectory dir;
+  dir.write("real.cfg", "old");
+  std::filesystem::create_symlink("real.cfg", "tovrel.cfg");
+  ReplacementFile file;
+  ASSERT_TRUE(file.create("tovrel.cfg").ok());
+  ASSERT_TRUE(file.write("new").ok());
+  ASSERT_TRUE(file.install().ok());
+  EXPECT_TRUE(std::filesystem::is_symlink("tovrel.cfg"));
+  EXPECT_EQ(dir.read("real.cfg"), "new");
+}
+
+TEST(ReplacementFileTest, CreateInAMissingDirectoryIsNotAMissingFile) {
+  ScratchDirectory dir;
+  ReplacementFile file;
+  FileStatus status = file.create("NOWHERE\\FILE.DAT");
+  EXPECT_EQ(status.error, error_number::kPathNotFound) << status.cause;
+  EXPECT_NE(status.cause.find("NOWHERE/FILE.DAT"), std::string::npos) << status.cause;
+  EXPECT_EQ(file.create("").error, error_number::kBadFileName);
+}
+
+// A link planted at the name of a file of the program's own making: the new file takes the
+// name, the link goes, and the file it pointed to is not touched.
+TEST(ReplacementFileTest, ReplaceLinkRuleReplacesThePlantedLinkNotItsTarget) {
+  ScratchDirectory dir;
+  const std::string victim = "precious contents\r\n";
+  dir.write("victim", victim);
+  ASSERT_EQ(::chmod("victim", 0600), 0);
+  std::filesystem::create_symlink(dir.path() / "victim", "HARDWARE.idx");
+  ReplacementFile file;
+  ASSERT_TRUE(file.create("HARDWARE.idx", LinkRule::kReplaceLink).ok());
+  EXPECT_EQ(file.target(), "HARDWARE.idx");
+  ASSERT_TRUE(file.write("index data").ok());
+  ASSERT_TRUE(file.install().ok());
+  EXPECT_FALSE(std::filesystem::is_symlink("HARDWARE.idx"));
+  EXPECT_EQ(dir.read("HARDWARE.idx"), "index data");
+  EXPECT_EQ(dir.read("victim"), victim);
+  EXPECT_EQ(ModeOf("victim"), 0600u);
+}
+
+// The rule of sticky directories: a link is followed when it is the running user's or the
+// directory owner's. Links of another user can only be made by root.
+TEST(ReplacementFileTest, LinkOfAnotherUserIsRefusedAndItsTargetKept) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "making a link of another user needs root";
+  }
+  ScratchDirectory dir;
+  dir.write("victim", "victim\r\n");
+  std::filesystem::create_symlink(dir.path() / "victim", "tovrel.cfg");
+  ASSERT_EQ(::lchown("tovrel.cfg", 4321, 4321), 0);
+  ReplacementFile file;
+  FileStatus status = file.create("tovrel.cfg");
+  EXPECT_EQ(status.error, error_number::kPermissionDenied) << status.cause;
+  EXPECT_NE(status.cause.find("tovrel.cfg"), std::string::npos) << status.cause;
+  EXPECT_FALSE(file.install().ok());
+  EXPECT_EQ(dir.read("victim"), "victim\r\n");
+  EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"tovrel.cfg", "victim"}));
+
+  // The same link in a directory of that user is the directory owner's to make, so it is
+  // followed, to a file that user could replace themselves (replacement_through_links_test.cpp
+  // has the places they could not).
+  std::filesystem::create_directory("door");
+  ASSERT_EQ(::chown("door", 4321, 4321), 0);
+  std::filesystem::create_directory("theirs");
+  ASSERT_EQ(::chown("theirs", 4321, 4321), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);  // so that they may pass
+  dir.write("theirs/kept", "kept\r\n");
+  std::filesystem::create_symlink(dir.path() / "theirs" / "kept", "door/tovrel.cfg");
+  ASSERT_EQ(::lchown("door/tovrel.cfg", 4321, 4321), 0);
+  ReplacementFile trusted;
+  FileStatus followed = trusted.create("door/tovrel.cfg");
+  ASSERT_TRUE(followed.ok()) << followed.cause;
+  ASSERT_TRUE(trusted.write("new").ok());
+  ASSERT_TRUE(trusted.install().ok());
+  EXPECT_EQ(dir.read("theirs/kept"), "new");
+  EXPECT_EQ(dir.read("victim"), "victim\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink("door/tovrel.cfg"));
+}
+
+TEST(ReplacementFileTest, KeepsTheOwnerAndGroupOfTheReplacedFile) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "giving a file to another owner needs root";
+  }
+  ScratchDirectory dir;
+  dir.write("tovrel.cfg", "old\r\n");
+  ASSERT_EQ(::chown("tovrel.cfg", 4321, 8765), 0);
+  ASSERT_EQ(::chmod("tovrel.cfg", 0600), 0);
+  ReplacementFile file;
+  ASSERT_TRUE(file.create("tovrel.cfg").ok());
+  ASSERT_TRUE(file.write("new\r\n").ok());
+  ASSERT_TRUE(file.install().ok());
+  struct stat info {};
+  ASSERT_EQ(::stat("tovrel.cfg", &info), 0);
+  EXPECT_EQ(info.st_uid, 4321u);
+  EXPECT_EQ(info.st_gid, 8765u);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(dir.read("tovrel.cfg"), "new\r\n");
+}
+
+// What a killed run leaves is "." + name + "." + six letters or digits; nothing else goes,
+// however alike its name.
+TEST(ReplacementFileTest, RemovesStaleTemporariesOfItsTargetOnly) {
+  ScratchDirectory dir;
+  dir.write("PROD.dat", "old");
+  const std::set<std::string> kStale = {".PROD.dat.Ab12Cd", ".PROD.dat.zzzzzz"};
+  const std::set<std::string> kForeign = {
+      ".PROD.dat.Ab12C",  ".PROD.dat.Ab12Cd7", ".PROD.dat.ab-12c",    "PROD.dat.Ab12Cd",
+      ".prod.dat.Ab12Cd", ".PROD.idx.Ab12Cd",  ".PROD.dat.tovmu-old", ".xPROD.dat.Ab12Cd"};
+  for (const std::string& name : kStale) {
+    dir.write(name, "left by a killed run");
+  }
+  for (const std::string& name : kForeign) {
+    dir.write(name, "someone else's");
+  }
+  std::filesystem::create_directory(".PROD.dat.Dir123");
+  {
+    ReplacementFile file;
+    ASSERT_TRUE(file.create("PROD.dat").ok());
+    ASSERT_TRUE(file.write("new").ok());
+    ASSERT_TRUE(file.install().ok());
+  }
+  std::set<std::string> expected = kForeign;
+  expected.insert("PROD.dat");
+  expected.insert(".PROD.dat.Dir123");
+  EXPECT_EQ(NamesIn(dir.path()), expected);
+  for (const std::string& name : kForeign) {
+    EXPECT_EQ(dir.read(name), "someone else's") << name;
+  }
+}
+
+TEST(ReplacementFileTest, FailedRenameIsReportedAndLeavesTheOldFile) {
+  ScratchDirectory dir;
+  dir.write("tovrel.cfg", "old");
+  RenameStep previous = SetRenameStep([](const std::string&, const std::string&) {
+    errno = EPERM;
+    return -1;
+  });
+  ReplacementFile file;
+  ASSERT_TRUE(file.create("tovrel.cfg").ok());
+  ASSERT_TRUE(file.write("new").ok());
+  FileStatus status = file.install();
+  SetRenameStep(previous);
+  EXPECT_EQ(status.error, error_number::kPermissionDenied) << status.cause;
+  EXPECT_EQ(dir.read("tovrel.cfg"), "old");
+  EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"tovrel.cfg"});
+}
+
+}  // namespace
+}  // namespace tovmu
