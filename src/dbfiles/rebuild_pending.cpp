@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "dbfiles/derived_files.h"
+#include "dbfiles/derived_set_names.h"
 #include "shell/file_path.h"
 
 namespace tovmu {
@@ -24,14 +24,35 @@ void SyncDirectoryOf(const std::string& path) {
   }
 }
 
-}  // namespace
-
-std::string RebuildPendingPathFor(std::string_view database_name) {
-  std::string base = NativeName(DerivedBaseName(database_name));
+std::string NotePathFor(std::string_view base_name) {
+  std::string base = NativeName(base_name);
   std::string where = ResolvePathToCreate(base);
   std::size_t slash = where.rfind('/');
   std::string prefix = slash == std::string::npos ? std::string() : where.substr(0, slash + 1);
   return prefix + "." + LastPartOf(base) + std::string(kEnding);
+}
+
+bool NoteAt(const std::string& path) {
+  struct stat info {};
+  struct stat directory {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return false;
+  }
+  return info.st_uid == 0 || info.st_uid == ::geteuid() ||
+         (::stat(DirectoryOf(path).c_str(), &directory) == 0 && info.st_uid == directory.st_uid);
+}
+
+void RemoveNoteAt(const std::string& path) {
+  if (NoteAt(path)) {
+    ::unlink(path.c_str());
+    SyncDirectoryOf(path);
+  }
+}
+
+}  // namespace
+
+std::string RebuildPendingPathFor(std::string_view database_name) {
+  return NotePathFor(DerivedBaseName(database_name));
 }
 
 FileStatus mark_rebuild_pending(std::string_view database_name) {
@@ -57,22 +78,15 @@ FileStatus mark_rebuild_pending(std::string_view database_name) {
 }
 
 bool rebuild_pending(std::string_view database_name) {
-  std::string path = RebuildPendingPathFor(database_name);
-  struct stat info {};
-  struct stat directory {};
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return false;
-  }
-  return info.st_uid == 0 || info.st_uid == ::geteuid() ||
-         (::stat(DirectoryOf(path).c_str(), &directory) == 0 && info.st_uid == directory.st_uid);
+  return NoteAt(RebuildPendingPathFor(database_name));
 }
 
 void clear_rebuild_pending(std::string_view database_name) {
-  if (rebuild_pending(database_name)) {
-    std::string path = RebuildPendingPathFor(database_name);
-    ::unlink(path.c_str());
-    SyncDirectoryOf(path);
-  }
+  RemoveNoteAt(RebuildPendingPathFor(database_name));
+}
+
+void clear_rebuild_pending(const DerivedSetNames& names) {
+  RemoveNoteAt(NotePathFor(names.base));
 }
 
 RebuildNote::RebuildNote(std::string_view database_name)
