@@ -63,52 +63,38 @@ class ReplacementSink final : public RecordSink {
   ReplacementFile records_, primary_index_, secondary_index_;
 };
 
-}  // namespace
-
-PassResult BuildDerivedSet(const DerivedSetNames& names, const CatalogueEntry& entry,
-                           const BuildWatch& watch) {
-  // One build of the set at a time, whichever configuration led here: the lock is held from
-  // before the data file is read, through the repair and the removal of stale temporary files
-  // (in create), to the last rename.
-  SetLock set_lock;
+// Everything before the pass, in its order. One build of the set at a time, whichever
+// configuration led here: the lock is held from before the data file is read, through the
+// repair and the removal of stale temporary files (in create), to the last rename.
+PassResult PrepareBuild(const DerivedSetNames& names, const BuildWatch& watch, SetLock& set_lock,
+                        TextInputFile& data, ReplacementSink& sink) {
   FileStatus locked = lock_derived_set(set_lock, names, watch.step);
   if (!locked.ok()) {
     return PassResult::Failed(std::move(locked), error_location::kInstallDerivedFiles);
   }
-  TextInputFile data;
   PassResult opened = OpenDataFile(data, names.data_file);
   if (!opened.done()) {
     return opened;
   }
   data.set_step(watch.step);
-
   // A set that an earlier run left half replaced is made whole first, so this build starts
   // from one set and its temporary files are not taken for stale ones.
   DerivedSetRepair repair = repair_locked_derived_set(set_lock, names.database_name);
   if (!repair.status.ok()) {
     return PassResult::Failed(std::move(repair.status), error_location::kInstallDerivedFiles);
   }
-  ReplacementSink sink;
   FileStatus created = sink.create(names.targets);
   if (!created.ok()) {
     return KeepingOldFiles(
         PassResult::Failed(std::move(created), error_location::kCreateDerivedFiles));
   }
+  return {};
+}
 
-  // Should the pass stop, the temporary files go with the unwinding of this frame (or the
-  // return), the old files stay.
-  DerivedRecords records(entry);
-  PassResult pass = RunRecordPass(data, records, sink, watch.line_read);
-  if (pass.outcome == PassOutcome::kFailed) {
-    return KeepingOldFiles(std::move(pass));
-  }
-  if (!pass.done()) {
-    return pass;
-  }
-  data.close();
-
-  // All three are on disk before the first rename, and the renames change them as one set
-  // (derived_set.h), so the door and the next run see either the old set or the new one.
+// All three files on disk before the first rename, and the renames change them as one set
+// (derived_set.h), so the door and the next run see either the old set or the new one.
+PassResult InstallBuiltSet(const DerivedSetNames& names, const SetLock& set_lock,
+                           ReplacementSink& sink, PassResult pass) {
   std::array<ReplacementFile*, 3> files = sink.files();
   for (ReplacementFile* file : files) {
     FileStatus finished = file->finish();
@@ -125,6 +111,31 @@ PassResult BuildDerivedSet(const DerivedSetNames& names, const CatalogueEntry& e
   // The set now holds the data file as it is: a save's note that it was stale goes.
   clear_rebuild_pending(names);
   return pass;
+}
+
+}  // namespace
+
+PassResult BuildDerivedSet(const DerivedSetNames& names, const CatalogueEntry& entry,
+                           const BuildWatch& watch) {
+  // Declared before the steps, so that a failure or a stop anywhere drops the temporary files
+  // and then gives the lock back, and the old files stay.
+  SetLock set_lock;
+  TextInputFile data;
+  ReplacementSink sink;
+  PassResult prepared = PrepareBuild(names, watch, set_lock, data, sink);
+  if (!prepared.done()) {
+    return prepared;
+  }
+  DerivedRecords records(entry);
+  PassResult pass = RunRecordPass(data, records, sink, watch.line_read);
+  if (pass.outcome == PassOutcome::kFailed) {
+    return KeepingOldFiles(std::move(pass));
+  }
+  if (!pass.done()) {
+    return pass;
+  }
+  data.close();
+  return InstallBuiltSet(names, set_lock, sink, std::move(pass));
 }
 
 }  // namespace tovmu
