@@ -242,15 +242,21 @@ TEST_F(BatchReindexTest, ProgressOnlyWhenAsked) {
   EXPECT_EQ(blanks.find_first_not_of(' '), std::string::npos) << "wiped at the end";
 }
 
-// The progress line is fed by the build's per-line callback: 0 when the reading begins, then
-// every line's count in turn, the last one the number the report gives.
-TEST_F(BatchReindexTest, TheBuildCallsBackWithEveryLineCountInTurn) {
+// The catalogue entry of PROD as BatchDatabases describes it.
+CatalogueEntry ProdEntry() {
   CatalogueEntry entry;
   entry.database_name = "PROD";
   entry.field_count = 3;
   entry.field_width = {4, 3, 2, 0, 0};
   entry.index_field_1 = 1;
   entry.index_field_2 = 2;
+  return entry;
+}
+
+// The progress line is fed by the build's per-line callback: 0 when the reading begins, then
+// every line's count in turn, the last one the number the report gives.
+TEST_F(BatchReindexTest, TheBuildCallsBackWithEveryLineCountInTurn) {
+  CatalogueEntry entry = ProdEntry();
   std::vector<int> counts;
   int steps = 0;
   BuildWatch watch{[&steps] { ++steps; }, [&counts](int lines) { counts.push_back(lines); }};
@@ -271,12 +277,7 @@ TEST_F(BatchReindexTest, ACallbackThatThrowsLeavesTheOldFilesWhole) {
   ASSERT_EQ(Reindex({}).status, 0);
   DerivedBytes old_prod = ReadDerived(dir_, databases_[0]);
   WriteBatchFiles(dir_, databases_, 50, 9);
-  CatalogueEntry entry;
-  entry.database_name = "PROD";
-  entry.field_count = 3;
-  entry.field_width = {4, 3, 2, 0, 0};
-  entry.index_field_1 = 1;
-  entry.index_field_2 = 2;
+  CatalogueEntry entry = ProdEntry();
   BuildWatch watch{{}, [](int lines) {
                      if (lines == 20) {
                        throw BatchInterrupted(SIGTERM);
