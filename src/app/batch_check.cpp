@@ -1,6 +1,7 @@
 // The check of the derived files: a comparison that reads one derived file piece by piece
 // against the records the data file gives, the verdict words, and the workers that check the
-// databases side by side. The records themselves come from DerivedRecords (dbfiles).
+// databases side by side. The pass over the data file that makes the records is the build's
+// (dbfiles/record_pass.h).
 #include "app/batch_check.h"
 
 #include <fcntl.h>
@@ -24,16 +25,17 @@
 #include "catalogue/configuration_file.h"
 #include "dbfiles/derived_files.h"
 #include "dbfiles/derived_set.h"
+#include "dbfiles/derived_set_names.h"
+#include "dbfiles/record_pass.h"
 #include "files/file_path.h"
 #include "files/text_input_file.h"
 
 namespace tovmu {
 namespace {
 
-// The records of this many bytes of the record file are made before they are compared; the
-// indexes' pieces are smaller in proportion. Large enough that each read is one system call of
-// a useful size, small enough to stay in the processor's cache.
-constexpr std::size_t kPieceBytes = 64 * 1024;
+// The file is read in pieces as large as the record file's pieces of the pass, so each read is
+// one system call of a useful size and stays in the processor's cache.
+constexpr std::size_t kPieceBytes = kRecordPieceBytes;
 constexpr int kLinesPerSignalLook = 256;
 
 // One derived file read from the start, piece by piece, against the bytes it should hold.
@@ -145,6 +147,26 @@ class Comparison {
   std::uint64_t offset_ = 0;  // bytes of the file compared so far
 };
 
+// The pass's pieces compared with the three files.
+class ComparisonSink final : public RecordSink {
+ public:
+  ComparisonSink(Comparison& records, Comparison& primary_index, Comparison& secondary_index)
+      : records_(records), primary_index_(primary_index), secondary_index_(secondary_index) {}
+
+  // A difference is noted in the file's check and the pass goes on: the lines are still counted.
+  FileStatus take(const RecordPieces& pieces) override {
+    records_.compare(pieces.records);
+    primary_index_.compare(pieces.primary_index);
+    secondary_index_.compare(pieces.secondary_index);
+    return FileStatus::Ok();
+  }
+
+ private:
+  Comparison& records_;
+  Comparison& primary_index_;
+  Comparison& secondary_index_;
+};
+
 std::string StaleDetail(const DerivedFileCheck& file) {
   if (file.actual_size != file.expected_size &&
       file.first_difference == std::min(file.actual_size, file.expected_size)) {
@@ -175,23 +197,20 @@ bool DatabaseCheck::up_to_date() const {
 
 DatabaseCheck CheckDatabase(const CatalogueEntry& entry, std::atomic<int>* lines_read) {
   DatabaseCheck check;
-  const std::string data_file = DataFileName(entry.database_name);
+  const DerivedSetNames names = DerivedSetNamesOf(entry.database_name);
   TextInputFile data;
-  FileStatus opened = data.open(data_file);
-  if (!opened.ok()) {
-    check.data_problem = opened.error == error_number::kFileNotFound
-                             ? "the data file " + data_file + " does not exist"
-                             : opened.cause;
+  PassResult opened = OpenDataFile(data, names.data_file);
+  if (!opened.done()) {
+    check.data_problem = PassRefusal(opened, names.data_file);
     return check;
   }
 
   DerivedRecords records(entry);
-  DerivedFileNames names = DerivedFileNamesOf(entry.database_name);
-  check.files[0].name = names.records;
+  check.files[0].name = names.targets.records;
   check.files[0].record_length = kRecordLength;
-  check.files[1].name = names.primary_index;
+  check.files[1].name = names.targets.primary_index;
   check.files[1].record_length = records.primary_record_length();
-  check.files[2].name = names.secondary_index;
+  check.files[2].name = names.targets.secondary_index;
   check.files[2].record_length = records.secondary_record_length();
   Comparison record_file(check.files[0]);
   Comparison primary_index(check.files[1]);
@@ -200,46 +219,23 @@ DatabaseCheck CheckDatabase(const CatalogueEntry& entry, std::atomic<int>* lines
   primary_index.open();
   secondary_index.open();
 
-  std::string record_bytes, primary_bytes, secondary_bytes, line;
-  record_bytes.reserve(kPieceBytes + kRecordLength);
-  auto compare_pieces = [&] {
-    record_file.compare(record_bytes);
-    primary_index.compare(primary_bytes);
-    secondary_index.compare(secondary_bytes);
-    record_bytes.clear();
-    primary_bytes.clear();
-    secondary_bytes.clear();
-  };
-
-  int line_number = 0;
-  while (!data.at_end()) {
-    if (line_number == kMaxDataLines) {
-      check.data_problem = data_file + " has more than " + std::to_string(kMaxDataLines) +
-                           " lines, the most an index can hold";
-      return check;
-    }
-    ++line_number;
-    FileStatus read = data.read_line(line);
-    if (!read.ok()) {
-      check.data_problem = read.cause;
-      return check;
-    }
-    records.add_line(line, line_number, record_bytes, primary_bytes, secondary_bytes);
-    if (record_bytes.size() >= kPieceBytes) {
-      compare_pieces();
-    }
-    if (line_number % kLinesPerSignalLook == 0) {
+  ComparisonSink sink(record_file, primary_index, secondary_index);
+  PassResult pass = RunRecordPass(data, records, sink, [lines_read](int lines) {
+    if (lines % kLinesPerSignalLook == 0) {
       StopIfSignalled();
       if (lines_read != nullptr) {
-        lines_read->store(line_number, std::memory_order_relaxed);
+        lines_read->store(lines, std::memory_order_relaxed);
       }
     }
+  });
+  if (!pass.done()) {
+    check.data_problem = PassRefusal(pass, names.data_file);
+    return check;
   }
-  compare_pieces();
   record_file.finish();
   primary_index.finish();
   secondary_index.finish();
-  check.lines = line_number;
+  check.lines = pass.lines;
   return check;
 }
 
@@ -370,7 +366,8 @@ int RunCheck(const std::string& config_path, const BatchStreams& io, int workers
       progress.clear();
       // A marker beside the set: whatever the files hold now, a run stopped while it replaced
       // them, and the operator must hear of that and of the run that repairs them.
-      std::string interrupted = interrupted_set_note(entry.database_name, config_path);
+      std::string interrupted =
+          interrupted_set_note(DerivedSetNamesOf(entry.database_name), config_path);
       io.out << entry.database_name << ": "
              << (interrupted.empty() ? DescribeCheck(check) : interrupted) << "\n";
       io.out.flush();

@@ -1,6 +1,6 @@
-// The reindex run: the selection by name, one database after another through the index
-// builder on a display that shows nothing, and the report lines. The builder itself, its
-// temporary files and its renames, are index_builder.cpp's.
+// The reindex run: the selection by name, one database after another through the build's core
+// with the signal check and the progress line, and the report lines. The build itself, its
+// temporary files and its renames, are dbfiles/derived_build.cpp's.
 #include "app/batch_reindex.h"
 
 #include <sys/stat.h>
@@ -9,22 +9,18 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/batch_display.h"
 #include "app/batch_signals.h"
 #include "app/progress_line.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/configuration_file.h"
-#include "dbfiles/derived_files.h"
+#include "dbfiles/derived_build.h"
 #include "dbfiles/derived_set.h"
-#include "dbfiles/index_builder.h"
+#include "dbfiles/derived_set_names.h"
 #include "dbfiles/rebuild_pending.h"
 #include "files/ascii_case.h"
 #include "files/configuration_lock.h"
 #include "files/file_path.h"
-#include "platform/clock.h"
-#include "platform/machine.h"
 #include "platform/program_end.h"
-#include "shell/session.h"
 
 namespace tovmu {
 namespace {
@@ -67,69 +63,28 @@ std::string DatabaseNames(const Catalogue& catalogue) {
   return list;
 }
 
-std::string WithoutPrefix(const std::string& report) {
-  if (report.rfind(kReportPrefix, 0) == 0) {
-    return report.substr(kReportPrefix.size());
-  }
-  return report;
-}
-
-// Lines in the record file just installed: one 80-byte record per data line. -1 when it cannot
-// be looked at (it was installed a moment ago, so only someone else can have taken it away).
-long LinesInRecordFile(const CatalogueEntry& entry) {
-  struct stat info {};
-  std::string path = ResolveExistingPath(DerivedFileNamesOf(entry.database_name).records);
-  if (::stat(path.c_str(), &info) != 0) {
-    return -1;
-  }
-  return static_cast<long>(static_cast<std::size_t>(info.st_size) / kRecordLength);
-}
-
-// One database through the index builder, on a machine of its own so that nothing of a failed
-// build carries over to the next. Returns whether it was rebuilt; reports either way.
-bool ReindexOne(const CatalogueEntry& entry, const std::string& config_path, const BatchStreams& io,
-                ProgressLine& progress) {
-  const std::string& name = entry.database_name;
-  const std::string data_file = DataFileName(name);
-  std::string failure;
+// One database through the build's core; every failure, a missing file included, ends this
+// database's build with its cause. Returns whether it was rebuilt; reports either way.
+bool ReindexOne(const CatalogueEntry& entry, const BatchStreams& io, ProgressLine& progress) {
+  const DerivedSetNames names = DerivedSetNamesOf(entry.database_name);
+  const std::string& name = names.database_name;
   progress.start(name);
-  {
-    BatchDisplay display(progress);
-    SystemClock clock;
-    Machine machine(display, clock);
-    Session session(machine);
-    session.config_path = config_path;
-    // The error handler stays unarmed: every failure, a missing file included, ends this
-    // database's build with its cause instead of being passed over.
-    try {
-      switch (write_derived_files(session, entry)) {
-        case BuildOutcome::kBuilt:
-          break;
-        case BuildOutcome::kDataFileMissing:
-          failure = "the data file " + data_file + " does not exist";
-          break;
-        case BuildOutcome::kTooManyLines:
-          failure = data_file + " has more than " + std::to_string(kMaxDataLines) +
-                    " lines, the most an index can hold";
-          break;
-      }
-    } catch (const ProgramEnd& end) {
-      failure = WithoutPrefix(end.report());
-    }
-  }
+  BuildWatch watch{StopIfSignalled, [&progress](int lines) {
+                     StopIfSignalled();
+                     progress.lines_done(lines);
+                   }};
+  PassResult built = BuildDerivedSet(names, entry, watch);
   progress.clear();
-  if (!failure.empty()) {
-    DerivedFileNames files = DerivedFileNamesOf(name);
+  if (!built.done()) {
+    const DerivedFileNames& files = names.targets;
     io.out.flush();
-    io.err << kReportPrefix << name << ": " << failure << "; " << files.records << ", "
-           << files.primary_index << " and " << files.secondary_index
+    io.err << kReportPrefix << name << ": " << PassRefusal(built, names.data_file) << "; "
+           << files.records << ", " << files.primary_index << " and " << files.secondary_index
            << " were left as they were\n";
     io.err.flush();
     return false;
   }
-  long lines = LinesInRecordFile(entry);
-  io.out << name << ": " << (lines < 0 ? std::string("?") : std::to_string(lines))
-         << (lines == 1 ? " line" : " lines") << " indexed\n";
+  io.out << name << ": " << built.lines << (built.lines == 1 ? " line" : " lines") << " indexed\n";
   io.out.flush();
   return true;
 }
@@ -174,7 +129,7 @@ int ReindexUnderLock(const std::string& config_path, const std::vector<std::stri
       }
     }
     for (int number : selected) {
-      if (!ReindexOne(catalogue.entry(number), config_path, io, progress)) {
+      if (!ReindexOne(catalogue.entry(number), io, progress)) {
         status = exit_status::kFailure;
       }
     }

@@ -1,7 +1,7 @@
 // `tovmu --reindex CONFIG [NAME...]`: the derived files of every database of the configuration
-// file, or of the named ones, rebuilt without a terminal by the index builder itself
-// (write_derived_files), so the files are the same bytes as menu choice 1 gives and are
-// replaced the same way. The read-only comparison is batch_check.h.
+// file, or of the named ones, rebuilt without a terminal by the index build's own core
+// (BuildDerivedSet), so the files are the same bytes as menu choice 1 gives and are replaced
+// the same way. The read-only comparison is batch_check.h.
 #pragma once
 
 #include <string>

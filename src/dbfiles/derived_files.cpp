@@ -1,7 +1,6 @@
 // Layout of the derived files. The door program reads them, so every byte here is fixed.
 //
-// Names: the data file is database_name + ".TXT"; the base name is that up to its first ".";
-// the files are base + ".dat", base + ".idx" and base + ".inx", endings in lower case.
+// Names: derived_set_names.cpp.
 //
 // Keys: field k of a data line covers the columns from S(k) = 1 + W(1) + ... + W(k-1) for W(k)
 // columns. A key is the text of its field as far as the line holds it (shorter, or empty, when
@@ -23,7 +22,6 @@
 // .inx belongs to record r of the .dat.
 #include "dbfiles/derived_files.h"
 
-#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -77,27 +75,6 @@ void AppendUpperCased(std::string& out, std::string_view text) {
 }
 
 }  // namespace
-
-std::string DataFileName(std::string_view database_name) {
-  std::string name(database_name);
-  name += kDataFileEnding;
-  return name;
-}
-
-std::string DerivedBaseName(std::string_view database_name) {
-  std::string data_file = DataFileName(database_name);
-  return data_file.substr(0, data_file.find('.'));
-}
-
-DerivedFileNames DerivedFileNamesOf(std::string_view database_name) {
-  std::string base = DerivedBaseName(database_name);
-  return {base + ".dat", base + ".idx", base + ".inx"};
-}
-
-bool SameDerivedFiles(std::string_view database_name, std::string_view other_name) {
-  return SameIgnoringAsciiCase(NativeName(DerivedBaseName(database_name)),
-                               NativeName(DerivedBaseName(other_name)));
-}
 
 DerivedRecords::DerivedRecords(const CatalogueEntry& entry) {
   assert(entry.index_field_1 >= 1 && entry.index_field_1 <= entry.field_count &&

@@ -1,7 +1,8 @@
 // The three files the door reads, built from a database's data file: the record file, the
-// primary index and the secondary index. This file holds their names and the records one data
-// line gives; their byte layout is set out in derived_files.cpp. Reading the data file, the
-// screen and replacing the files on disk belong to index_builder.cpp.
+// primary index and the secondary index. This file holds the records one data line gives; their
+// byte layout is set out in derived_files.cpp. Their names are derived_set_names.h's (included
+// here, since every user of the records names the files too); the pass over a data file that
+// feeds the records somewhere is record_pass.h's, replacing the files on disk derived_build.h's.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "catalogue/catalogue.h"
+#include "dbfiles/derived_set_names.h"
 #include "files/integer_limits.h"
 
 namespace tovmu {
@@ -16,24 +18,6 @@ namespace tovmu {
 // Line numbers are 16-bit signed in the primary index, so a data file holds at most this many.
 constexpr int kMaxDataLines = kHighestInteger;
 constexpr std::size_t kRecordLength = 80;
-
-struct DerivedFileNames {
-  std::string records;          // base name + ".dat"
-  std::string primary_index;    // base name + ".idx"
-  std::string secondary_index;  // base name + ".inx"
-};
-
-// The data file of a database: its name + ".TXT".
-std::string DataFileName(std::string_view database_name);
-
-// The base name is the data file's name up to its first "." (so PROD.V2 gives PROD, and a name
-// that begins with "." gives an empty base name); the endings are lower case.
-DerivedFileNames DerivedFileNamesOf(std::string_view database_name);
-// That base name, path included: what the three names share.
-std::string DerivedBaseName(std::string_view database_name);
-// Whether two databases' derived files are the same three files: their base names are equal
-// ignoring the case of A-Z (as names are found on disk), with "\" and "/" alike.
-bool SameDerivedFiles(std::string_view database_name, std::string_view other_name);
 
 // The records of one build, line by line. Holds only the geometry of the two key fields and
 // the last primary key, so a build runs in constant memory.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "dbfiles/derived_files.h"
 #include "files/file_path.h"
@@ -77,9 +78,9 @@ DerivedSetRepair RepairBase(const std::string& base, std::string_view shown_name
 
 }  // namespace
 
-FileStatus lock_derived_set(SetLock& lock, std::string_view database_name,
+FileStatus lock_derived_set(SetLock& lock, const DerivedSetNames& names,
                             const std::function<void()>& step) {
-  return lock.take(DerivedBaseName(database_name), step);
+  return lock.take(names.base, step);
 }
 
 DerivedSetRepair repair_locked_derived_set(const SetLock& lock, std::string_view shown_name) {
@@ -107,10 +108,10 @@ std::vector<DerivedSetRepair> repair_all_derived_sets(const Catalogue& catalogue
   std::vector<std::string> bases;
   std::vector<std::string> prefixes = {std::string()};
   for (int i = 1; i <= catalogue.database_count; ++i) {
-    const std::string& name = catalogue.entry(i).database_name;
-    bases.push_back(DerivedBaseName(name));
-    keep(repair_derived_set(name, step));
-    std::string prefix = PrefixOf(ResolvePathToCreate(NativeName(bases.back())));
+    DerivedSetNames names = DerivedSetNamesOf(catalogue.entry(i).database_name);
+    keep(RepairBase(names.base, names.database_name, step));
+    std::string prefix = PrefixOf(ResolvePathToCreate(NativeName(names.base)));
+    bases.push_back(std::move(names.base));
     if (std::find(prefixes.begin(), prefixes.end(), prefix) == prefixes.end()) {
       prefixes.push_back(prefix);
     }
@@ -134,13 +135,13 @@ FileStatus install_derived_set(std::span<ReplacementFile* const> files, const Se
   return InstallAsSet(files, SetNames{lock, kEndings});
 }
 
-std::string interrupted_set_note(std::string_view database_name, std::string_view config_path) {
-  if (!HasSetMarker(DerivedBaseName(database_name))) {
+std::string interrupted_set_note(const DerivedSetNames& names, std::string_view config_path) {
+  if (!HasSetMarker(names.base)) {
     return {};
   }
-  DerivedFileNames names = DerivedFileNamesOf(database_name);
-  return "interrupted: a run was stopped while it replaced " + names.records + ", " +
-         names.primary_index + " and " + names.secondary_index + "; \"tovmu --reindex " +
+  const DerivedFileNames& files = names.targets;
+  return "interrupted: a run was stopped while it replaced " + files.records + ", " +
+         files.primary_index + " and " + files.secondary_index + "; \"tovmu --reindex " +
          std::string(config_path) + "\" or the next start of tovmu " + std::string(config_path) +
          " repairs them";
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "dbfiles/derived_set_names.h"
 #include "files/file_error.h"
 #include "files/replacement_file.h"
 #include "files/set_lock.h"
@@ -23,9 +24,9 @@ struct DerivedSetRepair {
   FileStatus status;      // a repair that could not be done; it is tried again next time
 };
 
-// Takes the set lock of the database's derived files (by its `database_name`, as the catalogue
-// holds it), waiting a bounded time for another copy of the program (SetLock::take).
-FileStatus lock_derived_set(SetLock& lock, std::string_view database_name,
+// Takes the set lock of the database's derived files (by their base name), waiting a bounded
+// time for another copy of the program (SetLock::take).
+FileStatus lock_derived_set(SetLock& lock, const DerivedSetNames& names,
                             const std::function<void()>& step = {});
 
 // Finds out whether a run stopped while it replaced the derived files of the set that `lock`
@@ -34,7 +35,8 @@ FileStatus lock_derived_set(SetLock& lock, std::string_view database_name,
 // database's name in the report. Called before the set is written.
 DerivedSetRepair repair_locked_derived_set(const SetLock& lock, std::string_view shown_name);
 
-// The same under a lock of its own, taken and given back here.
+// The same under a lock of its own, taken and given back here, for the database of that name
+// (as the catalogue holds it).
 DerivedSetRepair repair_derived_set(std::string_view database_name,
                                     const std::function<void()>& step = {});
 
@@ -52,6 +54,6 @@ FileStatus install_derived_set(std::span<ReplacementFile* const> files, const Se
 
 // What --check says of a database whose set carries a marker: interrupted, and the run that
 // repairs it; empty when there is no marker.
-std::string interrupted_set_note(std::string_view database_name, std::string_view config_path);
+std::string interrupted_set_note(const DerivedSetNames& names, std::string_view config_path);
 
 }  // namespace tovmu

@@ -1,16 +1,11 @@
 #include "dbfiles/index_builder.h"
 
-#include <array>
 #include <string>
-#include <utility>
 
 #include "catalogue/configuration_file.h"
-#include "dbfiles/derived_files.h"
-#include "dbfiles/derived_set.h"
-#include "dbfiles/rebuild_pending.h"
-#include "files/replacement_file.h"
-#include "files/set_lock.h"
-#include "files/text_input_file.h"
+#include "dbfiles/derived_build.h"
+#include "dbfiles/derived_set_names.h"
+#include "dbfiles/record_pass.h"
 #include "shell/frame.h"
 
 namespace tovmu {
@@ -21,37 +16,31 @@ constexpr int kCounterColumn = 41;
 constexpr std::string_view kNothingChanged =
     "The index files and the configuration file were left as they were.";
 
-// Records gather in memory a few lines at a time and go to the files in large pieces.
-constexpr std::size_t kBatchBytes = 64 * 1024;
-
-struct DerivedFiles {
-  ReplacementFile records, primary_index, secondary_index;
-};
-
-struct Batch {
-  std::string records, primary_index, secondary_index;
-};
-
-// A failure before the set is installed: the temporary files go with the unwinding, so the
-// operator is told that the old files stay.
-void CheckKeepingOldFiles(Session& session, FileStatus status, int location) {
-  if (!status.ok() && status.error != error_number::kFileNotFound) {
-    status.cause += "; the old files were kept";
+// The build on the screen with the names worked out once by the caller. A failure goes to the
+// error handler, which ends the program unless it passes the failure over (53, armed); such a
+// failure comes back as it is.
+PassResult BuildOnScreen(Session& session, const DerivedSetNames& names,
+                         const CatalogueEntry& entry) {
+  Console& console = session.console;
+  auto step = [&console] { console.machine().step(); };
+  auto show_count = [&console](int lines) {
+    if (lines == 0) {
+      console.locate(kCounterRow, 25);
+      console.colour(colours::kLightCyan, colours::kBlue);
+      console.print("Indexing Item :");
+      console.print_integer(0);
+      console.colour(colours::kYellow, colours::kRed);
+      return;
+    }
+    console.machine().step();
+    console.locate(kCounterRow, kCounterColumn);
+    console.print_integer(lines);
+  };
+  PassResult built = BuildDerivedSet(names, entry, BuildWatch{step, show_count});
+  if (built.outcome == PassOutcome::kFailed) {
+    session.errors.check(built.status, built.location);
   }
-  session.errors.check(status, location);
-}
-
-void Write(Session& session, ReplacementFile& file, std::string& bytes) {
-  if (!bytes.empty()) {
-    CheckKeepingOldFiles(session, file.write(bytes), error_location::kWriteDerivedFiles);
-    bytes.clear();
-  }
-}
-
-void WriteBatch(Session& session, DerivedFiles& files, Batch& batch) {
-  Write(session, files.primary_index, batch.primary_index);
-  Write(session, files.records, batch.records);
-  Write(session, files.secondary_index, batch.secondary_index);
+  return built;
 }
 
 void ShowIndexingTitle(Session& session, const CatalogueEntry& entry) {
@@ -125,77 +114,17 @@ void ShowCompletion(Session& session, const Catalogue& catalogue, int sharing) {
 }  // namespace
 
 BuildOutcome write_derived_files(Session& session, const CatalogueEntry& entry) {
-  Console& console = session.console;
-  // One build of the set at a time, whichever configuration led here: the lock is held from
-  // before the data file is read, through the repair and the removal of stale temporary files
-  // (in create), to the last rename.
-  SetLock set_lock;
-  session.errors.check(
-      lock_derived_set(set_lock, entry.database_name, [&console] { console.machine().step(); }),
-      error_location::kInstallDerivedFiles);
-  TextInputFile data;
-  FileStatus opened = data.open(DataFileName(entry.database_name));
-  if (opened.error == error_number::kFileNotFound) {
-    return BuildOutcome::kDataFileMissing;
-  }
-  session.errors.check(opened, error_location::kOpenDataFile);
-  // A long line takes many pieces; F1 is looked at before each of them.
-  data.set_step([&console] { console.machine().step(); });
-
-  // A set that an earlier run left half replaced is made whole first, so this build starts
-  // from one set and its temporary files are not taken for stale ones.
-  DerivedSetRepair repair = repair_locked_derived_set(set_lock, entry.database_name);
-  session.errors.check(repair.status, error_location::kInstallDerivedFiles);
-  DerivedFileNames names = DerivedFileNamesOf(entry.database_name);
-  DerivedFiles files;
-  for (auto [file, name] : {std::pair{&files.records, &names.records},
-                            std::pair{&files.primary_index, &names.primary_index},
-                            std::pair{&files.secondary_index, &names.secondary_index}}) {
-    CheckKeepingOldFiles(session, file->create(*name, LinkRule::kReplaceLink),
-                         error_location::kCreateDerivedFiles);
-  }
-
-  DerivedRecords builder(entry);
-  console.locate(kCounterRow, 25);
-  console.colour(colours::kLightCyan, colours::kBlue);
-  console.print("Indexing Item :");
-  console.print_integer(0);
-  console.colour(colours::kYellow, colours::kRed);
-
-  int line_number = 0;
-  std::string line;
-  Batch batch;
-  while (!data.at_end()) {
-    // Refused before the line is read: a number past the limit would wrap in the index. The
-    // temporary files go with the unwinding of this frame, the old files stay.
-    if (line_number == kMaxDataLines) {
+  switch (BuildOnScreen(session, DerivedSetNamesOf(entry.database_name), entry).outcome) {
+    case PassOutcome::kDone:
+      return BuildOutcome::kBuilt;
+    case PassOutcome::kDataFileMissing:
+      return BuildOutcome::kDataFileMissing;
+    case PassOutcome::kTooManyLines:
       return BuildOutcome::kTooManyLines;
-    }
-    ++line_number;
-    CheckKeepingOldFiles(session, data.read_line(line), error_location::kReadDataFile);
-    console.machine().step();
-    console.locate(kCounterRow, kCounterColumn);
-    console.print_integer(line_number);
-
-    builder.add_line(line, line_number, batch.records, batch.primary_index, batch.secondary_index);
-    if (batch.records.size() >= kBatchBytes) {
-      WriteBatch(session, files, batch);
-    }
+    case PassOutcome::kFailed:
+      break;
   }
-  WriteBatch(session, files, batch);
-  data.close();
-
-  // All three are on disk before the first rename, and the renames change them as one set
-  // (derived_set.h), so the door and the next run see either the old set or the new one.
-  std::array<ReplacementFile*, 3> all = {&files.records, &files.primary_index,
-                                         &files.secondary_index};
-  for (ReplacementFile* file : all) {
-    CheckKeepingOldFiles(session, file->finish(), error_location::kWriteDerivedFiles);
-  }
-  session.errors.check(install_derived_set(all, set_lock), error_location::kInstallDerivedFiles);
-  // The set now holds the data file as it is: a save's note that it was stale goes.
-  clear_rebuild_pending(entry.database_name);
-  return BuildOutcome::kBuilt;
+  return BuildOutcome::kFailed;
 }
 
 bool try_build_index_files(Session& session, Catalogue& catalogue) {
@@ -203,17 +132,11 @@ bool try_build_index_files(Session& session, Catalogue& catalogue) {
   ShowIndexingTitle(session, entry);
   session.errors.arm();
 
-  std::string data_file = DataFileName(entry.database_name);
-  switch (write_derived_files(session, entry)) {
-    case BuildOutcome::kDataFileMissing:
-      ShowRefusal(session, "The data file " + data_file + " does not exist.");
-      return false;
-    case BuildOutcome::kTooManyLines:
-      ShowRefusal(session, data_file + " has more than " + std::to_string(kMaxDataLines) +
-                               " lines, the most an index can hold.");
-      return false;
-    case BuildOutcome::kBuilt:
-      break;
+  DerivedSetNames names = DerivedSetNamesOf(entry.database_name);
+  PassResult built = BuildOnScreen(session, names, entry);
+  if (!built.done()) {
+    ShowRefusal(session, PassRefusal(built, names.data_file, RefusalForm::kSentence));
+    return false;
   }
 
   // The configuration file is written before the completion screen: "Indexing Completed!"

@@ -1,7 +1,7 @@
-// The index builder: one pass over the current database's data file, with the running line
-// counter on screen, that replaces the three derived files as one set (derived_set.h); then the
-// rewrite of the configuration file and the completion screen. The files' layout is in
-// derived_files.cpp.
+// The index builder on the screen: the build of the current database's derived set
+// (derived_build.h) with the running line counter and the quit-key step, its failures handed
+// to the error handler; then the rewrite of the configuration file and the completion screen.
+// The files' layout is in derived_files.cpp.
 #pragma once
 
 #include "catalogue/catalogue.h"
@@ -13,17 +13,16 @@ enum class BuildOutcome {
   kBuilt,            // the three files were replaced
   kDataFileMissing,  // nothing was written
   kTooManyLines,     // more than kMaxDataLines lines; nothing was replaced
+  // A failure that the armed error handler passes over (a file that went missing, 53): the
+  // build did not complete and the old files stay.
+  kFailed,
 };
 
-// Builds the derived files of the entry from its data file. A set that an earlier run left half
-// replaced is repaired first (repair_derived_set). New files are written beside the old ones
-// under temporary names and installed as one set only when all three are complete, so a quit,
-// an error, a full disk or a failed rename leaves the old three as they were; a link standing
-// at a derived file's name is replaced, never written through. Other failures go to the error
-// handler, their cause saying that the old files were kept. The caller holds the configuration
-// lock; the set's own lock (files/set_lock.h) is taken here for the whole build, waiting a
-// bounded time for another copy that builds the same files, and a save's rebuild note
-// (rebuild_pending.h) goes once the new set is installed.
+// Builds the derived files of the entry from its data file (BuildDerivedSet), the counter on
+// row 20 ("Indexing Item :" and the lines read) and the machine's step, where F1 is noticed,
+// after every line, before every piece of the data file and while the set lock is waited for.
+// A failure goes to the error handler with its number, location and cause (which says whether
+// the old files were kept). The caller holds the configuration lock.
 BuildOutcome write_derived_files(Session& session, const CatalogueEntry& entry);
 
 // The whole operation on session.current_database: status title, the build, the rewrite of the

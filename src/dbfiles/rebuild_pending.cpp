@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "dbfiles/derived_files.h"
+#include "dbfiles/derived_set_names.h"
 #include "files/directory_sync.h"
 #include "files/file_path.h"
 #include "files/hidden_names.h"
@@ -18,11 +18,32 @@ namespace {
 constexpr std::string_view kEnding = ".tovmu-rebuild";
 constexpr std::string_view kContent = "tovmu rebuild pending\n";
 
+std::string NotePathFor(std::string_view base_name) {
+  std::string base = NativeName(base_name);
+  return HiddenPathBeside(ResolvePathToCreate(base), LastPartOf(base), kEnding);
+}
+
+bool NoteAt(const std::string& path) {
+  struct stat info {};
+  struct stat directory {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return false;
+  }
+  return info.st_uid == 0 || info.st_uid == ::geteuid() ||
+         (::stat(DirectoryOf(path).c_str(), &directory) == 0 && info.st_uid == directory.st_uid);
+}
+
+void RemoveNoteAt(const std::string& path) {
+  if (NoteAt(path)) {
+    ::unlink(path.c_str());
+    SyncDirectoryOf(path);
+  }
+}
+
 }  // namespace
 
 std::string RebuildPendingPathFor(std::string_view database_name) {
-  std::string base = NativeName(DerivedBaseName(database_name));
-  return HiddenPathBeside(ResolvePathToCreate(base), LastPartOf(base), kEnding);
+  return NotePathFor(DerivedBaseName(database_name));
 }
 
 FileStatus mark_rebuild_pending(std::string_view database_name) {
@@ -48,22 +69,15 @@ FileStatus mark_rebuild_pending(std::string_view database_name) {
 }
 
 bool rebuild_pending(std::string_view database_name) {
-  std::string path = RebuildPendingPathFor(database_name);
-  struct stat info {};
-  struct stat directory {};
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return false;
-  }
-  return info.st_uid == 0 || info.st_uid == ::geteuid() ||
-         (::stat(DirectoryOf(path).c_str(), &directory) == 0 && info.st_uid == directory.st_uid);
+  return NoteAt(RebuildPendingPathFor(database_name));
 }
 
 void clear_rebuild_pending(std::string_view database_name) {
-  if (rebuild_pending(database_name)) {
-    std::string path = RebuildPendingPathFor(database_name);
-    ::unlink(path.c_str());
-    SyncDirectoryOf(path);
-  }
+  RemoveNoteAt(RebuildPendingPathFor(database_name));
+}
+
+void clear_rebuild_pending(const DerivedSetNames& names) {
+  RemoveNoteAt(NotePathFor(names.base));
 }
 
 RebuildNote::RebuildNote(std::string_view database_name)

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "dbfiles/derived_set_names.h"
 #include "files/file_error.h"
 
 namespace tovmu {
@@ -23,6 +24,8 @@ bool rebuild_pending(std::string_view database_name);
 // Removes the note, if there is one; the caller holds the set's lock and has just installed a
 // set built from the data file as it is now.
 void clear_rebuild_pending(std::string_view database_name);
+// The same for a build that has the set's names already.
+void clear_rebuild_pending(const DerivedSetNames& names);
 
 // The note's path.
 std::string RebuildPendingPathFor(std::string_view database_name);

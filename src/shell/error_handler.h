@@ -7,23 +7,10 @@
 
 #include "files/file_error.h"
 #include "shell/console.h"
+#include "shell/error_location.h"
+#include "files/file_error.h"
 
 namespace tovmu {
-
-// Stable numbers for the steps that can fail, printed by the error handler.
-namespace error_location {
-constexpr int kNone = 0;
-constexpr int kReadConfiguration = 10;
-constexpr int kWriteConfiguration = 20;
-constexpr int kOpenDataFile = 30;
-// 31 stays unused: a build replaces the derived files instead of deleting them first.
-constexpr int kCreateDerivedFiles = 32;
-constexpr int kReadDataFile = 33;
-constexpr int kWriteDerivedFiles = 34;
-constexpr int kInstallDerivedFiles = 35;
-constexpr int kLoadDataFile = 40;
-constexpr int kSaveDataFile = 41;
-}  // namespace error_location
 
 class ErrorHandler {
  public:

@@ -12,15 +12,11 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/batch_display.h"
 #include "app/batch_signals.h"
-#include "dbfiles/index_builder.h"
+#include "dbfiles/derived_build.h"
 #include "files/configuration_lock.h"
 #include "harness/batch_fixture.h"
 #include "harness/file_size_limit.h"
-#include "platform/clock.h"
-#include "platform/machine.h"
-#include "shell/session.h"
 
 namespace tovmu {
 namespace {
@@ -239,22 +235,50 @@ TEST_F(BatchReindexTest, ProgressOnlyWhenAsked) {
   EXPECT_EQ(blanks.find_first_not_of(' '), std::string::npos) << "wiped at the end";
 }
 
-// The progress line reads the builder's own counter off the screen; it must find it there.
-TEST_F(BatchReindexTest, TheBuildersCounterIsWhereTheProgressLineReadsIt) {
-  std::ostringstream err;
-  ProgressLine progress(err, false);
-  BatchDisplay display(progress);
-  SystemClock clock;
-  Machine machine(display, clock);
-  Session session(machine);
+// The catalogue entry of PROD as BatchDatabases describes it.
+CatalogueEntry ProdEntry() {
   CatalogueEntry entry;
   entry.database_name = "PROD";
   entry.field_count = 3;
   entry.field_width = {4, 3, 2, 0, 0};
   entry.index_field_1 = 1;
   entry.index_field_2 = 2;
-  ASSERT_EQ(write_derived_files(session, entry), BuildOutcome::kBuilt);
-  EXPECT_EQ(BatchDisplay::ShownLineCount(machine.screen()), 300);
+  return entry;
+}
+
+// The progress line is fed by the build's per-line callback: 0 when the reading begins, then
+// every line's count in turn, the last one the number the report gives.
+TEST_F(BatchReindexTest, TheBuildCallsBackWithEveryLineCountInTurn) {
+  CatalogueEntry entry = ProdEntry();
+  std::vector<int> counts;
+  int steps = 0;
+  BuildWatch watch{[&steps] { ++steps; }, [&counts](int lines) { counts.push_back(lines); }};
+  PassResult built = BuildDerivedSet(DerivedSetNamesOf("PROD"), entry, watch);
+  ASSERT_TRUE(built.done()) << built.status.cause;
+  EXPECT_EQ(built.lines, 300);
+  ASSERT_EQ(counts.size(), 301u);
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    ASSERT_EQ(counts[i], static_cast<int>(i));
+  }
+  EXPECT_GE(steps, 1) << "the step before the data file's first piece";
+  EXPECT_EQ(ReadDerived(dir_, databases_[0]).records.size(), 300u * 80);
+}
+
+// A callback that throws stops the build where it is, as a signal does: the old files stay
+// and no temporary file is left.
+TEST_F(BatchReindexTest, ACallbackThatThrowsLeavesTheOldFilesWhole) {
+  ASSERT_EQ(Reindex({}).status, 0);
+  DerivedBytes old_prod = ReadDerived(dir_, databases_[0]);
+  WriteBatchFiles(dir_, databases_, 50, 9);
+  CatalogueEntry entry = ProdEntry();
+  BuildWatch watch{{}, [](int lines) {
+                     if (lines == 20) {
+                       throw BatchInterrupted(SIGTERM);
+                     }
+                   }};
+  EXPECT_THROW(BuildDerivedSet(DerivedSetNamesOf("PROD"), entry, watch), BatchInterrupted);
+  EXPECT_EQ(ReadDerived(dir_, databases_[0]), old_prod);
+  EXPECT_EQ(FilesIn(dir_), kAllFiles);
 }
 
 TEST_F(BatchReindexTest, AnEndingSignalStopsTheRunAndKeepsTheOldFiles) {

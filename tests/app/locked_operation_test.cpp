@@ -129,7 +129,7 @@ TEST_F(LockedOperationTest, GoldenRepairReport) {
   if (child == 0) {
     testing::ScopedRenameStep step({{2, testing::RenameAction::kKill}});
     SetLock lock;
-    if (!lock_derived_set(lock, "ABC").ok()) {
+    if (!lock_derived_set(lock, DerivedSetNamesOf("ABC")).ok()) {
       ::_exit(1);
     }
     ReplacementFile files[3];

@@ -162,6 +162,14 @@ TEST(DerivedFileNamesTest, BaseNameRunsToTheFirstDot) {
     EXPECT_EQ(names.records, std::string(c.base) + ".dat");
     EXPECT_EQ(names.primary_index, std::string(c.base) + ".idx");
     EXPECT_EQ(names.secondary_index, std::string(c.base) + ".inx");
+    // The one value a build works out gives the same names.
+    DerivedSetNames set = DerivedSetNamesOf(c.database_name);
+    EXPECT_EQ(set.database_name, c.database_name);
+    EXPECT_EQ(set.data_file, c.data_file);
+    EXPECT_EQ(set.base, c.base);
+    EXPECT_EQ(set.targets.records, names.records);
+    EXPECT_EQ(set.targets.primary_index, names.primary_index);
+    EXPECT_EQ(set.targets.secondary_index, names.secondary_index);
   }
 }
 

@@ -1,0 +1,85 @@
+// One pass over a database's data file, the loop that the index build and --check share: the
+// lines read in order, refused past the line limit, each turned into its records
+// (DerivedRecords), the records handed to a sink a piece at a time. The build's sink writes the
+// replacement files (derived_build.h), the check's compares them with the files on disk
+// (app/batch_check.h). Also the words for the two refusals a data file can meet, which every
+// caller uses.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "dbfiles/derived_files.h"
+#include "files/file_error.h"
+#include "files/text_input_file.h"
+
+namespace tovmu {
+
+enum class PassOutcome {
+  kDone,             // every line was read and its records given to the sink
+  kDataFileMissing,  // the data file does not exist
+  kTooManyLines,     // the data file has more than kMaxDataLines lines
+  kFailed,           // a file service failed: status and location say which and why
+};
+
+struct PassResult {
+  PassOutcome outcome = PassOutcome::kDone;
+  FileStatus status;  // kFailed: the failure
+  int location = 0;   // kFailed: the step that failed (shell/error_location.h)
+  int lines = 0;      // data lines read
+
+  bool done() const { return outcome == PassOutcome::kDone; }
+  static PassResult Failed(FileStatus status, int location, int lines = 0) {
+    return {PassOutcome::kFailed, std::move(status), location, lines};
+  }
+  // kDone, kDataFileMissing or kTooManyLines after `lines` lines.
+  static PassResult Ended(PassOutcome outcome, int lines = 0) {
+    return {outcome, FileStatus::Ok(), 0, lines};
+  }
+};
+
+// The records of the lines read since the sink last took them, for the three files in order.
+struct RecordPieces {
+  std::string records, primary_index, secondary_index;
+};
+
+// Where a pass's records go.
+class RecordSink {
+ public:
+  virtual ~RecordSink() = default;
+  // The next records, about kRecordPieceBytes of the record file at a time, the rest at the
+  // end of the pass. A failure ends the pass (at the location of the derived files' writes).
+  virtual FileStatus take(const RecordPieces& pieces) = 0;
+};
+
+// The record file's share of a piece: large enough that each write or read is one system call
+// of a useful size, small enough to stay in the processor's cache.
+constexpr std::size_t kRecordPieceBytes = 64 * 1024;
+
+// Called with the number of lines read so far: 0 once, when the reading begins, then after
+// each line is read and before its records are made. It may throw to stop the pass (the quit
+// key, a signal); nothing of the pass then stays but what the sink holds. May be empty.
+using LineCallback = std::function<void(int lines)>;
+
+// Opens the data file for a pass: kDone, kDataFileMissing, or kFailed at kOpenDataFile (a
+// file that is not regular, no permission, ...).
+PassResult OpenDataFile(TextInputFile& data, const std::string& data_file);
+
+// Reads the open data file to its end, line by line: the line limit is looked at before each
+// line is read, a read that fails ends the pass at kReadDataFile with the text input's cause.
+PassResult RunRecordPass(TextInputFile& data, DerivedRecords& records, RecordSink& sink,
+                         const LineCallback& line_read);
+
+// How a refusal is worded: as a clause for the batch modes' report lines, as a sentence (a
+// capital at its start where it begins with a word of ours, a full stop) for the screens.
+enum class RefusalForm { kClause, kSentence };
+
+// Why a pass (or the build around it) did not get through `data_file`: for kDataFileMissing
+// "the data file PROD.TXT does not exist", for kTooManyLines "PROD.TXT has more than 32767
+// lines, the most an index can hold", for kFailed the failure's cause as it stands.
+std::string PassRefusal(const PassResult& result, std::string_view data_file,
+                        RefusalForm form = RefusalForm::kClause);
+
+}  // namespace tovmu
