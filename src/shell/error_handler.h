@@ -8,7 +8,6 @@
 #include "files/file_error.h"
 #include "shell/console.h"
 #include "shell/error_location.h"
-#include "files/file_error.h"
 
 namespace tovmu {
 
