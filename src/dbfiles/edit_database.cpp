@@ -89,8 +89,7 @@ void RunEditor(Session& session, DirectVideo& video, EditState& state, const std
 // Rows 4-23 cleared under the operation's title, after the editor had the whole screen.
 void RedrawScreen(Session& session) {
   Console& console = session.console;
-  session.redraw_only = true;
-  redraw_frame(session);
+  redraw_frame(session, FrameMode::kRedrawOnly);
   ShowTitle(session, kTitle, 32);
   console.view_print(4, 23);
   console.colour(colours::kLightCyan, colours::kBlue);
@@ -133,7 +132,6 @@ void edit_database(Session& session, Catalogue& catalogue, DirectVideo& video, E
   if (choice == 0) {
     return;
   }
-  session.current_database = choice;
   const std::string path = DataFileName(catalogue.entry(choice).database_name);
 
   LoadResult loaded = LoadDataFile(session, path, state.lines);
@@ -168,7 +166,7 @@ void edit_database(Session& session, Catalogue& catalogue, DirectVideo& video, E
       break;
     }
   }
-  build_index_files(session, catalogue);
+  build_index_files(session, catalogue, choice);
 }
 
 }  // namespace tovmu

@@ -20,8 +20,7 @@ void reindex_database(Session& session, Catalogue& catalogue) {
   if (selection < 1 || selection > catalogue.database_count) {
     return;
   }
-  session.current_database = selection;
-  build_index_files(session, catalogue);
+  build_index_files(session, catalogue, selection);
 }
 
 }  // namespace tovmu
