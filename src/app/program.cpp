@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/command_line.h"
 #include "app/locked_operation.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/configuration_file.h"
