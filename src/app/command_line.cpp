@@ -1,5 +1,11 @@
-// Parsing the command line and the --help text; main.cpp acts on the result.
+// main.cpp acts on the parsed command line; the program's start-up runs check_command_line
+// once the display is up, so that the usage message appears on it.
 #include "app/command_line.h"
+
+#include <cstdint>
+
+#include "files/startup_file.h"
+#include "platform/program_end.h"
 
 namespace tovmu {
 namespace {
@@ -9,6 +15,17 @@ CommandLine UsageError(std::string problem) {
   command.mode = RunMode::kUsageError;
   command.problem = std::move(problem);
   return command;
+}
+
+void ShowUsage(Session& session) {
+  Console& console = session.console;
+  console.view_print(1, 25);
+  console.cls();
+  console.locate(12, 10);
+  console.print_line("You MUST include the path/name of the Tovrel config file when running");
+  console.print_line();
+  console.locate(std::nullopt, 10);
+  console.print_line("`tovmu.exe'.  Example: TOVMU tovrel1.cfg");
 }
 
 }  // namespace
@@ -65,6 +82,22 @@ const char* HelpText() {
          "Exit status 1 also when --reindex or --check cannot write its report to standard\n"
          "output; 2: the command line or the configuration file cannot be used.\n"
          "See tovmu(1).\n";
+}
+
+void check_command_line(Session& session, const std::vector<std::string>& arguments) {
+  // One word names the file; more than one is as wrong as none (a name that the shell split in
+  // two). The file is only measured here, never created: a missing one gives the usage message.
+  session.config_path = arguments.size() == 1 ? arguments.front() : std::string();
+  if (!session.config_path.empty()) {
+    std::int64_t length = 0;
+    session.errors.check(ConfigurationFileLength(session.config_path, length),
+                         error_location::kNone);
+    if (length >= 2) {
+      return;
+    }
+  }
+  ShowUsage(session);
+  throw ProgramEnd(exit_status::kUsage, true);
 }
 
 }  // namespace tovmu

@@ -1,10 +1,13 @@
-// The program's command line: which of its three ways to run the words ask for (the interactive
-// program on a configuration file, --reindex, --check), or --help, --version, or a usage error.
-// What each mode then does is program.h, batch_reindex.h and batch_check.h.
+// The program's command line, all of its checks: which of its three ways to run the words ask
+// for (the interactive program on a configuration file, --reindex, --check), or --help,
+// --version, or a usage error; and the interactive start-up's own check, with its usage
+// screen. What each mode then does is program.h, batch_reindex.h and batch_check.h.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "shell/session.h"
 
 namespace tovmu {
 
@@ -12,8 +15,8 @@ enum class RunMode { kInteractive, kReindex, kCheck, kHelp, kVersion, kUsageErro
 
 struct CommandLine {
   RunMode mode = RunMode::kInteractive;
-  // kInteractive: the words as given, checked by the program's own start-up (its usage
-  // screen covers a missing or extra word).
+  // kInteractive: the words as given, checked by the program's start-up (check_command_line:
+  // its usage screen covers a missing or extra word).
   std::vector<std::string> arguments;
   std::string config_path;         // kReindex, kCheck
   std::vector<std::string> names;  // kReindex: the databases named, none for all
@@ -27,5 +30,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The text of --help: the three ways to run the program and the options.
 const char* HelpText();
+
+// The interactive program's start-up check of its words, on the display: sets the session's
+// configuration path, or prints the usage message and throws ProgramEnd (kUsage, the screen
+// kept) when the word is missing, there is more than one, or the file is missing or holds
+// fewer than 2 bytes; nothing is created or opened for writing. A file that cannot be opened
+// ends the run with a report.
+void check_command_line(Session& session, const std::vector<std::string>& arguments);
 
 }  // namespace tovmu

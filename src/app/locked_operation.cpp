@@ -75,8 +75,7 @@ void repair_derived_sets(Session& session, Catalogue& catalogue) {
       ShowMessage(session, {"A run that was saving the data file of " + name +
                             " was stopped before it rebuilt the index files; they are rebuilt "
                             "now from the data file as it is."});
-      session.current_database = i;
-      build_index_files(session, catalogue);
+      build_index_files(session, catalogue, i);
     }
   }
 }

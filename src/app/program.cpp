@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/command_line.h"
 #include "app/locked_operation.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/configuration_file.h"
@@ -60,11 +61,10 @@ RunResult RunProgram(Machine& machine, const std::vector<std::string>& arguments
   CatalogueOperations operations(catalogue, video);
   try {
     check_command_line(session, arguments);
-    if (redraw_frame(session)) {
-      session.errors.check(read_configuration(session.config_path, catalogue),
-                           error_location::kReadConfiguration);
-      repair_derived_sets(session, catalogue);
-    }
+    redraw_frame(session, FrameMode::kStartUp);
+    session.errors.check(read_configuration(session.config_path, catalogue),
+                         error_location::kReadConfiguration);
+    repair_derived_sets(session, catalogue);
     main_menu(session, operations);
   } catch (const QuitKeyPressed&) {
     quit_handler(session);

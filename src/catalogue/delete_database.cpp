@@ -6,10 +6,18 @@
 #include "catalogue/database_list.h"
 #include "shell/frame.h"
 #include "shell/input_field.h"
-#include "shell/number_format.h"
 
 namespace tovmu {
 namespace {
+
+constexpr DatabaseQuestion kSelection = {
+    .title = "Delete a database",
+    .title_foreground = colours::kLightGrey,
+    .title_background = colours::kBlue,
+    .question = "Select a file # to delete ( ENTER ) = None? ",
+    .field_column = 45,
+    .place = QuestionPlace::kBelowList,
+};
 
 // The later entries move up one; the vacated last one keeps its stale values, which nothing
 // reads once the count is lower.
@@ -23,17 +31,12 @@ void RemoveEntry(Catalogue& catalogue, int number) {
 }  // namespace
 
 void delete_database(Session& session, Catalogue& catalogue) {
-  Console& console = session.console;
-  show_status_title(session, "Delete a database", 32, colours::kLightGrey, colours::kBlue);
-  list_databases(session, catalogue);
-  console.print_line();
-  console.print("Select a file # to delete ( ENTER ) = None? ");
-  console.locate(std::nullopt, 45);
-  int selection = NumericValue(input_field(session, 2));
-  if (selection < 1 || selection > catalogue.database_count) {
+  int selection = select_database(session, catalogue, kSelection);
+  if (selection == 0) {
     return;
   }
 
+  Console& console = session.console;
   console.print_line();
   console.print("Delete '" + catalogue.entry(selection).database_name + "'? ");
   if (AnswerIsNo(input_field(session, 1))) {

@@ -380,8 +380,7 @@ void add_database(Session& session, Catalogue& catalogue) {
   session.console.cls();
   entry.database_name.resize(entry.database_name.size() - kDataFileEnding.size());
   catalogue.database_count = number;
-  session.current_database = number;
-  if (!try_build_index_files(session, catalogue)) {
+  if (!try_build_index_files(session, catalogue, number)) {
     catalogue.database_count = number - 1;
   }
 }

@@ -13,7 +13,6 @@
 #include "shell/frame.h"
 #include "shell/input_field.h"
 #include "shell/message_screen.h"
-#include "shell/number_format.h"
 #include "shell/word_wrap.h"
 #include "support/string_array.h"
 
@@ -21,6 +20,15 @@ namespace tovmu {
 namespace {
 
 constexpr std::string_view kTitle = "Edit a Database";
+constexpr DatabaseQuestion kSelection = {
+    .title = kTitle,
+    .title_foreground = colours::kWhite,
+    .title_background = colours::kRed,
+    .question = "Select a file # to edit ( ENTER ) = None? ",
+    .field_column = 45,
+    .place = QuestionPlace::kBelowList,
+};
+
 // The editor leaves the keyboard with whatever was typed while it closed; this many polls
 // throw it away so that it cannot answer the save question.
 constexpr int kFlushPolls = 50;
@@ -29,18 +37,6 @@ constexpr int kNoteRow = 7;
 
 void ShowTitle(Session& session, std::string_view title, int column) {
   show_status_title(session, title, column, colours::kWhite, colours::kRed);
-}
-
-// The chosen entry number, or 0 for none.
-int SelectDatabase(Session& session, const Catalogue& catalogue) {
-  Console& console = session.console;
-  ShowTitle(session, kTitle, 32);
-  list_databases(session, catalogue);
-  console.print_line();
-  console.print("Select a file # to edit ( ENTER ) = None? ");
-  console.locate(std::nullopt, 45);
-  int choice = NumericValue(input_field(session, 2));
-  return choice >= 1 && choice <= catalogue.database_count ? choice : 0;
 }
 
 // The work region cleared under the current title, and a note from the row, then a key.
@@ -89,8 +85,7 @@ void RunEditor(Session& session, DirectVideo& video, EditState& state, const std
 // Rows 4-23 cleared under the operation's title, after the editor had the whole screen.
 void RedrawScreen(Session& session) {
   Console& console = session.console;
-  session.redraw_only = true;
-  redraw_frame(session);
+  redraw_frame(session, FrameMode::kRedrawOnly);
   ShowTitle(session, kTitle, 32);
   console.view_print(4, 23);
   console.colour(colours::kLightCyan, colours::kBlue);
@@ -129,11 +124,10 @@ bool Save(Session& session, const EditState& state, const std::string& path) {
 }  // namespace
 
 void edit_database(Session& session, Catalogue& catalogue, DirectVideo& video, EditState& state) {
-  int choice = SelectDatabase(session, catalogue);
+  int choice = select_database(session, catalogue, kSelection);
   if (choice == 0) {
     return;
   }
-  session.current_database = choice;
   const std::string path = DataFileName(catalogue.entry(choice).database_name);
 
   LoadResult loaded = LoadDataFile(session, path, state.lines);
@@ -168,7 +162,7 @@ void edit_database(Session& session, Catalogue& catalogue, DirectVideo& video, E
       break;
     }
   }
-  build_index_files(session, catalogue);
+  build_index_files(session, catalogue, choice);
 }
 
 }  // namespace tovmu

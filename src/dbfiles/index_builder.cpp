@@ -127,8 +127,8 @@ BuildOutcome write_derived_files(Session& session, const CatalogueEntry& entry) 
   return BuildOutcome::kFailed;
 }
 
-bool try_build_index_files(Session& session, Catalogue& catalogue) {
-  const CatalogueEntry& entry = catalogue.entry(session.current_database);
+bool try_build_index_files(Session& session, Catalogue& catalogue, int number) {
+  const CatalogueEntry& entry = catalogue.entry(number);
   ShowIndexingTitle(session, entry);
   session.errors.arm();
 
@@ -146,12 +146,12 @@ bool try_build_index_files(Session& session, Catalogue& catalogue) {
     saved.cause += "; the configuration file was kept as it was";
   }
   session.errors.check(saved, error_location::kWriteConfiguration);
-  ShowCompletion(session, catalogue, SharingDatabase(catalogue, session.current_database));
+  ShowCompletion(session, catalogue, SharingDatabase(catalogue, number));
   return true;
 }
 
-void build_index_files(Session& session, Catalogue& catalogue) {
-  try_build_index_files(session, catalogue);
+void build_index_files(Session& session, Catalogue& catalogue, int number) {
+  try_build_index_files(session, catalogue, number);
 }
 
 }  // namespace tovmu

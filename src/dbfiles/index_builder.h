@@ -25,14 +25,14 @@ enum class BuildOutcome {
 // the old files were kept). The caller holds the configuration lock.
 BuildOutcome write_derived_files(Session& session, const CatalogueEntry& entry);
 
-// The whole operation on session.current_database: status title, the build, the rewrite of the
+// The whole operation on catalogue entry `number`: status title, the build, the rewrite of the
 // configuration file and then the completion screen, so "Indexing Completed!" means that the
 // catalogue is saved (it warns when another database shares the derived files). A refused
 // build shows why, waits for a key and returns false with neither the derived files nor the
 // configuration file changed.
-bool try_build_index_files(Session& session, Catalogue& catalogue);
+bool try_build_index_files(Session& session, Catalogue& catalogue, int number);
 
 // The same, for callers that go back to the menu either way.
-void build_index_files(Session& session, Catalogue& catalogue);
+void build_index_files(Session& session, Catalogue& catalogue, int number);
 
 }  // namespace tovmu

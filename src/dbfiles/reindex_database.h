@@ -7,9 +7,8 @@
 
 namespace tovmu {
 
-// Lists the databases and asks for one; an answer that is not an entry number goes back to the
-// menu without touching anything. Otherwise the entry becomes the current database and is
-// indexed.
+// Lists the databases and asks for one (select_database); an answer that is not an entry number
+// goes back to the menu without touching anything. Otherwise that entry is indexed.
 void reindex_database(Session& session, Catalogue& catalogue);
 
 }  // namespace tovmu

@@ -18,13 +18,13 @@ void show_status_title(Session& session, std::string_view text, int column, int 
   console.print(text);
 }
 
-bool redraw_frame(Session& session) {
+void redraw_frame(Session& session, FrameMode mode) {
   Console& console = session.console;
   console.view_print(1, 25);
   console.cls();
   console.colour(colours::kLightCyan, colours::kBlue);
   console.set_quit_trap(true);
-  if (!session.redraw_only) {
+  if (mode == FrameMode::kStartUp) {
     console.locate(12, 27);
     console.print("Press a key to begin");
     console.wait_key();
@@ -41,13 +41,10 @@ bool redraw_frame(Session& session) {
   console.colour(colours::kLightCyan, colours::kBlue);
   console.cls();
   console.print_line();
-  if (session.redraw_only) {
-    session.redraw_only = false;
-    return false;
+  if (mode == FrameMode::kStartUp) {
+    console.locate(10, 27);
+    console.print("Reading Configuration File");
   }
-  console.locate(10, 27);
-  console.print("Reading Configuration File");
-  return true;
 }
 
 }  // namespace tovmu

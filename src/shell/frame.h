@@ -18,9 +18,15 @@ constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta =
 void show_status_title(Session& session, std::string_view text, int column, int foreground,
                        int background);
 
-// Clears the screen, arms the quit key and draws the frame. On the first run it waits at
-// "Press a key to begin"; with redraw_only set it skips that, clears the flag and returns.
-// Returns true on the first run, when the caller goes on into reading the configuration.
-bool redraw_frame(Session& session);
+// What the frame is drawn for: the start of the run, or bringing the screens back after
+// something that had the whole screen (the editor).
+enum class FrameMode {
+  kStartUp,     // waits at "Press a key to begin", ends at "Reading Configuration File"
+  kRedrawOnly,  // the frame alone: no wait, nothing printed in the work region
+};
+
+// Clears the screen, arms the quit key and draws the frame, with the start-up steps around it
+// when the mode asks for them; the caller of kStartUp goes on into reading the configuration.
+void redraw_frame(Session& session, FrameMode mode);
 
 }  // namespace tovmu

@@ -1,8 +1,5 @@
 #include "shell/main_menu.h"
 
-#include <cstdint>
-
-#include "files/startup_file.h"
 #include "platform/program_end.h"
 #include "shell/frame.h"
 #include "shell/input_field.h"
@@ -12,17 +9,6 @@ namespace tovmu {
 namespace {
 
 constexpr int kQuitChoice = 5;
-
-void ShowUsage(Session& session) {
-  Console& console = session.console;
-  console.view_print(1, 25);
-  console.cls();
-  console.locate(12, 10);
-  console.print_line("You MUST include the path/name of the Tovrel config file when running");
-  console.print_line();
-  console.locate(std::nullopt, 10);
-  console.print_line("`tovmu.exe'.  Example: TOVMU tovrel1.cfg");
-}
 
 void ShowMenu(Session& session) {
   Console& console = session.console;
@@ -57,22 +43,6 @@ int ReadMenuChoice(Session& session) {
 }
 
 }  // namespace
-
-void check_command_line(Session& session, const std::vector<std::string>& arguments) {
-  // One word names the file; more than one is as wrong as none (a name that the shell split in
-  // two). The file is only measured here, never created: a missing one gives the usage message.
-  session.config_path = arguments.size() == 1 ? arguments.front() : std::string();
-  if (!session.config_path.empty()) {
-    std::int64_t length = 0;
-    session.errors.check(ConfigurationFileLength(session.config_path, length),
-                         error_location::kNone);
-    if (length >= 2) {
-      return;
-    }
-  }
-  ShowUsage(session);
-  throw ProgramEnd(exit_status::kUsage, true);
-}
 
 void main_menu(Session& session, MenuOperations& operations) {
   for (;;) {

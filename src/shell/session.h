@@ -1,5 +1,6 @@
 // The shell's state for one run of the program: the console, the error handler, the
-// configuration path, the last answer and the current database.
+// configuration path and the last answer. What an operation works on (a database's entry
+// number, the frame's mode) is its parameter, not a field here.
 #pragma once
 
 #include <string>
@@ -21,10 +22,6 @@ struct Session {
   int input_width = 1;  // the most characters the field accepts
   int field_row = 1;    // where the field began (save_cursor)
   int field_column = 1;
-  int current_database = 0;  // the catalogue entry the running operation works on
-  // redraw_frame draws the frame without the start-up steps; the edit operation sets it to
-  // bring its screens back after the editor.
-  bool redraw_only = false;
 };
 
 }  // namespace tovmu

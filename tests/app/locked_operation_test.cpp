@@ -90,8 +90,7 @@ TEST_F(LockedOperationTest, TheLockIsHeldWhileTheOperationRunsAndGivenBackAfter)
 // The frame as the start-up or the main menu leaves it, with text on the rows a message will
 // use.
 void DrawFrame(Session& session) {
-  session.redraw_only = true;
-  redraw_frame(session);
+  redraw_frame(session, FrameMode::kRedrawOnly);
   session.console.locate(10, 1);
   session.console.print(std::string(5 * 80, 'x'));
 }

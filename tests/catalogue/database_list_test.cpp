@@ -1,6 +1,7 @@
-// Listing and deleting databases: the list and its prompts on screen, and deleting the first,
-// middle, last and only entry with every kind of answer at the confirmation, checked in the
-// catalogue, in the rewritten configuration file and on the data files, which stay.
+// Listing, selecting and deleting databases: the list, the selection's question both ways and
+// the entry number it gives, the delete prompts on screen, and deleting the first, middle, last
+// and only entry with every kind of answer at the confirmation, checked in the catalogue, in
+// the rewritten configuration file and on the data files, which stay.
 #include "catalogue/database_list.h"
 #include "catalogue/delete_database.h"
 
@@ -84,6 +85,57 @@ TEST_F(DatabaseListTest, ListsFromRowSevenAndLeavesTheCursorBelow) {
   EXPECT_EQ(program_.attribute(24, 1), MakeAttribute(7, 0)) << "status row left alone";
   EXPECT_EQ(session_.console.row(), 10);
   EXPECT_EQ(session_.console.column(), 1);
+}
+
+// The one selection that reindexing, deleting and editing ask through, both ways: where the
+// question stands and in which colours; the drawing order, shown by the colours the status row
+// is cleared in (the list's, or those in force before); and the entry number each answer gives.
+TEST_F(DatabaseListTest, SelectionAsksWhereItsPlaceSaysAndGivesTheEntryNumber) {
+  Configure({"A", "B", "C"});
+  struct Place {
+    QuestionPlace place;
+    int question_row;
+    std::uint8_t question_colours;
+    std::uint8_t status_row_cleared_in;
+  };
+  const Place kPlaces[] = {
+      {QuestionPlace::kTopOfRegion, 5, MakeAttribute(14, 5), MakeAttribute(11, 1)},
+      {QuestionPlace::kBelowList, 11, MakeAttribute(11, 1), MakeAttribute(2, 0)},
+  };
+  struct Answer {
+    const char* typed;
+    int entry;
+  };
+  const Answer kAnswers[] = {{"1", 1}, {"3", 3}, {" 2", 2}, {"", 0},
+                             {"0", 0}, {"4", 0}, {"x", 0},  {"-1", 0}};
+  for (const Place& p : kPlaces) {
+    for (const Answer& a : kAnswers) {
+      SCOPED_TRACE(std::string(p.place == QuestionPlace::kTopOfRegion ? "top" : "below") +
+                   ", answer '" + a.typed + "'");
+      HeadlessMachine program;
+      Session session(program.machine());
+      session.console.colour(2, 0);
+      program.answer(a.typed);
+      const DatabaseQuestion question = {.title = "Pick a Base",
+                                         .title_foreground = 14,
+                                         .title_background = 5,
+                                         .question = "Which one? ",
+                                         .field_column = 14,
+                                         .place = p.place};
+
+      EXPECT_EQ(select_database(session, catalogue_, question), a.entry);
+      EXPECT_EQ(program.display().keys_left(), 0u);
+      EXPECT_EQ(program.text(7, 1, 6), "{1) A ");
+      EXPECT_EQ(program.text(24, 32, 11), "Pick a Base");
+      EXPECT_EQ(program.attribute(24, 32), MakeAttribute(14, 5));
+      EXPECT_EQ(program.attribute(24, 1), p.status_row_cleared_in);
+      EXPECT_EQ(program.text(p.question_row, 1, 13), "Which one?   ");
+      EXPECT_EQ(program.attribute(p.question_row, 1), p.question_colours);
+      EXPECT_EQ(program.attribute(p.question_row, 14), MakeAttribute(15, 4)) << "the field";
+      EXPECT_EQ(program.attribute(p.question_row, 15), MakeAttribute(15, 4)) << "two wide";
+      EXPECT_EQ(program.attribute(p.question_row, 16), MakeAttribute(11, 1));
+    }
+  }
 }
 
 TEST_F(DatabaseListTest, PromptsStandBelowTheListAndNameTheSelection) {

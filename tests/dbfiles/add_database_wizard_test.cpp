@@ -129,7 +129,7 @@ TEST_F(AddDatabaseWizardTest, ThroughEveryRefusalToTheSavedEntryAndItsFiles) {
   expected.push_back(added);
   EXPECT_EQ(dir_.read("t.cfg"), ConfigurationText(expected));
   EXPECT_EQ(catalogue_.database_count, 2);
-  EXPECT_EQ(session_.current_database, 2);
+  EXPECT_EQ(catalogue_.entry(2).database_name, "PROD") << "the new entry is the one built";
 
   EXPECT_EQ(dir_.read("PROD.idx"),
             "ACME    \x01\x00"s

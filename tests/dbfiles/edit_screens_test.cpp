@@ -51,8 +51,7 @@ class EditScreensTest : public ::testing::Test {
   // The frame as the main menu leaves it when the operation starts.
   void draw_the_menus_frame() {
     machine_.fill_pattern();
-    session_.redraw_only = true;
-    redraw_frame(session_);
+    redraw_frame(session_, FrameMode::kRedrawOnly);
   }
   // Runs the operation until the script runs out at a key wait; the screen stays as it was
   // there.

@@ -180,7 +180,6 @@ class IndexBuilderTest : public ::testing::Test {
     dir_.write("t.cfg", ConfigurationText({products}));
     session_.config_path = "t.cfg";
     ASSERT_TRUE(read_configuration("t.cfg", catalogue_).ok());
-    session_.current_database = 1;
     session_.console.set_quit_trap(true);
   }
 
@@ -204,7 +203,7 @@ class IndexBuilderTest : public ::testing::Test {
   Derived BuildOldFiles() {
     WriteData(40, "old");
     program_.press(keys::kEnter);
-    EXPECT_TRUE(try_build_index_files(session_, catalogue_));
+    EXPECT_TRUE(try_build_index_files(session_, catalogue_, 1));
     return ReadDerived();
   }
 
@@ -218,7 +217,7 @@ TEST_F(IndexBuilderTest, CompletesRewritesTheConfigurationAndShowsTheEndScreen) 
   WriteData(25, "ab");
   dir_.write("t.cfg", dir_.read("t.cfg") + "lines after the last one are dropped\r\n");
   program_.press(keys::kEnter);
-  ASSERT_TRUE(try_build_index_files(session_, catalogue_));
+  ASSERT_TRUE(try_build_index_files(session_, catalogue_, 1));
 
   EXPECT_EQ(program_.text(12, 31, 19), "Indexing Completed!");
   EXPECT_EQ(program_.text(13, 33, 13), "Press any key");
@@ -236,7 +235,7 @@ TEST_F(IndexBuilderTest, CompletesRewritesTheConfigurationAndShowsTheEndScreen) 
 TEST_F(IndexBuilderTest, ADosEndOfFileMarkMakesNoRecord) {
   dir_.write("PROD.TXT", "abcdefghi\r\n\x1a");
   program_.press(keys::kEnter);
-  ASSERT_TRUE(try_build_index_files(session_, catalogue_));
+  ASSERT_TRUE(try_build_index_files(session_, catalogue_, 1));
   EXPECT_EQ(ReadDerived().records.size(), 80u);
   EXPECT_EQ(ReadDerived().secondary_index, "EFG");
 }
@@ -244,9 +243,9 @@ TEST_F(IndexBuilderTest, ADosEndOfFileMarkMakesNoRecord) {
 TEST_F(IndexBuilderTest, ReindexingTwiceGivesIdenticalFiles) {
   WriteData(300, "Key");
   program_.press(keys::kEnter).press(keys::kEnter);
-  ASSERT_TRUE(try_build_index_files(session_, catalogue_));
+  ASSERT_TRUE(try_build_index_files(session_, catalogue_, 1));
   Derived first = ReadDerived();
-  ASSERT_TRUE(try_build_index_files(session_, catalogue_));
+  ASSERT_TRUE(try_build_index_files(session_, catalogue_, 1));
   EXPECT_EQ(ReadDerived(), first);
   EXPECT_EQ(first.primary_index.size(), 13u * 6) << "runs KEY0 .. KEY9, then KEY1, KEY2, KEY3";
 }
@@ -257,7 +256,7 @@ TEST_F(IndexBuilderTest, QuitInTheMiddleLeavesTheOldFilesWhole) {
   WriteData(1000, "new");
   program_.display().press_after_steps(keys::kF1, 600);
 
-  EXPECT_THROW(try_build_index_files(session_, catalogue_), QuitKeyPressed);
+  EXPECT_THROW(try_build_index_files(session_, catalogue_, 1), QuitKeyPressed);
   EXPECT_EQ(program_.text(20, 25, 15), "Indexing Item :");
   int counter = std::stoi(program_.text(20, 41, 6));
   EXPECT_GT(counter, 1) << "quit during the line loop";
@@ -279,7 +278,7 @@ TEST_F(IndexBuilderTest, FailedWriteEndsThroughTheErrorHandlerAndLeavesTheOldFil
   {
     FileSizeLimit limit(16 * 1024);
     try {
-      try_build_index_files(session_, catalogue_);
+      try_build_index_files(session_, catalogue_, 1);
       ADD_FAILURE() << "the build went on past a failed write";
     } catch (const ProgramEnd& end) {
       EXPECT_NE(end.status(), 0);
@@ -303,7 +302,7 @@ TEST_F(IndexBuilderTest, MissingDataFileIsNamedAndChangesNothing) {
   std::string config = dir_.read("t.cfg");
   program_.press(Key::Char('x'));
 
-  EXPECT_FALSE(try_build_index_files(session_, catalogue_));
+  EXPECT_FALSE(try_build_index_files(session_, catalogue_, 1));
   EXPECT_NE(program_.row(11).find("The data file PROD.TXT does not exist."), std::string::npos);
   EXPECT_EQ(program_.text(15, 33, 13), "Press any key");
   EXPECT_EQ(program_.display().keys_left(), 0u) << "waited for the key";
@@ -319,7 +318,7 @@ TEST_F(IndexBuilderTest, TakesTheLastLineNumberThatFits) {
   }
   dir_.write("PROD.TXT", data + "B\r\n");
   program_.press(keys::kEnter);
-  ASSERT_TRUE(try_build_index_files(session_, catalogue_));
+  ASSERT_TRUE(try_build_index_files(session_, catalogue_, 1));
   EXPECT_EQ(dir_.read("PROD.idx"),
             "A   \x01\x00"s
             "B   \xFF\x7F"s);
@@ -332,7 +331,7 @@ TEST_F(IndexBuilderTest, RefusesADataFileLongerThanTheLimit) {
   WriteData(kMaxDataLines + 1, "new");
   program_.press(keys::kEnter);
 
-  EXPECT_FALSE(try_build_index_files(session_, catalogue_));
+  EXPECT_FALSE(try_build_index_files(session_, catalogue_, 1));
   EXPECT_NE(program_.row(11).find("more than 32767 lines"), std::string::npos) << program_.row(11);
   EXPECT_EQ(ReadDerived(), old);
   EXPECT_EQ(dir_.read("t.cfg"), config);
@@ -352,7 +351,7 @@ TEST_F(IndexBuilderTest, RenameFailingAtTheSecondOrThirdFileKeepsTheOldSetAndSay
   for (int failing : {2, 3}) {
     SCOPED_TRACE("rename " + std::to_string(failing) + " fails");
     ScopedRenameStep step({{failing, RenameAction::kFail}});
-    EXPECT_THROW(try_build_index_files(session_, catalogue_), ProgramEnd);
+    EXPECT_THROW(try_build_index_files(session_, catalogue_, 1), ProgramEnd);
     EXPECT_EQ(ReadDerived(), old);
     EXPECT_EQ(dir_.read("t.cfg"), config);
     EXPECT_EQ(FilesIn(dir_), kSetOnly);
@@ -467,7 +466,7 @@ TEST_F(IndexBuilderTest, PlantedLinkIsReplacedAndItsTargetKeptByteForByte) {
   std::filesystem::create_symlink(dir_.path() / "elsewhere" / "passwd", "PROD.idx");
   WriteData(30, "new");
   program_.press(keys::kEnter);
-  ASSERT_TRUE(try_build_index_files(session_, catalogue_));
+  ASSERT_TRUE(try_build_index_files(session_, catalogue_, 1));
   EXPECT_EQ(program_.text(12, 31, 19), "Indexing Completed!");
   EXPECT_EQ(dir_.read("elsewhere/passwd"), victim);
   EXPECT_FALSE(std::filesystem::is_symlink("PROD.idx"));
@@ -479,7 +478,7 @@ TEST_F(IndexBuilderTest, PlantedLinkIsReplacedAndItsTargetKeptByteForByte) {
 TEST_F(IndexBuilderTest, EndlessLineIsRefusedAndF1IsNoticedWhileItIsRead) {
   Derived old = BuildOldFiles();
   dir_.write("PROD.TXT", "abc\r\n" + std::string(kMaxLineBytes + 1, 'x'));
-  EXPECT_THROW(try_build_index_files(session_, catalogue_), ProgramEnd);
+  EXPECT_THROW(try_build_index_files(session_, catalogue_, 1), ProgramEnd);
   std::string screen;  // rows joined as words run on, so a cause that wraps reads whole
   for (int row = 1; row <= 25; ++row) {
     std::string text = program_.row(row);
@@ -504,7 +503,7 @@ TEST_F(IndexBuilderTest, DeviceAsDataFileIsRefused) {
   Derived old = BuildOldFiles();
   std::filesystem::remove("PROD.TXT");
   std::filesystem::create_symlink("/dev/zero", "PROD.TXT");
-  EXPECT_THROW(try_build_index_files(session_, catalogue_), ProgramEnd);
+  EXPECT_THROW(try_build_index_files(session_, catalogue_, 1), ProgramEnd);
   EXPECT_NE(program_.dump().find("not a regular file"), std::string::npos) << program_.dump();
   EXPECT_EQ(ReadDerived(), old);
 }
@@ -524,9 +523,8 @@ TEST(IndexBuilderSharedTest, ReindexingSharedFilesWarnsOnTheCompletionScreen) {
   session.config_path = "t.cfg";
   Catalogue catalogue;
   ASSERT_TRUE(read_configuration("t.cfg", catalogue).ok());
-  session.current_database = 1;
   program.press(keys::kEnter);
-  ASSERT_TRUE(try_build_index_files(session, catalogue));
+  ASSERT_TRUE(try_build_index_files(session, catalogue, 1));
   EXPECT_EQ(program.text(12, 31, 19), "Indexing Completed!");
   EXPECT_NE(program.row(16).find("Warning: database 2 (prod) uses the same index files"),
             std::string::npos)
@@ -538,7 +536,7 @@ TEST(IndexBuilderSharedTest, ReindexingSharedFilesWarnsOnTheCompletionScreen) {
   ASSERT_TRUE(read_configuration("t.cfg", catalogue).ok());
   dir.write("PROD.TXT", "abcdefg\r\n");
   program.press(keys::kEnter);
-  ASSERT_TRUE(try_build_index_files(session, catalogue));
+  ASSERT_TRUE(try_build_index_files(session, catalogue, 1));
   EXPECT_EQ(program.row(16), std::string(80, ' '));
 }
 
