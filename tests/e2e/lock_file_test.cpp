@@ -59,7 +59,8 @@ TEST_F(PipeAtTheLock, InteractiveOperationIsRefusedAndSigtermEndsTheWait) {
   PtyTerminal& terminal = start_at_menu();
   terminal.send("1\r");
   ASSERT_TRUE(terminal.wait_for_text(10, 1, kCannotLock)) << terminal.row(10);
-  EXPECT_EQ(terminal.text(11, 1, 25), "cannot use the lock file ");
+  // The cause is printed after the first row; the display may show the screen in between.
+  EXPECT_TRUE(terminal.wait_for_text(11, 1, "cannot use the lock file ")) << terminal.row(11);
   terminal.signal(SIGTERM);
   EXPECT_EQ(terminal.wait_exit(), 128 + SIGTERM);
   ExpectTerminalRestored(terminal);
