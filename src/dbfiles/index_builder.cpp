@@ -7,6 +7,7 @@
 #include "dbfiles/derived_set_names.h"
 #include "dbfiles/record_pass.h"
 #include "shell/frame.h"
+#include "shell/word_wrap.h"
 
 namespace tovmu {
 namespace {
@@ -53,11 +54,22 @@ void ShowIndexingTitle(Session& session, const CatalogueEntry& entry) {
   console.view_print(4, 23);
 }
 
-void PrintCentred(Console& console, int row, std::string_view text) {
+// The text centred on its rows from `row` on, in whole words (a long name or cause takes more
+// than one row), control codes shown as "?"; returns the row after its last. The rows were
+// cleared by the caller.
+int PrintCentred(Console& console, int row, std::string_view text) {
   constexpr auto kWidth = static_cast<std::size_t>(TextScreen::kColumns);
-  int column = text.size() < kWidth ? static_cast<int>((kWidth - text.size()) / 2) + 1 : 1;
-  console.locate(row, column);
-  console.print(text);
+  for (std::string line : WrapWords(text)) {
+    for (char& c : line) {
+      if (static_cast<unsigned char>(c) < 32) {
+        c = '?';
+      }
+    }
+    int column = line.size() < kWidth ? static_cast<int>((kWidth - line.size()) / 2) + 1 : 1;
+    console.locate(row++, column);
+    console.print(line);
+  }
+  return row;
 }
 
 // The end screen of a build, in the place of the completion screen: rows 3-25 cleared, the
@@ -68,10 +80,10 @@ void ShowRefusal(Session& session, const std::string& reason) {
   console.view_print(3, 25);
   console.cls();
   console.colour(colours::kYellow, colours::kRed);
-  PrintCentred(console, 11, reason);
+  int next = PrintCentred(console, 11, reason);
   console.colour(colours::kLightCyan, colours::kBlue);
-  PrintCentred(console, 13, kNothingChanged);
-  console.locate(15, 33);
+  next = PrintCentred(console, next + 1, kNothingChanged);
+  console.locate(next + 1, 33);
   console.print("Press any key");
   console.wait_key();
   console.locate(20, 1);

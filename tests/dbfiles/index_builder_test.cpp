@@ -311,6 +311,37 @@ TEST_F(IndexBuilderTest, MissingDataFileIsNamedAndChangesNothing) {
   EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"PROD.dat", "PROD.idx", "PROD.inx", "t.cfg"}));
 }
 
+// A refusal too long for one row breaks between words, each row centred, and the rows below
+// it move down by as many rows. The data file's directory does not exist either: that is still
+// "does not exist", not a failure to make the set's lock file there.
+TEST_F(IndexBuilderTest, LongRefusalIsCentredInWholeWords) {
+  FixtureDatabase far_away;
+  far_away.name = "CATALOGUES/SPRING/PRODUCTS OF THE WHOLE YEAR/PRICE LIST";
+  far_away.widths = {4, 3, 2};
+  dir_.write("t.cfg", ConfigurationText({far_away}));
+  ASSERT_TRUE(read_configuration("t.cfg", catalogue_).ok());
+  program_.press(Key::Char('x'));
+
+  EXPECT_FALSE(try_build_index_files(session_, catalogue_, 1));
+  // "The data file " + the name + ".TXT does not exist." is 87 characters: two rows, broken
+  // after the last word that fits, each centred as a one-row reason is.
+  auto centred = [](const std::string& text) {
+    std::string row((80 - text.size()) / 2, ' ');
+    row += text;
+    row.resize(80, ' ');
+    return row;
+  };
+  EXPECT_EQ(
+      program_.row(11),
+      centred("The data file CATALOGUES/SPRING/PRODUCTS OF THE WHOLE YEAR/PRICE LIST.TXT does"));
+  EXPECT_EQ(program_.row(12), centred("not exist."));
+  EXPECT_EQ(program_.row(14),
+            centred("The index files and the configuration file were left as they were."));
+  EXPECT_EQ(program_.text(16, 33, 13), "Press any key");
+  EXPECT_EQ(program_.attribute(12, 36), 0x4e) << "the reason's rows in yellow on red";
+  EXPECT_EQ(program_.row(13), std::string(80, ' '));
+}
+
 TEST_F(IndexBuilderTest, TakesTheLastLineNumberThatFits) {
   std::string data;
   for (int i = 1; i < kMaxDataLines; ++i) {
