@@ -9,6 +9,7 @@
 //   Up     moves the cursor up; from row 2 the window scrolls back: rows 2-24 move down a row
 //          and the line before is drawn on row 2
 //   Right  moves the cursor right
+//   Home   moves the cursor to column 1
 //   Ctrl-Y deletes the cursor's line: the rows below it move up and the next line comes in
 //          on row 25
 //   PgDn   replaces all 24 rows with the next page
@@ -125,6 +126,11 @@ class EditorScreen {
     if (screen_.cursor().column < TextScreen::kColumns) {
       ++screen_.cursor().column;
     }
+    draw_status();
+  }
+
+  void home() {
+    screen_.cursor().column = 1;
     draw_status();
   }
 
@@ -245,6 +251,8 @@ int main(int argc, char** argv) {
           editor.delete_line();
         } else if (*key == tovmu::keys::kRight) {
           editor.right();
+        } else if (*key == tovmu::keys::kHome) {
+          editor.home();
         } else if (*key == tovmu::keys::kPgDn) {
           editor.page_down();
         } else if (*key == kF2) {

@@ -183,6 +183,17 @@ bool CursorInTheMiddleOfALongRow(const ScreenMemory& memory) {
   return memory.cursor[1] == 40 && CellCharacter(far) != ' ';
 }
 
+// The cursor at column 1 of a row with a marked block (white on red) further on: typing there
+// moves cells of two colours.
+bool CursorBeforeAMarkedBlock(const ScreenMemory& memory) {
+  int row = memory.cursor[0];
+  bool block = false;
+  for (int column = 2; column <= TextScreen::kColumns; ++column) {
+    block = block || CellAttribute(memory.cells[TextScreen::IndexOf(row, column)]) == 0x4F;
+  }
+  return memory.cursor[1] == 1 && block;
+}
+
 // A cursor move with the status row's numbers (a plain move costs about 50).
 constexpr std::size_t kCursorMove = 120;
 // A scroll of the window by a row, with the status row's line number (a row of text is up to
@@ -190,8 +201,9 @@ constexpr std::size_t kCursorMove = 120;
 constexpr std::size_t kScroll = 200;
 // All 24 rows replaced by new text.
 constexpr std::size_t kPage = 2500;
-// A character typed in the middle of a row: the rest of it moves a cell to the right.
-constexpr std::size_t kTyping = 120;
+// A character typed in the middle of a row: the rest of it moves a cell to the right, which
+// the terminal's insert-character control does (a terminal editor sends about 100).
+constexpr std::size_t kTyping = 100;
 
 // In the order of an editing session: scrolling needs the cursor on row 25 (or 2, going
 // back), typing in the middle of a row needs it at column 40 of a long row of text.
@@ -210,6 +222,10 @@ const Operation kOperations[] = {
     {"type a letter again", "y", 1, kTyping},
     {"type a blank", " ", 1, kTyping},
     {"type a code page 437 letter", "\xC3\x9F", 1, kTyping},  // ß
+    {"cursor to the start of the row", VTERM_KEY_HOME, 1, kCursorMove},
+    {"cursor down to a marked row", VTERM_KEY_DOWN, 3, kCursorMove, CursorBeforeAMarkedBlock},
+    {"type before a marked block", "q", 1, kTyping},
+    {"type before it again", "r", 1, kTyping},
     {"cursor down to the bottom row", VTERM_KEY_DOWN, 5, kCursorMove},
     {"scroll after typing", VTERM_KEY_DOWN, 1, kScroll},
     {"cursor up to the middle", VTERM_KEY_UP, 12, kCursorMove},
@@ -241,6 +257,9 @@ const Terminal kTerminals[] = {
     {"xterm-256color", ColourDepth::kSixteen, true, "\x1BOP"},
     {"screen", ColourDepth::kEight, false, "\x1BOP"},
     {"linux", ColourDepth::kEight, false, "\x1B[[A"},
+    {"tmux-256color", ColourDepth::kSixteen, false, "\x1BOP"},
+    // No insert-character control: the plain refresh.
+    {"xterm-color", ColourDepth::kEight, false, "\x1BOP"},
 };
 
 void PrintTo(const Terminal& terminal, std::ostream* out) {
