@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "harness/headless_program.h"
@@ -272,6 +274,10 @@ TEST_P(EditorScreen, EachOperationIsCheapAndLeavesTheTerminalShowingTheScreenMem
   const Terminal& param = GetParam();
   EditorScreenRun run(param.term, param.depth);
   ASSERT_TRUE(run.started()) << run.terminal().row(1);
+  std::size_t most_per_scroll = 0;
+  std::size_t most_per_page = 0;
+  std::size_t most_per_character = 0;
+  std::size_t most_other = 0;
   for (const Operation& operation : kOperations) {
     std::optional<std::size_t> sent =
         run.press([&](PtyTerminal& terminal) { Press(terminal, operation); });
@@ -286,7 +292,15 @@ TEST_P(EditorScreen, EachOperationIsCheapAndLeavesTheTerminalShowingTheScreenMem
     std::string property = operation.name;
     std::replace(property.begin(), property.end(), ' ', '_');
     RecordProperty(property, static_cast<int>(*sent));
+    std::string_view name = operation.name;
+    std::size_t& most = name.starts_with("scroll a row") ? most_per_scroll
+                        : name.starts_with("next page")  ? most_per_page
+                        : name.starts_with("type")       ? most_per_character
+                                                         : most_other;
+    most = std::max(most, *sent / static_cast<std::size_t>(operation.times));
   }
+  std::printf("%s: most bytes for a one-row scroll %zu, for PgDn %zu, for a typed character %zu\n",
+              param.term, most_per_scroll, most_per_page, most_per_character);
   run.terminal().send(param.f1);
   EXPECT_EQ(run.terminal().wait_exit(), 0);
   ExpectTerminalRestored(run.terminal());
