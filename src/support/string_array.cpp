@@ -36,7 +36,8 @@ struct Descending {
 // Where both scans stop at elements identical to the pivot, the exchange is left out: the two
 // hold the same bytes, so exchanging them changes no line of the result, and every later
 // comparison sees the same texts either way (the pivot's index still names the pivot's text).
-// Runs of identical lines, empty spare lines above all, then cost comparisons only.
+// Runs of identical lines, empty spare lines above all, then cost comparisons only, and a range
+// found to hold nothing but the pivot's text is not partitioned further.
 template <typename Order>
 void HoareSort(std::string* base, int count, Order order) {
   std::vector<std::pair<int, int>> pending;
@@ -47,15 +48,19 @@ void HoareSort(std::string* base, int count, Order order) {
     int p = lo + (hi - lo) / 2;
     int i = lo;
     int j = hi;
+    bool all_identical = true;  // every element compared so far holds the pivot's text
     do {
       int at_i;
       while ((at_i = order(base[i], base[p])) < 0) {
         ++i;
+        all_identical = false;
       }
       int at_j;
       while ((at_j = order(base[p], base[j])) < 0) {
         --j;
+        all_identical = false;
       }
+      all_identical = all_identical && at_i == 0 && at_j == 0;
       if (i > j) {
         break;
       }
@@ -71,12 +76,17 @@ void HoareSort(std::string* base, int count, Order order) {
       --j;
     } while (i <= j);
 
-    if (i < hi) {
-      pending.emplace_back(i, hi);
-    }
-    hi = j;
-    if (lo < hi) {
-      continue;
+    // The scans have compared every element of lo .. hi with the pivot. When all of them were
+    // identical to it, the range is in order already: partitioning its parts would only find
+    // the same again, and exchange nothing.
+    if (!all_identical) {
+      if (i < hi) {
+        pending.emplace_back(i, hi);
+      }
+      hi = j;
+      if (lo < hi) {
+        continue;
+      }
     }
     if (pending.empty()) {
       return;
