@@ -4,7 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
+#define TOVMU_SCAN_SSE2 1
 #include <immintrin.h>
 #endif
 
@@ -34,11 +35,11 @@ struct Scan {
   bool mark = false;
 };
 
+#if defined(TOVMU_SCAN_SSE2)
 // Bytes a block holds at most: its line ends are summed in one byte per vector lane, so a
 // block is at most 255 vectors.
 constexpr std::size_t kBlock = 255 * 16;
 
-#if defined(__SSE2__)
 // Sixteen bytes at a time, each compared with the byte before it by a second load one byte
 // earlier: the piece is read once, from the cache the read has just filled. The mark is looked
 // for in the same pass; a stretch that holds one is counted again up to it by the caller.
@@ -73,7 +74,7 @@ Scan ScanBytes(const unsigned char* bytes, std::size_t length) {
   return scan;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__GNUC__)
 #define TOVMU_SCAN_AVX2 1
 // The same as ScanBytes, 32 bytes at a time, for processors with AVX2 (chosen at run time):
 // the 64 KiB piece the read has just put in the cache is then scanned in about half the time.
