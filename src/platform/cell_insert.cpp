@@ -20,7 +20,7 @@ std::optional<int> FindCellInsert(const Cell* shown, const Cell* wanted, int col
       after_insert += shown[k - 1] != wanted[k] ? 1 : 0;  // ... and the moved cells still wrong
     }
   }
-  if (after_insert + kInsertCostInCells >= rewritten) {
+  if (after_insert > kMostCellsLeftAfterInsert || after_insert + kInsertCostInCells >= rewritten) {
     return std::nullopt;
   }
   return first;

@@ -14,12 +14,17 @@ namespace tovmu {
 // Cells an insert-character control and the cursor move before it cost, about: an insert pays
 // only when it spares more cells than that.
 constexpr int kInsertCostInCells = 6;
+// Cells that may still differ after an insert, the new one included. Each stretch of them
+// costs a cursor move as well, so a row only partly like the moved one (a new page of similar
+// lines) is better rewritten; typing leaves one.
+constexpr int kMostCellsLeftAfterInsert = 3;
 
 // The column (from 0) at which an inserted cell turns the row `shown` into `wanted` more
 // cheaply than rewriting the cells that differ, or nothing. Both rows have `columns` cells.
 // The insert moves shown[c] .. shown[columns - 2] one place right and drops the last cell; the
-// cell at c and every cell after it that the move leaves different from `wanted` are then
-// written as usual. The column is the first one where the rows differ.
+// cell at c and every cell after it that the move leaves different from `wanted` (at most
+// kMostCellsLeftAfterInsert in all) are then written as usual. The column is the first one
+// where the rows differ.
 std::optional<int> FindCellInsert(const Cell* shown, const Cell* wanted, int columns);
 
 // Whether some row of `wanted` that differs from the same row of `shown` is another row of
