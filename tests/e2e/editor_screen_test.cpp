@@ -196,6 +196,9 @@ bool CursorBeforeAMarkedBlock(const ScreenMemory& memory) {
   return memory.cursor[1] == 1 && block;
 }
 
+// Stands for the F3 key, whose bytes Press takes from the terminal type.
+constexpr const char* kF3 = "F3";
+
 // A cursor move with the status row's numbers (a plain move costs about 50).
 constexpr std::size_t kCursorMove = 120;
 // A scroll of the window by a row, with the status row's line number (a row of text is up to
@@ -228,6 +231,7 @@ const Operation kOperations[] = {
     {"cursor down to a marked row", VTERM_KEY_DOWN, 3, kCursorMove, CursorBeforeAMarkedBlock},
     {"type before a marked block", "q", 1, kTyping},
     {"type before it again", "r", 1, kTyping},
+    {"put a cell in away from the cursor", kF3, 1, kTyping},
     {"cursor down to the bottom row", VTERM_KEY_DOWN, 5, kCursorMove},
     {"scroll after typing", VTERM_KEY_DOWN, 1, kScroll},
     {"cursor up to the middle", VTERM_KEY_UP, 12, kCursorMove},
@@ -238,31 +242,34 @@ const Operation kOperations[] = {
     {"next page after all that", VTERM_KEY_PAGEDOWN, 1, kPage},
 };
 
-void Press(PtyTerminal& terminal, const Operation& operation) {
-  for (int i = 0; i < operation.times; ++i) {
-    if (const VTermKey* key = std::get_if<VTermKey>(&operation.key)) {
-      terminal.send_key(*key);
-    } else {
-      terminal.send(std::get<std::string>(operation.key));
-    }
-  }
-}
-
 struct Terminal {
   const char* term;
   ColourDepth depth;
   bool limits;  // the byte limits hold for this terminal type
   const char* f1;
+  const char* f3;
 };
 
 const Terminal kTerminals[] = {
-    {"xterm-256color", ColourDepth::kSixteen, true, "\x1BOP"},
-    {"screen", ColourDepth::kEight, false, "\x1BOP"},
-    {"linux", ColourDepth::kEight, false, "\x1B[[A"},
-    {"tmux-256color", ColourDepth::kSixteen, false, "\x1BOP"},
+    {"xterm-256color", ColourDepth::kSixteen, true, "\x1BOP", "\x1BOR"},
+    {"screen", ColourDepth::kEight, false, "\x1BOP", "\x1BOR"},
+    {"linux", ColourDepth::kEight, false, "\x1B[[A", "\x1B[[C"},
+    {"tmux-256color", ColourDepth::kSixteen, false, "\x1BOP", "\x1BOR"},
     // No insert-character control: the plain refresh.
-    {"xterm-color", ColourDepth::kEight, false, "\x1BOP"},
+    {"xterm-color", ColourDepth::kEight, false, "\x1BOP", "\x1B[13~"},
 };
+
+void Press(PtyTerminal& terminal, const Operation& operation, const Terminal& type) {
+  for (int i = 0; i < operation.times; ++i) {
+    if (const VTermKey* key = std::get_if<VTermKey>(&operation.key)) {
+      terminal.send_key(*key);
+    } else if (std::get<std::string>(operation.key) == kF3) {
+      terminal.send(type.f3);  // its bytes differ between the terminal types
+    } else {
+      terminal.send(std::get<std::string>(operation.key));
+    }
+  }
+}
 
 void PrintTo(const Terminal& terminal, std::ostream* out) {
   *out << terminal.term;
@@ -280,7 +287,7 @@ TEST_P(EditorScreen, EachOperationIsCheapAndLeavesTheTerminalShowingTheScreenMem
   std::size_t most_other = 0;
   for (const Operation& operation : kOperations) {
     std::optional<std::size_t> sent =
-        run.press([&](PtyTerminal& terminal) { Press(terminal, operation); });
+        run.press([&](PtyTerminal& terminal) { Press(terminal, operation, param); });
     ASSERT_TRUE(sent.has_value()) << param.term << ": " << operation.name;
     if (operation.then != nullptr) {
       ASSERT_TRUE(operation.then(run.memory_shown())) << param.term << ": " << operation.name;
