@@ -1,12 +1,17 @@
 // --check of ten databases of 32,767 lines each against its floor, measured in the same run:
-// the floor reads every data file and every derived file once, in large pieces, and does
-// nothing with the bytes. The check should stay within twice the floor. Both run with the files
-// in the page cache, as a monitoring job's repeated checks find them. The check is measured on
-// one thread too, to show what the record maker costs per line apart from the parallelism.
+// the floor reads every data file and every derived file once, in the check's pieces, and does
+// nothing with the bytes. The check runs on one thread and on as many as it takes by itself;
+// its floor reads on as many threads, each taking the databases in turn as the check's workers
+// do, so that the parallel check is compared with a parallel read. Check and floor take turns
+// within each round, with the files in the page cache, as a monitoring job's repeated checks
+// find them. The time reported is the check's; the counters give the floor's and the ratio.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +19,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/batch_check.h"
@@ -28,6 +34,8 @@ namespace fs = std::filesystem;
 
 constexpr int kDatabases = 10;
 constexpr int kLines = kMaxDataLines;
+constexpr int kFilesPerDatabase = 4;            // the data file and its three derived files
+constexpr std::size_t kPieceBytes = 64 * 1024;  // the check's reads
 
 void Check(bool ok, const char* what) {
   if (!ok) {
@@ -102,40 +110,85 @@ Workspace& Scratch() {
   return workspace;
 }
 
+double SecondsOf(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+template <typename Work>
+double Timed(Work&& work) {
+  auto start = std::chrono::steady_clock::now();
+  work();
+  return SecondsOf(std::chrono::steady_clock::now() - start);
+}
+
+// The threads --check runs with `asked` workers: one per database at most, and for 0 as many
+// as the machine has processors.
+int CheckThreads(int asked) {
+  if (asked > 0) {
+    return std::min(asked, kDatabases);
+  }
+  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kDatabases);
+}
+
+// The floor: the four files of every database read once on `threads` threads started for the
+// round, each taking the next database not yet taken, in pieces as large as the check's.
+void ReadAllFiles(const std::vector<std::string>& files, int threads) {
+  std::atomic<int> next{0};
+  auto work = [&] {
+    std::string buffer(kPieceBytes, '\0');
+    for (int d = next++; d < kDatabases; d = next++) {
+      for (int f = 0; f < kFilesPerDatabase; ++f) {
+        const std::string& name = files[static_cast<std::size_t>(d * kFilesPerDatabase + f)];
+        int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        Check(fd >= 0, "open");
+        while (::read(fd, buffer.data(), buffer.size()) > 0) {
+          benchmark::DoNotOptimize(buffer.data());
+        }
+        ::close(fd);
+      }
+    }
+  };
+  std::vector<std::jthread> workers;
+  for (int t = 1; t < threads; ++t) {
+    workers.emplace_back(work);
+  }
+  work();
+}
+
 // Argument: the number of databases checked at a time; 1 is the check on one thread, 0 as many
 // as the machine's processors allow (what --check does). Wall-clock time, since the work of the
 // worker threads is not the main thread's CPU time.
-void BM_CheckTenDatabases(benchmark::State& state) {
-  Scratch();
+void BM_CheckAgainstReadingEveryFile(benchmark::State& state) {
+  const std::vector<std::string>& files = Scratch().files();
   const int workers = static_cast<int>(state.range(0));
+  const int threads = CheckThreads(workers);
+  double ours = 0;
+  double floor = 0;
   for (auto _ : state) {
-    std::ostringstream out, err;
-    if (RunCheck("t.cfg", BatchStreams{out, err, false}, workers) != exit_status::kSuccess) {
+    int status = 0;
+    double time = Timed([&] {
+      std::ostringstream out, err;
+      status = RunCheck("t.cfg", BatchStreams{out, err, false}, workers);
+    });
+    if (status != exit_status::kSuccess) {
       state.SkipWithError("the check did not find every database up to date");
       return;
     }
+    floor += Timed([&] { ReadAllFiles(files, threads); });
+    ours += time;
+    state.SetIterationTime(time);
   }
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["threads"] = benchmark::Counter(threads);
+  state.counters["floor_ms"] = benchmark::Counter(floor * 1000 / rounds);
+  state.counters["ratio"] = benchmark::Counter(ours / floor);
   state.SetItemsProcessed(state.iterations() * kDatabases * kLines);
 }
-BENCHMARK(BM_CheckTenDatabases)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-// Every data file and derived file read once, in pieces as large as the check's.
-void BM_Floor(benchmark::State& state) {
-  const std::vector<std::string>& files = Scratch().files();
-  std::string buffer(64 * 1024, '\0');
-  for (auto _ : state) {
-    for (const std::string& name : files) {
-      int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-      Check(fd >= 0, "open");
-      while (::read(fd, buffer.data(), buffer.size()) > 0) {
-        benchmark::DoNotOptimize(buffer.data());
-      }
-      ::close(fd);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * kDatabases * kLines);
-}
-BENCHMARK(BM_Floor)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckAgainstReadingEveryFile)
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tovmu

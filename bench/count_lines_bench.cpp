@@ -1,11 +1,13 @@
 // CountLines on a data file of 32 767 CR LF lines against a plain read of the same file in
 // pieces of the same length, in the same run: the time reported is CountLines', the counters
-// give the plain read's time and the ratio between the two.
+// give the plain read's time and the ratio between the two. The pieces are the edit
+// operation's (kCountPieceLength); a second pair counts in the PC's 4 KiB pieces.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,7 +18,7 @@
 namespace {
 
 constexpr int kLines = 32767;
-constexpr std::size_t kBufferLength = 4096;  // the edit operation's work buffer
+constexpr std::size_t kPcBufferLength = 4096;
 
 // A scratch data file that is removed when the benchmark ends.
 class DataFile {
@@ -63,7 +65,7 @@ double SecondsOf(std::chrono::steady_clock::duration d) {
 
 void BM_CountLinesAgainstPlainRead(benchmark::State& state) {
   DataFile file;
-  std::string buffer(kBufferLength, ' ');
+  std::string buffer(static_cast<std::size_t>(state.range(0)), ' ');
   if (tovmu::CountLines(file.path(), buffer) != kLines) {
     state.SkipWithError("wrong line count");
     return;
@@ -84,6 +86,10 @@ void BM_CountLinesAgainstPlainRead(benchmark::State& state) {
   state.counters["ratio"] = benchmark::Counter(ours / floor);
 }
 
-BENCHMARK(BM_CountLinesAgainstPlainRead)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountLinesAgainstPlainRead)
+    ->Arg(static_cast<std::int64_t>(tovmu::kCountPieceLength))
+    ->Arg(kPcBufferLength)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

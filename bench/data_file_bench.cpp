@@ -1,17 +1,18 @@
 // The edit operation's load and save of a 32,767-line data file, each against its floor, all in
 // the same run. The load is the count, the read into the line array and the editor's start
-// (the window and status line drawn, headless); its floor reads the same file twice with plain
-// read() calls into a buffer. The save is the 79-character form and the replacement of the data
-// file (temporary file, fsync, rename, directory sync); its floor writes as many bytes to a
-// temporary file with write(), fsync, rename over the target and fsync of the directory. The
-// time reported is the operation's; the counters give the floor's time and the ratio between
-// the two (goals: the load within 3x, the save within 2x).
+// (the window and status line drawn, headless); its floor reads the same file once, with one
+// read() call of the size fstat gives into a buffer of that size. The save is the 79-character form
+// and the replacement of the data file (temporary file, fsync, rename, directory sync); its floor
+// writes as many bytes to a temporary file with write(), fsync, rename over the target and fsync of
+// the directory. The time reported is the operation's; the counters give the floor's time and the
+// ratio between the two.
 //
 // The operation and its floor take turns within each round, so that a slow moment of the disk
 // falls on both alike. The files lie in a scratch directory under the system's temporary
 // directory, removed when the run ends.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,7 @@
 #include "shell/session.h"
 #include "support/direct_video.h"
 #include "support/line_array.h"
+#include "support/line_count.h"
 
 namespace tovmu {
 namespace {
@@ -126,6 +128,26 @@ double Timed(Work&& work) {
   return SecondsOf(std::chrono::steady_clock::now() - start);
 }
 
+// The file in one read() call of its whole size (more only if the system gives less).
+std::size_t ReadOnce(const char* path, std::string& buffer) {
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  Check(fd >= 0, "open data file");
+  struct stat status {};
+  Check(::fstat(fd, &status) == 0, "fstat data file");
+  const auto size = static_cast<std::size_t>(status.st_size);
+  if (buffer.size() < size) {
+    buffer.resize(size);
+  }
+  std::size_t total = 0;
+  while (total < size) {
+    ssize_t got = ::read(fd, buffer.data() + total, size - total);
+    Check(got > 0, "read data file");
+    total += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  return total;
+}
+
 std::size_t ReadWhole(const char* path, std::string& buffer) {
   int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   Check(fd >= 0, "open data file");
@@ -172,18 +194,19 @@ void Report(benchmark::State& state, double ours, double floor, const char* floo
   state.counters["ratio"] = benchmark::Counter(ours / floor);
 }
 
-// Load: LoadDataFile and the editor's start on the loaded array, against two plain reads.
+// Load: LoadDataFile and the editor's start on the loaded array, against one read of the file.
 // `fresh`: the program's first edit, into an empty array (the last round's array is dropped
 // outside the timing); otherwise an edit after another, into the array the previous one left.
-// The counter own_pieces_ms is a second floor, the two reads in the pieces the load itself
-// uses: the count's 4096-byte work buffer, then the text input's 64 KiB.
+// The counter own_pieces_ms is a second floor, one read of the file in the pieces the load
+// itself reads in (the count's work buffer, kCountPieceLength, the text input's the same).
 void RunLoad(benchmark::State& state, bool fresh) {
   Scratch();
   Door door;
   LineArray lines;
   EditorParams params = EditOperationParams();
-  std::string buffer(kPiece, '\0');
-  std::string count_buffer(4096, '\0');
+  std::string whole;
+  benchmark::DoNotOptimize(ReadOnce(kDataFile, whole));  // the buffer sized outside the timing
+  std::string piece_buffer(kCountPieceLength, '\0');
   double ours = 0;
   double floor = 0;
   double own_pieces = 0;
@@ -205,31 +228,25 @@ void RunLoad(benchmark::State& state, bool fresh) {
     if (fresh) {
       lines = LineArray();
     }
-    floor += Timed([&] {
-      benchmark::DoNotOptimize(ReadWhole(kDataFile, buffer));
-      benchmark::DoNotOptimize(ReadWhole(kDataFile, buffer));
-    });
-    own_pieces += Timed([&] {
-      benchmark::DoNotOptimize(ReadWhole(kDataFile, count_buffer));
-      benchmark::DoNotOptimize(ReadWhole(kDataFile, buffer));
-    });
+    floor += Timed([&] { benchmark::DoNotOptimize(ReadOnce(kDataFile, whole)); });
+    own_pieces += Timed([&] { benchmark::DoNotOptimize(ReadWhole(kDataFile, piece_buffer)); });
     ours += time;
     state.SetIterationTime(time);
   }
-  Report(state, ours, floor, "two_reads_ms");
+  Report(state, ours, floor, "one_read_ms");
   state.counters["own_pieces_ms"] = benchmark::Counter(own_pieces * 1000 / state.iterations());
   state.counters["own_pieces_ratio"] = benchmark::Counter(ours / own_pieces);
 }
 
-void BM_LoadFreshAgainstTwoReads(benchmark::State& state) {
+void BM_LoadFreshAgainstOneRead(benchmark::State& state) {
   RunLoad(state, true);
 }
-BENCHMARK(BM_LoadFreshAgainstTwoReads)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFreshAgainstOneRead)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_LoadAgainAgainstTwoReads(benchmark::State& state) {
+void BM_LoadAgainAgainstOneRead(benchmark::State& state) {
   RunLoad(state, false);
 }
-BENCHMARK(BM_LoadAgainAgainstTwoReads)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAgainAgainstOneRead)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Save: SavedFormChangesOf (the note's counts) and WriteDataFile on the array as the load left it,
 // against writing the bytes the save writes with the same durability steps. Each round loads the

@@ -1,13 +1,16 @@
 // The index build of a 32,767-line data file against its floor, measured in the same run: the
 // floor reads the same data file and writes as many bytes to three files with the same
-// durability steps (fsync, rename, directory sync). The build should stay within twice the
-// floor; the line counter it shows on every line is a store into screen memory.
+// durability steps (fsync of each file, rename, directory sync). The build and its floor take
+// turns within each round, so that a slow moment of the disk or of the machine falls on both
+// alike and their ratio does not drift. The time reported is the build's; the counters give
+// the floor's time and the ratio between the two.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -76,23 +79,6 @@ Workspace& Scratch() {
   return workspace;
 }
 
-void BM_BuildDerivedFiles(benchmark::State& state) {
-  Scratch();
-  HeadlessDisplay display;
-  ManualClock clock;
-  Machine machine(display, clock);
-  Session session(machine);
-  CatalogueEntry entry = ProductsEntry();
-  for (auto _ : state) {
-    if (write_derived_files(session, entry) != BuildOutcome::kBuilt) {
-      state.SkipWithError("the build did not complete");
-      return;
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * kLines);
-}
-BENCHMARK(BM_BuildDerivedFiles)->Unit(benchmark::kMillisecond);
-
 void Check(bool ok, const char* what) {
   if (!ok) {
     throw std::runtime_error(what);
@@ -115,50 +101,89 @@ void SyncDirectory() {
   ::close(fd);
 }
 
-// The same data file read whole, and as many bytes as the build writes put into three files
-// replaced the same way: written in large pieces, fsync, rename over the target, directory sync.
-void BM_Floor(benchmark::State& state) {
-  Scratch();
-  DerivedFileNames names = DerivedFileNamesOf("PRODUCTS");
-  std::array<std::string, 3> targets = {names.records, names.primary_index, names.secondary_index};
-  std::array<std::size_t, 3> sizes{};
-  {
-    HeadlessDisplay display;
-    ManualClock clock;
-    Machine machine(display, clock);
-    Session session(machine);
-    Check(write_derived_files(session, ProductsEntry()) == BuildOutcome::kBuilt, "build");
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-      sizes[i] = static_cast<std::size_t>(fs::file_size(targets[i]));
-    }
+double SecondsOf(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+template <typename Work>
+double Timed(Work&& work) {
+  auto start = std::chrono::steady_clock::now();
+  work();
+  return SecondsOf(std::chrono::steady_clock::now() - start);
+}
+
+// The floor: the same data file read whole, and as many bytes as the build writes put into
+// three files replaced the same way: written in large pieces, fsync, rename over the target,
+// directory sync.
+class Floor {
+ public:
+  explicit Floor(const std::array<std::size_t, 3>& sizes) : sizes_(sizes) {
+    DerivedFileNames names = DerivedFileNamesOf("PRODUCTS");
+    targets_ = {names.records, names.primary_index, names.secondary_index};
   }
-  const std::string piece(64 * 1024, ' ');
-  std::string buffer(64 * 1024, '\0');
-  for (auto _ : state) {
+
+  void run() {
     int data = ::open("PRODUCTS.TXT", O_RDONLY | O_CLOEXEC);
     Check(data >= 0, "open data file");
-    while (::read(data, buffer.data(), buffer.size()) > 0) {
-      benchmark::DoNotOptimize(buffer.data());
+    while (::read(data, buffer_.data(), buffer_.size()) > 0) {
+      benchmark::DoNotOptimize(buffer_.data());
     }
     ::close(data);
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-      std::string temporary = targets[i] + ".floor";
+    for (std::size_t i = 0; i < targets_.size(); ++i) {
+      std::string temporary = targets_[i] + ".floor";
       int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
       Check(fd >= 0, "create");
-      for (std::size_t left = sizes[i]; left > 0;) {
-        std::size_t n = left < piece.size() ? left : piece.size();
-        WriteAll(fd, piece.data(), n);
+      for (std::size_t left = sizes_[i]; left > 0;) {
+        std::size_t n = left < piece_.size() ? left : piece_.size();
+        WriteAll(fd, piece_.data(), n);
         left -= n;
       }
       Check(::fsync(fd) == 0, "fsync");
       ::close(fd);
-      Check(::rename(temporary.c_str(), targets[i].c_str()) == 0, "rename");
+      Check(::rename(temporary.c_str(), targets_[i].c_str()) == 0, "rename");
       SyncDirectory();
     }
   }
+
+ private:
+  std::array<std::size_t, 3> sizes_;
+  std::array<std::string, 3> targets_;
+  const std::string piece_ = std::string(64 * 1024, ' ');
+  std::string buffer_ = std::string(64 * 1024, '\0');
+};
+
+void BM_BuildAgainstDurableFloor(benchmark::State& state) {
+  Scratch();
+  HeadlessDisplay display;
+  ManualClock clock;
+  Machine machine(display, clock);
+  Session session(machine);
+  CatalogueEntry entry = ProductsEntry();
+  Check(write_derived_files(session, entry) == BuildOutcome::kBuilt, "build");
+  DerivedFileNames names = DerivedFileNamesOf("PRODUCTS");
+  Floor floor({static_cast<std::size_t>(fs::file_size(names.records)),
+               static_cast<std::size_t>(fs::file_size(names.primary_index)),
+               static_cast<std::size_t>(fs::file_size(names.secondary_index))});
+  double ours = 0;
+  double floor_time = 0;
+  for (auto _ : state) {
+    bool built = false;
+    double time =
+        Timed([&] { built = write_derived_files(session, entry) == BuildOutcome::kBuilt; });
+    if (!built) {
+      state.SkipWithError("the build did not complete");
+      return;
+    }
+    floor_time += Timed([&] { floor.run(); });
+    ours += time;
+    state.SetIterationTime(time);
+  }
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["floor_ms"] = benchmark::Counter(floor_time * 1000 / rounds);
+  state.counters["ratio"] = benchmark::Counter(ours / floor_time);
   state.SetItemsProcessed(state.iterations() * kLines);
 }
-BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildAgainstDurableFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tovmu

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -18,6 +20,7 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
+#include "platform/cell_insert.h"
 #include "platform/cp437.h"
 #include "platform/cursor_shape.h"
 #include "platform/program_end.h"
@@ -98,6 +101,28 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
+// The terminal's control that inserts one blank cell at the cursor, moving the rest of the row
+// right, or empty where it has none or where ncurses' picture of the row could not follow it:
+// magic-cookie attributes, insert padding, or glyphs wider than one cell.
+std::string InsertOneCellControl() {
+  int cookie_glitch = tigetnum(const_cast<char*>("xmc"));
+  if (cookie_glitch > 0 || Capability("ip") != nullptr) {
+    return {};
+  }
+  for (int code = 0; code < 256; ++code) {
+    if (::wcwidth(static_cast<wchar_t>(GlyphOf(static_cast<std::uint8_t>(code)))) != 1) {
+      return {};
+    }
+  }
+  if (const char* ich1 = Capability("ich1")) {
+    return ich1;
+  }
+  if (const char* ich = Capability("ich")) {
+    return tiparm(ich, 1);
+  }
+  return {};
+}
+
 attr_t AttributesOf(const TerminalStyle& style) {
   attr_t attributes = A_NORMAL;
   if (style.bold) {
@@ -173,6 +198,7 @@ void TerminalDisplay::set_up() {
   has_alternate_screen_ = Capability("smcup") != nullptr;
   cursor_shape_set_ = Capability("Ss");
   cursor_shape_reset_ = Capability("Se");
+  insert_cell_ = InsertOneCellControl();
   arm_signal_restore();
   if (too_small()) {
     show_too_small();
@@ -250,6 +276,9 @@ void TerminalDisplay::present_frame(const TextScreen& screen) {
 }
 
 void TerminalDisplay::paint(const TextScreen& screen) {
+  if (painted_valid_ && !insert_cell_.empty()) {
+    send_cell_inserts(screen);
+  }
   const Cell* cells = screen.cells();
   const Cell* shown = painted_.cells();
   for (int index = 0; index < TextScreen::kCells; ++index) {
@@ -267,6 +296,60 @@ void TerminalDisplay::paint(const TextScreen& screen) {
   painted_ = screen;
   painted_valid_ = true;
   paint_cursor(screen.cursor());
+}
+
+// ncurses would rewrite every cell from the insert to the row's end: it inserts by itself only
+// where the row ends in blanks of the terminal's own colours. So the insert is sent here, and
+// ncurses' record of the terminal (curscr) is moved the same way, which keeps its comparison,
+// and so what it draws next, exact.
+void TerminalDisplay::send_cell_inserts(const TextScreen& screen) {
+  constexpr int kColumns = TextScreen::kColumns;
+  if (RowsMoved(painted_, screen)) {
+    return;
+  }
+  for (int row = 0; row < TextScreen::kRows; ++row) {
+    const int offset = row * kColumns;
+    std::optional<int> column =
+        FindCellInsert(painted_.cells() + offset, screen.cells() + offset, kColumns);
+    if (!column) {
+      continue;
+    }
+    cchar_t line[kColumns + 1];
+    if (mvwin_wchnstr(curscr, row, 0, line, kColumns) == ERR) {
+      continue;
+    }
+    // Writing the record back stops at a cell without a character; such a row is left to
+    // ncurses.
+    bool complete = true;
+    for (int k = 0; k < kColumns; ++k) {
+      wchar_t text[CCHARW_MAX + 1];
+      attr_t attributes = 0;
+      short pair = 0;
+      complete = complete && getcchar(&line[k], text, &attributes, &pair, nullptr) != ERR &&
+                 text[0] != L'\0';
+    }
+    if (!complete) {
+      continue;
+    }
+    // The cursor to the cell first: doupdate() moves it there and sends everything ncurses
+    // holds, so the control reaches the terminal after it and at that cell. Nothing else is
+    // pending, since the cells of this screen are handed to ncurses only afterwards.
+    wmove(stdscr, row, *column);
+    wnoutrefresh(stdscr);
+    doupdate();
+    WriteAll(STDOUT_FILENO, insert_cell_);
+    // The row as the terminal now shows it. The inserted blank's colours depend on the
+    // terminal (back-colour erase or not), so the record holds a cell that matches no cell
+    // ever drawn (dim is never used): ncurses draws the new cell over it in any case.
+    std::copy_backward(line + *column, line + kColumns - 1, line + kColumns);
+    const wchar_t blank[] = L" ";
+    setcchar(&line[*column], blank, A_DIM, 0, nullptr);
+    int cursor_row = 0;
+    int cursor_column = 0;
+    getyx(curscr, cursor_row, cursor_column);
+    mvwadd_wchnstr(curscr, row, 0, line, kColumns);
+    wmove(curscr, cursor_row, cursor_column);
+  }
 }
 
 void TerminalDisplay::paint_cursor(const CursorState& cursor) {

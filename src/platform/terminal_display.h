@@ -72,6 +72,9 @@ class TerminalDisplay final : public Display {
   void set_up_colours();
   void arm_signal_restore();
   void paint(const TextScreen& screen);
+  // Rows where a cell was put in and the rest moved right (cell_insert.h) are moved on the
+  // terminal with its insert-character control before ncurses draws what still differs.
+  void send_cell_inserts(const TextScreen& screen);
   void paint_cursor(const CursorState& cursor);
   void show_too_small();
   void handle_resize();
@@ -117,6 +120,7 @@ class TerminalDisplay final : public Display {
   bool has_alternate_screen_ = false;
   const char* cursor_shape_set_ = nullptr;    // terminfo Ss (DECSCUSR), or null
   const char* cursor_shape_reset_ = nullptr;  // terminfo Se, or null
+  std::string insert_cell_;  // the control that inserts one cell at the cursor, or empty
 
   TextScreen latest_;         // what the program last asked to show
   bool have_latest_ = false;  // present() has been called at least once

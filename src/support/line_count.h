@@ -16,6 +16,9 @@ namespace tovmu {
 
 // Work buffers shorter than this are refused.
 constexpr std::size_t kMinimumCountBuffer = 256;
+// The work buffer's length for a data file: the PC's 4 KiB gives the same count in ten times
+// the read calls.
+constexpr std::size_t kCountPieceLength = 64 * 1024;
 
 // The number of lines of the file, read with the operating system's own calls in pieces of the
 // buffer's length (its contents are overwritten). -1 when the lines cannot be counted: an empty

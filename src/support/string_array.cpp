@@ -13,37 +13,58 @@ bool RunInside(std::size_t size, std::int64_t first, std::int64_t count) {
   return first >= 0 && count >= 1 && first + count <= static_cast<std::int64_t>(size);
 }
 
+// Three-way orders: negative when a precedes b, zero when the two are byte for byte the same
+// (so neither precedes the other), positive otherwise. std::string's compare is the byte order
+// wanted: unsigned codes over the shorter length, then the shorter string first. The scans of
+// a partition meet the pivot itself once each; that comparison needs no look at the bytes.
 struct Ascending {
-  bool operator()(const std::string& a, const std::string& b) const { return a < b; }
+  int operator()(const std::string& a, const std::string& b) const {
+    return &a == &b ? 0 : a.compare(b);
+  }
 };
 struct Descending {
-  bool operator()(const std::string& a, const std::string& b) const { return b < a; }
+  int operator()(const std::string& a, const std::string& b) const {
+    return &a == &b ? 0 : b.compare(a);
+  }
 };
 
 // Quicksort with Hoare partitioning around the middle element, as a loop over an explicit stack
 // of pending ranges. The pivot is the element itself, not a copy: its index p follows it through
 // every exchange, so no text is ever copied. The right part of each partition waits on the stack
 // while the left part is partitioned next.
-template <typename Precedes>
-void HoareSort(std::string* base, int count, Precedes precedes) {
+//
+// Where both scans stop at elements identical to the pivot, the exchange is left out: the two
+// hold the same bytes, so exchanging them changes no line of the result, and every later
+// comparison sees the same texts either way (the pivot's index still names the pivot's text).
+// Runs of identical lines, empty spare lines above all, then cost comparisons only, and a range
+// found to hold nothing but the pivot's text is not partitioned further.
+template <typename Order>
+void HoareSort(std::string* base, int count, Order order) {
   std::vector<std::pair<int, int>> pending;
+  pending.reserve(64);  // deep enough for most inputs, so the stack seldom grows
   int lo = 0;
   int hi = count - 1;
   for (;;) {
     int p = lo + (hi - lo) / 2;
     int i = lo;
     int j = hi;
+    bool all_identical = true;  // every element compared so far holds the pivot's text
     do {
-      while (precedes(base[i], base[p])) {
+      int at_i;
+      while ((at_i = order(base[i], base[p])) < 0) {
         ++i;
+        all_identical = false;
       }
-      while (precedes(base[p], base[j])) {
+      int at_j;
+      while ((at_j = order(base[p], base[j])) < 0) {
         --j;
+        all_identical = false;
       }
+      all_identical = all_identical && at_i == 0 && at_j == 0;
       if (i > j) {
         break;
       }
-      if (i < j) {
+      if (i < j && (at_i != 0 || at_j != 0)) {
         std::swap(base[i], base[j]);
         if (i == p) {
           p = j;
@@ -55,12 +76,17 @@ void HoareSort(std::string* base, int count, Precedes precedes) {
       --j;
     } while (i <= j);
 
-    if (i < hi) {
-      pending.emplace_back(i, hi);
-    }
-    hi = j;
-    if (lo < hi) {
-      continue;
+    // The scans have compared every element of lo .. hi with the pivot. When all of them were
+    // identical to it, the range is in order already: partitioning its parts would only find
+    // the same again, and exchange nothing.
+    if (!all_identical) {
+      if (i < hi) {
+        pending.emplace_back(i, hi);
+      }
+      hi = j;
+      if (lo < hi) {
+        continue;
+      }
     }
     if (pending.empty()) {
       return;

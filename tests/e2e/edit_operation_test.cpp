@@ -40,7 +40,8 @@ constexpr int kCursesLightGrey = 7;
 // redrawing the 24 rows cell by cell costs about 2,000.
 constexpr std::size_t kMostBytesPerScroll = 200;
 constexpr std::size_t kMostBytesPerPage = 2500;
-constexpr std::size_t kMostBytesPerTypedCharacter = 120;
+// A terminal editor sends about 100 for a character typed in the middle of a line.
+constexpr std::size_t kMostBytesPerTypedCharacter = 100;
 constexpr std::size_t kMostBytesForTheExplode = 25 * 1024;
 
 // The help window's frame (frame set 4) as the terminal shows it.

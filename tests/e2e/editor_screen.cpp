@@ -9,11 +9,14 @@
 //   Up     moves the cursor up; from row 2 the window scrolls back: rows 2-24 move down a row
 //          and the line before is drawn on row 2
 //   Right  moves the cursor right
+//   Home   moves the cursor to column 1
 //   Ctrl-Y deletes the cursor's line: the rows below it move up and the next line comes in
 //          on row 25
 //   PgDn   replaces all 24 rows with the next page
 //   a printable character is typed at the cursor: the rest of the row shifts right a cell
 //   F2     opens a window in the middle of the screen over 16 animation frames
+//   F3     puts a cell in at column 5 of row 10, the rest of that row moving right, while the
+//          cursor stays where it is
 //   F1     ends the program, status 0
 // After every change the screen memory (cells and cursor) is written to the file named by the
 // only argument, before it is presented, so that a test which sees the change on the terminal
@@ -39,6 +42,7 @@ constexpr std::uint8_t kBlockColour = tovmu::MakeAttribute(15, 4);    // white o
 constexpr std::uint8_t kWindowColour = tovmu::MakeAttribute(15, 3);   // white on cyan
 constexpr int kAnimationFrames = 16;
 const tovmu::Key kF2 = tovmu::Key::Extended(60);
+const tovmu::Key kF3 = tovmu::Key::Extended(61);
 const tovmu::Key kCtrlY = tovmu::Key::Char(25);
 
 // Line `number` (from 1) of the text: words up to a length of 50 to 78, now and then an empty
@@ -128,6 +132,11 @@ class EditorScreen {
     draw_status();
   }
 
+  void home() {
+    screen_.cursor().column = 1;
+    draw_status();
+  }
+
   void page_down() {
     top_ += kTextRows;
     for (int row = kFirstTextRow; row <= TextScreen::kRows; ++row) {
@@ -142,6 +151,15 @@ class EditorScreen {
     std::memmove(at + 1, at, sizeof(Cell) * (TextScreen::kColumns - cursor.column));
     *at = tovmu::MakeCell(character, tovmu::CellAttribute(*at));
     right();
+  }
+
+  void insert_elsewhere() {
+    constexpr int kRow = 10;
+    constexpr int kColumn = 5;
+    Cell* at = screen_.cells() + TextScreen::IndexOf(kRow, kColumn);
+    std::memmove(at + 1, at, sizeof(Cell) * (TextScreen::kColumns - kColumn));
+    *at = tovmu::MakeCell('\xAF', kBlockColour);  // »
+    draw_status();
   }
 
   // A window of 16 x 8 cells grows from the middle of the screen to 48 x 16, one frame a step.
@@ -249,8 +267,12 @@ int main(int argc, char** argv) {
           editor.delete_line();
         } else if (*key == tovmu::keys::kRight) {
           editor.right();
+        } else if (*key == tovmu::keys::kHome) {
+          editor.home();
         } else if (*key == tovmu::keys::kPgDn) {
           editor.page_down();
+        } else if (*key == kF3) {
+          editor.insert_elsewhere();
         } else if (*key == kF2) {
           editor.open_window(present_each_frame);
         } else if (!key->extended() && key->code >= 32) {

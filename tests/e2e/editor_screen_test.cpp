@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "harness/headless_program.h"
@@ -183,6 +185,20 @@ bool CursorInTheMiddleOfALongRow(const ScreenMemory& memory) {
   return memory.cursor[1] == 40 && CellCharacter(far) != ' ';
 }
 
+// The cursor at column 1 of a row with a marked block (white on red) further on: typing there
+// moves cells of two colours.
+bool CursorBeforeAMarkedBlock(const ScreenMemory& memory) {
+  int row = memory.cursor[0];
+  bool block = false;
+  for (int column = 2; column <= TextScreen::kColumns; ++column) {
+    block = block || CellAttribute(memory.cells[TextScreen::IndexOf(row, column)]) == 0x4F;
+  }
+  return memory.cursor[1] == 1 && block;
+}
+
+// Stands for the F3 key, whose bytes Press takes from the terminal type.
+constexpr const char* kF3 = "F3";
+
 // A cursor move with the status row's numbers (a plain move costs about 50).
 constexpr std::size_t kCursorMove = 120;
 // A scroll of the window by a row, with the status row's line number (a row of text is up to
@@ -190,8 +206,9 @@ constexpr std::size_t kCursorMove = 120;
 constexpr std::size_t kScroll = 200;
 // All 24 rows replaced by new text.
 constexpr std::size_t kPage = 2500;
-// A character typed in the middle of a row: the rest of it moves a cell to the right.
-constexpr std::size_t kTyping = 120;
+// A character typed in the middle of a row: the rest of it moves a cell to the right, which
+// the terminal's insert-character control does (a terminal editor sends about 100).
+constexpr std::size_t kTyping = 100;
 
 // In the order of an editing session: scrolling needs the cursor on row 25 (or 2, going
 // back), typing in the middle of a row needs it at column 40 of a long row of text.
@@ -210,6 +227,11 @@ const Operation kOperations[] = {
     {"type a letter again", "y", 1, kTyping},
     {"type a blank", " ", 1, kTyping},
     {"type a code page 437 letter", "\xC3\x9F", 1, kTyping},  // ß
+    {"cursor to the start of the row", VTERM_KEY_HOME, 1, kCursorMove},
+    {"cursor down to a marked row", VTERM_KEY_DOWN, 3, kCursorMove, CursorBeforeAMarkedBlock},
+    {"type before a marked block", "q", 1, kTyping},
+    {"type before it again", "r", 1, kTyping},
+    {"put a cell in away from the cursor", kF3, 1, kTyping},
     {"cursor down to the bottom row", VTERM_KEY_DOWN, 5, kCursorMove},
     {"scroll after typing", VTERM_KEY_DOWN, 1, kScroll},
     {"cursor up to the middle", VTERM_KEY_UP, 12, kCursorMove},
@@ -220,28 +242,34 @@ const Operation kOperations[] = {
     {"next page after all that", VTERM_KEY_PAGEDOWN, 1, kPage},
 };
 
-void Press(PtyTerminal& terminal, const Operation& operation) {
-  for (int i = 0; i < operation.times; ++i) {
-    if (const VTermKey* key = std::get_if<VTermKey>(&operation.key)) {
-      terminal.send_key(*key);
-    } else {
-      terminal.send(std::get<std::string>(operation.key));
-    }
-  }
-}
-
 struct Terminal {
   const char* term;
   ColourDepth depth;
   bool limits;  // the byte limits hold for this terminal type
   const char* f1;
+  const char* f3;
 };
 
 const Terminal kTerminals[] = {
-    {"xterm-256color", ColourDepth::kSixteen, true, "\x1BOP"},
-    {"screen", ColourDepth::kEight, false, "\x1BOP"},
-    {"linux", ColourDepth::kEight, false, "\x1B[[A"},
+    {"xterm-256color", ColourDepth::kSixteen, true, "\x1BOP", "\x1BOR"},
+    {"screen", ColourDepth::kEight, false, "\x1BOP", "\x1BOR"},
+    {"linux", ColourDepth::kEight, false, "\x1B[[A", "\x1B[[C"},
+    {"tmux-256color", ColourDepth::kSixteen, false, "\x1BOP", "\x1BOR"},
+    // No insert-character control: the plain refresh.
+    {"xterm-color", ColourDepth::kEight, false, "\x1BOP", "\x1B[13~"},
 };
+
+void Press(PtyTerminal& terminal, const Operation& operation, const Terminal& type) {
+  for (int i = 0; i < operation.times; ++i) {
+    if (const VTermKey* key = std::get_if<VTermKey>(&operation.key)) {
+      terminal.send_key(*key);
+    } else if (std::get<std::string>(operation.key) == kF3) {
+      terminal.send(type.f3);  // its bytes differ between the terminal types
+    } else {
+      terminal.send(std::get<std::string>(operation.key));
+    }
+  }
+}
 
 void PrintTo(const Terminal& terminal, std::ostream* out) {
   *out << terminal.term;
@@ -253,9 +281,13 @@ TEST_P(EditorScreen, EachOperationIsCheapAndLeavesTheTerminalShowingTheScreenMem
   const Terminal& param = GetParam();
   EditorScreenRun run(param.term, param.depth);
   ASSERT_TRUE(run.started()) << run.terminal().row(1);
+  std::size_t most_per_scroll = 0;
+  std::size_t most_per_page = 0;
+  std::size_t most_per_character = 0;
+  std::size_t most_other = 0;
   for (const Operation& operation : kOperations) {
     std::optional<std::size_t> sent =
-        run.press([&](PtyTerminal& terminal) { Press(terminal, operation); });
+        run.press([&](PtyTerminal& terminal) { Press(terminal, operation, param); });
     ASSERT_TRUE(sent.has_value()) << param.term << ": " << operation.name;
     if (operation.then != nullptr) {
       ASSERT_TRUE(operation.then(run.memory_shown())) << param.term << ": " << operation.name;
@@ -267,7 +299,15 @@ TEST_P(EditorScreen, EachOperationIsCheapAndLeavesTheTerminalShowingTheScreenMem
     std::string property = operation.name;
     std::replace(property.begin(), property.end(), ' ', '_');
     RecordProperty(property, static_cast<int>(*sent));
+    std::string_view name = operation.name;
+    std::size_t& most = name.starts_with("scroll a row") ? most_per_scroll
+                        : name.starts_with("next page")  ? most_per_page
+                        : name.starts_with("type")       ? most_per_character
+                                                         : most_other;
+    most = std::max(most, *sent / static_cast<std::size_t>(operation.times));
   }
+  std::printf("%s: most bytes for a one-row scroll %zu, for PgDn %zu, for a typed character %zu\n",
+              param.term, most_per_scroll, most_per_page, most_per_character);
   run.terminal().send(param.f1);
   EXPECT_EQ(run.terminal().wait_exit(), 0);
   ExpectTerminalRestored(run.terminal());

@@ -6,6 +6,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "harness/line_end_cases.h"
 #include "harness/scratch_directory.h"
@@ -80,6 +81,39 @@ TEST(CountLinesTest, EndOfFileMarkInALaterPieceEndsTheCount) {
   scratch.write("MARKED.TXT", text + "\x1a" + text);
   for (std::size_t length : {256, 4096}) {
     EXPECT_EQ(Count("MARKED.TXT", length), 100) << "buffer " << length;
+  }
+}
+
+// The count looks for the mark in the same pass that counts, many bytes at a time: a mark at
+// any place, near the ends of those stretches and of the pieces too, counts what comes before
+// it and nothing after.
+TEST(CountLinesTest, EndOfFileMarkAnywhereCountsOnlyTheTextBeforeIt) {
+  std::mt19937 random(7);
+  const char* kEnds[] = {"\r\n", "\r", "\n"};
+  std::string text;
+  while (text.size() < 9000) {
+    text += std::string(random() % 40, 'y');
+    text += kEnds[random() % 3];
+  }
+  std::vector<std::size_t> places;
+  for (std::size_t at = 0; at < 70; ++at) {
+    places.push_back(at);
+  }
+  for (std::size_t edge : {255u, 256u, 4080u, 4096u, 8160u, 8192u}) {
+    for (std::size_t at = edge - 34; at <= edge + 34; at += 3) {
+      places.push_back(at);
+    }
+  }
+  places.push_back(text.size() - 1);
+  ScratchDirectory scratch;
+  for (std::size_t at : places) {
+    std::string marked = text;
+    marked[at] = '\x1a';
+    scratch.write("MARKED.TXT", marked);
+    for (std::size_t length : {256, 4096, 65536}) {
+      ASSERT_EQ(Count("MARKED.TXT", length), ModelCount(text.substr(0, at)))
+          << "mark at " << at << ", buffer " << length;
+    }
   }
 }
 

@@ -75,8 +75,8 @@ void ExpectSortedByExchanges(const Lines& input, int direction, int size) {
   }
 }
 
-// Sorted, reverse-sorted, all-identical, spare-line and random inputs of many sizes, against
-// std::sort, with texts on the heap so that a copy of a text would show as a new address.
+// Sorted, reverse-sorted, all-identical, repeated, spare-line and random inputs of many sizes,
+// against std::sort, with texts on the heap so that a copy of a text would show as a new address.
 TEST(SortStringsTest, AgreesWithStdSortAndOnlyExchangesElements) {
   std::mt19937 random(12345);
   auto line = [&](int length) {
@@ -98,6 +98,13 @@ TEST(SortStringsTest, AgreesWithStdSortAndOnlyExchangesElements) {
     inputs.push_back(sorted);
     inputs.push_back(Lines(sorted.rbegin(), sorted.rend()));
     inputs.push_back(Lines(static_cast<std::size_t>(size), line(30)));
+    // Runs of identical lines among others: parts of the sort that hold one text only.
+    const Lines few = {line(25), line(25), line(24), ""};
+    Lines repeated;
+    for (int k = 0; k < size; ++k) {
+      repeated.push_back(few[random() % (k % 7 == 0 ? 4 : 2)]);
+    }
+    inputs.push_back(repeated);
     Lines with_spares = random_lines;
     with_spares.resize(random_lines.size() + 10);
     inputs.push_back(with_spares);
