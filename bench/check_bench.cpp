@@ -138,7 +138,8 @@ void ReadAllFiles(const std::vector<std::string>& files, int threads) {
     std::string buffer(kPieceBytes, '\0');
     for (int d = next++; d < kDatabases; d = next++) {
       for (int f = 0; f < kFilesPerDatabase; ++f) {
-        const std::string& name = files[static_cast<std::size_t>(d * kFilesPerDatabase + f)];
+        const std::string& name =
+            files[static_cast<std::size_t>(d) * kFilesPerDatabase + static_cast<std::size_t>(f)];
         int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
         Check(fd >= 0, "open");
         while (::read(fd, buffer.data(), buffer.size()) > 0) {
