@@ -7,8 +7,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "dbfiles/line_end_bits.h"
 #include "shell/text_input_file.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tovmu {
 namespace {
@@ -17,25 +20,29 @@ constexpr char kEndOfFileMark = 26;
 // Pieces small enough to stay in the core's cache between the read and the scan, large enough
 // that a data file of a few megabytes takes a handful of read calls.
 constexpr std::size_t kPieceSize = 256 * 1024;
-constexpr std::size_t kChunk = kLineEndChunk;
+constexpr std::size_t kChunk = 64;
 
-// Appends the place of every set bit, `base` + its number, to `out` at `count`. Most chunks of a
-// data file hold one line end or none, so four places are written whatever the bits, and the
-// loop runs only for a chunk of more: a branch on each chunk's number of line ends guessed
-// wrong about as often as it guessed right. (No popcount: the machines the program is built
-// for need not have the instruction, and the library's routine costs more than this.)
-void AppendBitPlaces(std::uint64_t bits, std::uint32_t base, std::uint32_t* out,
-                     std::size_t& count) {
-  std::uint32_t* next = out + count;
+// Bit i set when bytes[i] is a CR or an LF, for kChunk bytes. Line ends are about one byte in
+// seventy of a data file, so a mask of many bytes at a time, walked bit by bit, beats a search
+// per line.
+std::uint64_t LineEndBits(const char* bytes) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  std::uint64_t bits = 0;
   for (int k = 0; k < 4; ++k) {
-    next[k] = base + static_cast<std::uint32_t>(std::countr_zero(bits));
-    count += bits != 0 ? 1 : 0;
-    bits &= bits - 1;
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k));
+    __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf));
+    bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(ends))) << (16 * k);
   }
-  for (next += 4; bits != 0; bits &= bits - 1) {
-    *next++ = base + static_cast<std::uint32_t>(std::countr_zero(bits));
-    ++count;
+  return bits;
+#else
+  std::uint64_t bits = 0;
+  for (std::size_t k = 0; k < kChunk; ++k) {
+    bits |= static_cast<std::uint64_t>(bytes[k] == '\r' || bytes[k] == '\n') << k;
   }
+  return bits;
+#endif
 }
 
 }  // namespace
@@ -70,10 +77,8 @@ FileStatus DataFileText::read(int fd, std::uint64_t size, const std::string& pat
                    ? filled_
                    : static_cast<std::size_t>(static_cast<const char*>(mark) - block_.get());
     const bool at_end = got == 0 || mark != nullptr;
-    available_ = text_end;
-    // Whole chunks as they come, short of the last byte read, which may be a CR whose LF is
-    // still to come; the rest waits for the next piece, or is taken byte by byte at the end.
-    if (!(at_end ? scan_chunks(text_end) && scan_rest(text_end) : scan_chunks(text_end - 1))) {
+    // Whole chunks as they come; the bytes short of a chunk wait for the next piece.
+    if (!scan(at_end ? text_end : text_end - (text_end - scanned_) % kChunk)) {
       return FileStatus::Failure(error_number::kLineTooLong,
                                  path + ", line " + std::to_string(line_count_ + 1) +
                                      ": longer than " + std::to_string(kMaxLineBytes) +
@@ -101,62 +106,38 @@ void DataFileText::grow() {
   capacity_ = larger;
 }
 
-// The byte after a CR has been read, and no line end's byte has been overwritten yet: the lines
-// past the kept ones are moved down only over bytes already taken. A kept line of a usual
-// length is taken here, in the scan's loop; the rest in add_line.
-[[gnu::always_inline]] inline bool DataFileText::take_line_end(std::size_t at) {
-  const bool cr_lf = block_[at] == '\r' && at + 1 < available_ && block_[at + 1] == '\n';
-  const std::size_t length = at - start_;
-  if (length <= kMaxLineBytes && line_count_ < lines_in_place_ &&
-      spans_.size() < spans_.capacity()) {
-    spans_.push_back({start_, length});
-    ++line_count_;
-  } else if (!add_line(at)) {
-    return false;
-  }
-  start_ = at + 1 + (cr_lf ? 1 : 0);
-  return true;
-}
-
-bool DataFileText::scan_chunks(std::size_t end) {
-  static const LineEndSearch search = ChooseLineEndSearch();
+bool DataFileText::scan(std::size_t end) {
   const char* bytes = block_.get();
-  // The bits of a group of chunks are found first, then the places of the line ends, then the
-  // lines are taken, so that each loop runs without the others' work in between.
-  constexpr std::size_t kGroupChunks = 64;
-  constexpr std::size_t kGroup = kGroupChunks * kChunk;
-  LineEndBits bits[kGroupChunks];
-  std::uint32_t ends[kGroup + 4];
-  while (scanned_ + kChunk <= end) {
-    const std::size_t base = scanned_;
-    const std::size_t chunks = std::min(end - base, kGroup) / kChunk;
-    search(bytes + base, std::span(bits, chunks));
-    std::size_t count = 0;
-    for (std::size_t k = 0; k < chunks; ++k) {
-      // A CR ends a line; an LF does unless a CR stands just before it.
-      const std::uint64_t line_ends =
-          bits[k].cr | (bits[k].lf & ~((bits[k].cr << 1) | static_cast<std::uint64_t>(after_cr_)));
-      after_cr_ = (bits[k].cr >> 63) != 0;
-      AppendBitPlaces(line_ends, static_cast<std::uint32_t>(k * kChunk), ends, count);
-    }
-    scanned_ = base + chunks * kChunk;
-    for (std::size_t k = 0; k < count; ++k) {
-      if (!take_line_end(base + ends[k])) {
+  std::size_t at = scanned_;
+  for (; at + kChunk <= end; at += kChunk) {
+    for (std::uint64_t bits = LineEndBits(bytes + at); bits != 0; bits &= bits - 1) {
+      if (!take_line_end(at + static_cast<std::size_t>(std::countr_zero(bits)))) {
         return false;
       }
     }
   }
+  for (; at < end; ++at) {
+    if ((bytes[at] == '\r' || bytes[at] == '\n') && !take_line_end(at)) {
+      return false;
+    }
+  }
+  scanned_ = at;
   return true;
 }
 
-bool DataFileText::scan_rest(std::size_t end) {
-  for (; scanned_ < end; ++scanned_) {
-    const char byte = block_[scanned_];
-    if ((byte == '\r' || (byte == '\n' && !after_cr_)) && !take_line_end(scanned_)) {
-      return false;
-    }
-    after_cr_ = byte == '\r';
+bool DataFileText::take_line_end(std::size_t at) {
+  const char byte = block_[at];
+  if (byte == '\n' && at == after_cr_) {
+    start_ = at + 1;  // the LF of a CR LF
+    return true;
   }
+  if (!add_line(at)) {
+    return false;
+  }
+  if (byte == '\r') {
+    after_cr_ = at + 1;
+  }
+  start_ = at + 1;
   return true;
 }
 

@@ -57,12 +57,9 @@ class DataFileText {
     std::size_t length;
   };
 
-  // Splits the whole chunks of [scanned_, end) into lines; the byte at `end` must have been
-  // read, so that a CR's LF is seen with it. False when a line is too long.
-  bool scan_chunks(std::size_t end);
-  // The same for the bytes left at the end of the text, one by one.
-  bool scan_rest(std::size_t end);
-  // A line ends at `at` (a CR, or an LF that does not complete a CR LF).
+  // Scans [scanned_, end) for line ends; false when a line is too long.
+  bool scan(std::size_t end);
+  // At a CR or LF at `at`: ends the line that runs from start_, unless it completes a CR LF.
   bool take_line_end(std::size_t at);
   // The line [start_, end) is one more line of the text; false when it is too long.
   bool add_line(std::size_t end);
@@ -71,13 +68,12 @@ class DataFileText {
   const int lines_in_place_;
   std::unique_ptr<char[]> block_;
   std::size_t capacity_ = 0;
-  std::size_t filled_ = 0;     // bytes read into the block
-  std::size_t available_ = 0;  // of them, those of the text (before an end-of-file mark)
-  std::size_t scanned_ = 0;    // bytes split into lines so far
-  std::size_t start_ = 0;      // where the line being scanned begins
-  // Whether the byte before scanned_ was a CR, so that an LF there completes a CR LF. Kept
-  // apart from the bytes, which the lines past the kept ones overwrite.
-  bool after_cr_ = false;
+  std::size_t filled_ = 0;   // bytes read into the block
+  std::size_t scanned_ = 0;  // bytes split into lines so far
+  std::size_t start_ = 0;    // where the line being scanned begins
+  // Just past the last CR that ended a line, so that an LF there completes a CR LF. Kept apart
+  // from the bytes, which the lines past the kept ones overwrite.
+  std::size_t after_cr_ = static_cast<std::size_t>(-1);
   std::int64_t line_count_ = 0;
   std::vector<Span> spans_;
   std::size_t past_start_ = 0;  // the lines past the kept ones, rewritten in the block
