@@ -21,8 +21,8 @@ namespace {
 constexpr int kLinesPerStep = 256;
 constexpr int kBlankPrefix = 10;
 constexpr char kEndOfFileMark = 26;
-// The count of a file that is not there, as the line count gives it: the array of a new file
-// has one line fewer than kSpareLines.
+// A file that is not there counts as -1 lines, as the line count has always given it: the array
+// of a new file has one line fewer than kSpareLines.
 constexpr int kNoLines = -1;
 
 // The slack a line may keep beyond twice its text, so that short lines are never reallocated.
