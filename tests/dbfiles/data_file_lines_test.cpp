@@ -197,8 +197,9 @@ TEST(LoadDataFileTest, ALineLongerThanALineMayHoldRefusesTheFile) {
       continue;
     }
     ASSERT_EQ(result.outcome, LoadOutcome::kUnreadable) << what;
-    EXPECT_EQ(result.cause, "WIDE.TXT, line " + std::to_string(c.line_number) + ": longer than " +
-                                std::to_string(kMaxLineBytes) + " bytes, the most a line may hold")
+    EXPECT_EQ(result.cause, std::string("WIDE.TXT, line ") + std::to_string(c.line_number) +
+                                ": longer than " + std::to_string(kMaxLineBytes) +
+                                " bytes, the most a line may hold")
         << what;
     EXPECT_EQ(lines.capacity(), 0) << what;
   }

@@ -62,7 +62,10 @@ class FileMaker {
     }
     if (pick(0, 6) == 0) {
       std::size_t at = static_cast<std::size_t>(pick(0, static_cast<int>(text.size())));
-      text.insert(at, "\x1a" + line(true) + "\r\nafter the mark\n");
+      std::string mark(1, '\x1a');
+      mark += line(true);
+      mark += "\r\nafter the mark\n";
+      text.insert(at, mark);
     }
     return text;
   }
@@ -120,7 +123,7 @@ TEST(DataFileLoadModelTest, ManyGeneratedFilesLoadAsTheModelSplitsThem) {
   for (unsigned seed = 1; seed <= 300; ++seed) {
     FileMaker maker(seed);
     const std::string bytes = maker.make(static_cast<int>(seed % 60));
-    const std::string what = "seed " + std::to_string(seed);
+    const std::string what = std::string("seed ") + std::to_string(seed);
     ExpectLoadedAsTheModel(bytes, reused, what.c_str());
     LineArray fresh;
     ExpectLoadedAsTheModel(bytes, fresh, what.c_str());
