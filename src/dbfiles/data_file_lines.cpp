@@ -4,29 +4,51 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <span>
 
+#include "dbfiles/data_file_text.h"
 #include "editor/text_buffer.h"
 #include "files/replacement_file.h"
-#include "files/text_input_file.h"
 #include "files/trusted_open.h"
-#include "support/line_count.h"
 
 namespace tovmu {
 namespace {
 
-// The count reads the file in pieces of its work buffer's length. The PC's 4 KiB buffer gives the
-// same count as this one, which takes a tenth of the read calls.
-constexpr std::size_t kCountBuffer = 64 * 1024;
+// The quit key is looked for while the lines are filled as well as before each piece is read.
 constexpr int kLinesPerStep = 256;
 constexpr int kBlankPrefix = 10;
 constexpr char kEndOfFileMark = 26;
-// The count of a file that is not there, as the line count gives it: the array of a new file
-// has one line fewer than kSpareLines.
+// A file that is not there counts as -1 lines, as the line count has always given it: the array
+// of a new file has one line fewer than kSpareLines.
 constexpr int kNoLines = -1;
 
 // The slack a line may keep beyond twice its text, so that short lines are never reallocated.
 constexpr std::size_t kSpareCapacity = 256;
+
+// Closes the descriptor the load opened, however the read ends (the quit key included).
+class OpenFile {
+ public:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  ~OpenFile() { ::close(fd_); }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+ private:
+  int fd_;
+};
+
+// The line's text, in its own storage when that is no more than twice the text and a little:
+// a long line an earlier load left gives its storage back rather than hold it for a short one.
+void SetLine(std::string& line, std::string_view text) {
+  if (line.capacity() > 2 * text.size() + kSpareCapacity) {
+    std::string(text).swap(line);
+  } else {
+    line.assign(text);
+  }
+}
 
 // memchr scans a line many bytes at a time; find_first_of looked each character up in the set
 // of three, a call per character, and a byte loop was not much better over a whole array.
@@ -62,8 +84,8 @@ void ForEachSavedLine(const LineArray& lines, const LinesPastTheEditor& past, Ea
 }  // namespace
 
 LoadResult LoadDataFile(Session& session, std::string_view name, LineArray& lines) {
-  // The count opens the file as every reader of the operator's files does (trusted links, a
-  // link's target only when its owner could read it, no device), and counts what it opened.
+  // Opened as every reader of the operator's files opens them (trusted links, a link's target
+  // only when its owner could read it, no device), and read once, whole.
   int fd = -1;
   std::string path;
   struct stat info {};
@@ -76,48 +98,46 @@ LoadResult LoadDataFile(Session& session, std::string_view name, LineArray& line
     lines.resize(0);
     return {LoadOutcome::kUnreadable, opened.cause, 0, {}};
   }
-  std::string buffer(kCountBuffer, ' ');
-  int count = CountLinesOfOpenFile(fd, buffer);
-  ::close(fd);
-  if (count < 0) {
-    lines.resize(0);
-    return {LoadOutcome::kUnreadable, "cannot read " + path, 0, {}};
+  DataFileText text(kMaxEditorLine);
+  FileStatus status;
+  {
+    OpenFile file(fd);
+    status = text.read(fd, static_cast<std::uint64_t>(info.st_size), path,
+                       [&session] { session.console.machine().step(); });
   }
-
-  // The previous file's lines lend their storage to this one's. Giving every line room for its
-  // saved form here as well made a first load into an empty array twice as slow (more heap to
-  // fault in) for little gain at the save, whose time is the disk's.
-  const int in_array = std::min(count, kMaxEditorLine);
-  lines.clear_to(std::min(count + kSpareLines, kMaxEditorLine));
-  LoadResult result;
-  TextInputFile in;
-  FileStatus status = in.open(name);
-  std::string past_line;
-  int k = 1;
-  for (; status.ok() && k <= count && !in.at_end(); ++k) {
-    if (k <= in_array) {
-      status = in.read_line(lines[k]);
-    } else {
-      status = in.read_line(past_line);
-      result.past_editor.text.append(past_line).push_back('\n');
-      ++result.past_editor.count;
-    }
-    if (k % kLinesPerStep == 0) {
-      session.console.machine().step();
-    }
+  if (status.ok() && text.line_count() > std::numeric_limits<int>::max() - kSpareLines) {
+    status = FileStatus::Failure(error_number::kBadFileContent, "cannot read " + path);
   }
   if (!status.ok()) {
     lines.resize(0);
     return {LoadOutcome::kUnreadable, status.cause, 0, {}};
   }
-  result.line_count = k - 1;
-  // A long line read in pieces, or one the earlier load left, may hold up to twice its text or
-  // more; let none keep much more than it needs, so the array stays within the file's size.
-  for (std::string& line : lines.elements()) {
-    if (line.capacity() > 2 * line.size() + kSpareCapacity) {
-      line.shrink_to_fit();
+
+  // The previous file's lines lend their storage to this one's, unless a line's storage is much
+  // more than its new text needs, so the array stays within the file's size. Giving every line
+  // room for its saved form here as well made a first load into an empty array twice as slow
+  // (more heap to fault in) for little gain at the save, whose time is the disk's.
+  const int count = static_cast<int>(text.line_count());
+  const int in_array = std::min(count, kMaxEditorLine);
+  const int capacity = std::min(count + kSpareLines, kMaxEditorLine);
+  if (lines.capacity() != capacity) {
+    lines.clear_to(capacity);
+  }
+  std::span<std::string> elements = lines.elements();
+  elements[0].clear();
+  for (int k = 1; k <= in_array; ++k) {
+    SetLine(elements[static_cast<std::size_t>(k)], text.line(k));
+    if (k % kLinesPerStep == 0) {
+      session.console.machine().step();
     }
   }
+  for (int k = in_array + 1; k <= capacity; ++k) {
+    SetLine(elements[static_cast<std::size_t>(k)], {});
+  }
+  LoadResult result;
+  result.line_count = count;
+  result.past_editor.text.assign(text.lines_past());
+  result.past_editor.count = static_cast<int>(text.lines_past_count());
   return result;
 }
 

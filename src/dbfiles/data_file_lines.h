@@ -47,11 +47,12 @@ struct LoadResult {
   LinesPastTheEditor past_editor;
 };
 
-// Sizes the array to the file's line count + kSpareLines, but never past kMaxEditorLine, and
-// fills it with the file's lines, as they are (no length limit, nothing trimmed); lines past
+// Reads the file once (data_file_text.h), sizes the array to its line count + kSpareLines, but
+// never past kMaxEditorLine, and fills it with the file's lines, as they are (nothing trimmed,
+// no length limit short of kMaxLineBytes, past which the file is unreadable); lines past
 // kMaxEditorLine go to the result's past_editor. Storage an earlier load left in the array is
 // reused, but no line keeps much more than its own text needs. The quit key is noticed while it
-// reads.
+// reads and while it fills the array.
 LoadResult LoadDataFile(Session& session, std::string_view name, LineArray& lines);
 
 // The saved form of one line into `saved` (whose storage is reused); whether it is written.

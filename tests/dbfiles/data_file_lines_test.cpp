@@ -6,9 +6,12 @@
 #include <string>
 
 #include "editor/text_buffer.h"
+#include "files/text_input_file.h"
 #include "harness/directory_listing.h"
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
+#include "platform/key.h"
+#include "platform/program_end.h"
 
 namespace tovmu {
 namespace {
@@ -157,6 +160,68 @@ TEST(LoadDataFileTest, NoLineKeepsTheStorageOfALongerEarlierLine) {
   ASSERT_EQ(LoadDataFile(session, "NARROW.TXT", lines).outcome, LoadOutcome::kLoaded);
   for (int k = 1; k <= lines.capacity(); ++k) {
     ASSERT_LE(lines[k].capacity(), 1024u) << k;
+  }
+}
+
+// A line may hold kMaxLineBytes bytes, kept or held aside; one byte more and the file is refused,
+// naming the line, and nothing of it is left to edit or to save over it.
+TEST(LoadDataFileTest, ALineLongerThanALineMayHoldRefusesTheFile) {
+  struct Case {
+    int line_number;  // where the long line stands
+    std::size_t length;
+    bool loads;
+  };
+  const Case kCases[] = {
+      {1, kMaxLineBytes, true},
+      {1, kMaxLineBytes + 1, false},
+      {3, kMaxLineBytes + 1, false},
+      {kMaxEditorLine + 2, kMaxLineBytes, true},
+      {kMaxEditorLine + 2, kMaxLineBytes + 1, false},
+  };
+  ScratchDirectory dir;
+  HeadlessMachine machine;
+  Session session(machine.machine());
+  for (const Case& c : kCases) {
+    std::string text;
+    for (int k = 1; k < c.line_number; ++k) {
+      text += "short\r\n";
+    }
+    text += std::string(c.length, 'w') + "\r\nlast\r\n";
+    dir.write("WIDE.TXT", text);
+    LineArray lines;
+    LoadResult result = LoadDataFile(session, "WIDE.TXT", lines);
+    const std::string what = std::to_string(c.length) + " at line " + std::to_string(c.line_number);
+    if (c.loads) {
+      ASSERT_EQ(result.outcome, LoadOutcome::kLoaded) << what;
+      EXPECT_EQ(result.line_count, c.line_number + 1) << what;
+      continue;
+    }
+    ASSERT_EQ(result.outcome, LoadOutcome::kUnreadable) << what;
+    EXPECT_EQ(result.cause, std::string("WIDE.TXT, line ") + std::to_string(c.line_number) +
+                                ": longer than " + std::to_string(kMaxLineBytes) +
+                                " bytes, the most a line may hold")
+        << what;
+    EXPECT_EQ(lines.capacity(), 0) << what;
+  }
+}
+
+// F1 ends a long load: between the pieces of a long file, and while the lines of a file of many
+// short ones are filled in.
+TEST(LoadDataFileTest, TheQuitKeyEndsALongLoad) {
+  ScratchDirectory dir;
+  dir.write("LONG.TXT", std::string(8 * 1024 * 1024, 'x'));
+  std::string many;
+  for (int k = 0; k < kMaxEditorLine; ++k) {
+    many += "x\r\n";
+  }
+  dir.write("MANY.TXT", many);
+  for (const char* name : {"LONG.TXT", "MANY.TXT"}) {
+    HeadlessMachine machine;
+    machine.machine().keyboard().set_quit_trap(true);
+    machine.display().press_after_steps(keys::kF1, 3);
+    Session session(machine.machine());
+    LineArray lines;
+    EXPECT_THROW(LoadDataFile(session, name, lines), QuitKeyPressed) << name;
   }
 }
 

@@ -1,0 +1,167 @@
+#include "dbfiles/data_file_text.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+
+#include "files/text_input_file.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tovmu {
+namespace {
+
+constexpr char kEndOfFileMark = 26;
+// Pieces small enough to stay in the core's cache between the read and the scan, large enough
+// that a data file of a few megabytes takes a handful of read calls.
+constexpr std::size_t kPieceSize = 256 * 1024;
+constexpr std::size_t kChunk = 64;
+
+// Bit i set when bytes[i] is a CR or an LF, for kChunk bytes. Line ends are about one byte in
+// seventy of a data file, so a mask of many bytes at a time, walked bit by bit, beats a search
+// per line.
+std::uint64_t LineEndBits(const char* bytes) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  std::uint64_t bits = 0;
+  for (int k = 0; k < 4; ++k) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k));
+    __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf));
+    bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(ends))) << (16 * k);
+  }
+  return bits;
+#else
+  std::uint64_t bits = 0;
+  for (std::size_t k = 0; k < kChunk; ++k) {
+    bits |= static_cast<std::uint64_t>(bytes[k] == '\r' || bytes[k] == '\n') << k;
+  }
+  return bits;
+#endif
+}
+
+}  // namespace
+
+FileStatus DataFileText::read(int fd, std::uint64_t size, const std::string& path,
+                              const std::function<void()>& step) {
+  // One byte more than the file holds, so that the read which finds the end has room to find
+  // that the file grew instead.
+  capacity_ = static_cast<std::size_t>(size) + 1;
+  block_.reset(new char[capacity_]);
+  spans_.reserve(static_cast<std::size_t>(
+      std::min<std::uint64_t>(size + 1, static_cast<std::uint64_t>(lines_in_place_))));
+  std::size_t text_end = 0;
+  for (;;) {
+    if (filled_ == capacity_) {
+      grow();
+    }
+    if (step) {
+      step();
+    }
+    ssize_t got = ::read(fd, block_.get() + filled_, std::min(kPieceSize, capacity_ - filled_));
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      return FileStatus::Failure(ErrorNumberFromErrno(errno), "cannot read " + path);
+    }
+    const std::size_t from = filled_;
+    filled_ += static_cast<std::size_t>(got);
+    const void* mark = std::memchr(block_.get() + from, kEndOfFileMark, filled_ - from);
+    text_end = mark == nullptr
+                   ? filled_
+                   : static_cast<std::size_t>(static_cast<const char*>(mark) - block_.get());
+    const bool at_end = got == 0 || mark != nullptr;
+    // Whole chunks as they come; the bytes short of a chunk wait for the next piece.
+    if (!scan(at_end ? text_end : text_end - (text_end - scanned_) % kChunk)) {
+      return FileStatus::Failure(error_number::kLineTooLong,
+                                 path + ", line " + std::to_string(line_count_ + 1) +
+                                     ": longer than " + std::to_string(kMaxLineBytes) +
+                                     " bytes, the most a line may hold");
+    }
+    if (at_end) {
+      break;
+    }
+  }
+  // The last line of a file needs no line end.
+  if (start_ < text_end && !add_line(text_end)) {
+    return FileStatus::Failure(error_number::kLineTooLong,
+                               path + ", line " + std::to_string(line_count_ + 1) +
+                                   ": longer than " + std::to_string(kMaxLineBytes) +
+                                   " bytes, the most a line may hold");
+  }
+  return FileStatus::Ok();
+}
+
+void DataFileText::grow() {
+  std::size_t larger = capacity_ + std::max(capacity_, kPieceSize);
+  std::unique_ptr<char[]> block(new char[larger]);
+  std::memcpy(block.get(), block_.get(), filled_);
+  block_ = std::move(block);
+  capacity_ = larger;
+}
+
+bool DataFileText::scan(std::size_t end) {
+  const char* bytes = block_.get();
+  std::size_t at = scanned_;
+  for (; at + kChunk <= end; at += kChunk) {
+    for (std::uint64_t bits = LineEndBits(bytes + at); bits != 0; bits &= bits - 1) {
+      if (!take_line_end(at + static_cast<std::size_t>(std::countr_zero(bits)))) {
+        return false;
+      }
+    }
+  }
+  for (; at < end; ++at) {
+    if ((bytes[at] == '\r' || bytes[at] == '\n') && !take_line_end(at)) {
+      return false;
+    }
+  }
+  scanned_ = at;
+  return true;
+}
+
+bool DataFileText::take_line_end(std::size_t at) {
+  const char byte = block_[at];
+  if (byte == '\n' && at == after_cr_) {
+    start_ = at + 1;  // the LF of a CR LF
+    return true;
+  }
+  if (!add_line(at)) {
+    return false;
+  }
+  if (byte == '\r') {
+    after_cr_ = at + 1;
+  }
+  start_ = at + 1;
+  return true;
+}
+
+bool DataFileText::add_line(std::size_t end) {
+  const std::size_t length = end - start_;
+  if (length > kMaxLineBytes) {
+    return false;
+  }
+  ++line_count_;
+  if (line_count_ <= lines_in_place_) {
+    spans_.push_back({start_, length});
+    return true;
+  }
+  // A line past the kept ones moves down over the line ends already passed; it never reaches a
+  // byte that is still to be scanned, since every line end it lost was at least a byte.
+  if (line_count_ == lines_in_place_ + 1) {
+    past_start_ = past_end_ = start_;
+  }
+  if (past_end_ != start_) {
+    std::memmove(block_.get() + past_end_, block_.get() + start_, length);
+  }
+  past_end_ += length;
+  block_[past_end_++] = '\n';
+  return true;
+}
+
+}  // namespace tovmu

@@ -1,0 +1,83 @@
+// The text of a data file as the edit operation loads it: the whole file read once into one
+// block, in pieces that are split into lines right after each is read, while its bytes are still
+// in the cache. One scan finds every line end, counts the lines and refuses a line longer than
+// kMaxLineBytes; the lines up to a limit are then seen in place in the block, and the lines after
+// it are rewritten, within the block, into one text of lines each followed by a line feed.
+// Filling the line array from it, and what the array keeps, is data_file_lines.cpp's business.
+//
+// Lines end as the text input and the line count end them (shell/text_input_file.h,
+// support/line_count.h): CR LF, a lone CR and a lone LF each end a line, a last line without a
+// line end counts, and a DOS end-of-file mark (Ctrl-Z) ends the text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/file_error.h"
+
+namespace tovmu {
+
+class DataFileText {
+ public:
+  // The first `lines_in_place` lines are kept where they stand; every line after them goes to
+  // the text of the lines past them.
+  explicit DataFileText(int lines_in_place) : lines_in_place_(lines_in_place) {}
+
+  // Reads the open file from where it stands to its end (or its end-of-file mark); `size` is its
+  // length as fstat gave it, the block's first size, grown should the file have grown since.
+  // `step` is called before each piece is read (where the quit key is noticed); what it throws
+  // leaves the read. Failures name `path`: a failed read, or a line longer than kMaxLineBytes
+  // (with its number).
+  FileStatus read(int fd, std::uint64_t size, const std::string& path,
+                  const std::function<void()>& step);
+
+  // Every line of the text, those past the kept ones included.
+  std::int64_t line_count() const { return line_count_; }
+  // Line k of the kept ones, 1 .. min(line_count(), lines_in_place), without its line end.
+  std::string_view line(int k) const {
+    const Span& span = spans_[static_cast<std::size_t>(k - 1)];
+    return {block_.get() + span.start, span.length};
+  }
+  // The lines after the kept ones, in their order, each followed by a line feed.
+  std::string_view lines_past() const {
+    return {block_.get() + past_start_, past_end_ - past_start_};
+  }
+  std::int64_t lines_past_count() const {
+    return line_count_ > lines_in_place_ ? line_count_ - lines_in_place_ : 0;
+  }
+
+ private:
+  struct Span {
+    std::size_t start;
+    std::size_t length;
+  };
+
+  // Scans [scanned_, end) for line ends; false when a line is too long.
+  bool scan(std::size_t end);
+  // At a CR or LF at `at`: ends the line that runs from start_, unless it completes a CR LF.
+  bool take_line_end(std::size_t at);
+  // The line [start_, end) is one more line of the text; false when it is too long.
+  bool add_line(std::size_t end);
+  void grow();
+
+  const int lines_in_place_;
+  std::unique_ptr<char[]> block_;
+  std::size_t capacity_ = 0;
+  std::size_t filled_ = 0;   // bytes read into the block
+  std::size_t scanned_ = 0;  // bytes split into lines so far
+  std::size_t start_ = 0;    // where the line being scanned begins
+  // Just past the last CR that ended a line, so that an LF there completes a CR LF. Kept apart
+  // from the bytes, which the lines past the kept ones overwrite.
+  std::size_t after_cr_ = static_cast<std::size_t>(-1);
+  std::int64_t line_count_ = 0;
+  std::vector<Span> spans_;
+  std::size_t past_start_ = 0;  // the lines past the kept ones, rewritten in the block
+  std::size_t past_end_ = 0;
+};
+
+}  // namespace tovmu
