@@ -22,56 +22,110 @@
 // .inx belongs to record r of the .dat.
 #include "dbfiles/derived_files.h"
 
+#include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
 
-#include "files/ascii_case.h"
-#include "files/file_path.h"
-
 namespace tovmu {
 namespace {
 
-// The part of the line that a field covers: shorter when the line ends inside the field.
-std::string_view FieldText(std::string_view line, std::size_t start, std::size_t width) {
-  if (start >= line.size()) {
-    return {};
-  }
-  return line.substr(start, width);
+// A piece holds the lines up to the first that fills its record file's share, and a key is
+// written in whole words past its end, so each piece has this many bytes to spare.
+constexpr std::size_t kLinesPerPiece = (kRecordPieceBytes + kRecordLength - 1) / kRecordLength;
+constexpr std::size_t kWordBytes = 8;
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kBlanks = kOnes * ' ';
+
+std::size_t WholeWords(std::size_t bytes) {
+  return (bytes + kWordBytes - 1) / kWordBytes;
 }
 
-void AppendPadded(std::string& out, std::string_view text, std::size_t width) {
-  std::size_t used = text.size() < width ? text.size() : width;
-  out.append(text.data(), used);
-  out.append(width - used, ' ');
+std::uint64_t LoadWord(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, kWordBytes);
+  return word;
 }
 
-// The rule of upper_case_key, appending to a buffer that lives across lines, so a build makes
-// no new string per key. Eight bytes at a time: within each byte, the low seven bits plus 0x1F
-// reach 0x80 from "a" on and plus 0x05 from "{" on, so the two high bits differ exactly for
-// a-z; bytes of 128 and above are left out by their own high bit. Each such byte loses 0x20.
-void AppendUpperCased(std::string& out, std::string_view text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080;
-  std::size_t start = out.size();
-  out.append(text);
-  char* c = out.data() + start;
-  char* const end = out.data() + out.size();
-  for (; end - c >= 8; c += 8) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, c, 8);
-    std::uint64_t low_bits = bytes & ~kHighBits;
-    std::uint64_t from_a = low_bits + kOnes * (0x80 - 'a');
-    std::uint64_t past_z = low_bits + kOnes * (0x80 - 'z' - 1);
-    std::uint64_t letters = (from_a ^ past_z) & ~bytes & kHighBits;
-    bytes ^= letters >> 2;
-    std::memcpy(c, &bytes, 8);
+// Where byte `i` of eight lies in a word loaded from memory.
+constexpr int ByteShift(std::size_t i) {
+  return std::endian::native == std::endian::little ? static_cast<int>(8 * i)
+                                                    : static_cast<int>(8 * (kWordBytes - 1 - i));
+}
+
+// The rule of upper_case_key on the eight bytes of a word. Within each byte, the low seven
+// bits plus 0x1F reach 0x80 from "a" on and plus 0x05 from "{" on, so the two high bits differ
+// exactly for a-z; bytes of 128 and above are left out by their own high bit. Each such byte
+// loses 0x20.
+std::uint64_t UpperCased(std::uint64_t word) {
+  constexpr std::uint64_t kHighBits = kOnes * 0x80;
+  std::uint64_t low_bits = word & ~kHighBits;
+  std::uint64_t from_a = low_bits + kOnes * (0x80 - 'a');
+  std::uint64_t past_z = low_bits + kOnes * (0x80 - 'z' - 1);
+  std::uint64_t letters = (from_a ^ past_z) & ~word & kHighBits;
+  return word ^ (letters >> 2);
+}
+
+// A key field as it is written: its text as far as the line holds it, blank-padded, read from
+// the line a word at a time and never outside it.
+class KeyField {
+ public:
+  KeyField(std::string_view line, std::size_t start, std::size_t width)
+      : line_(line),
+        start_(start),
+        text_length_(start < line.size() ? std::min(width, line.size() - start) : 0) {}
+
+  std::size_t text_length() const { return text_length_; }
+
+  // Bytes `at` .. `at` + 7 of the padded key (`at` a multiple of eight), not yet upper-cased.
+  std::uint64_t word(std::size_t at) const {
+    if (at + kWordBytes <= text_length_) {
+      return LoadWord(line_.data() + start_ + at);
+    }
+    if (at >= text_length_) {
+      return kBlanks;
+    }
+    std::size_t kept = text_length_ - at;  // 1 to 7 bytes of text, then blanks
+    std::uint64_t keep_mask = 0;
+    for (std::size_t i = 0; i < kept; ++i) {
+      keep_mask |= std::uint64_t{0xFF} << ByteShift(i);
+    }
+    if (start_ + at + kWordBytes <= line_.size()) {
+      // The line goes on past the field, or past the word: the word is read whole.
+      return (LoadWord(line_.data() + start_ + at) & keep_mask) | (kBlanks & ~keep_mask);
+    }
+    std::uint64_t bytes = kBlanks;
+    for (std::size_t i = 0; i < kept; ++i) {
+      std::uint64_t byte = static_cast<unsigned char>(line_[start_ + at + i]);
+      bytes = (bytes & ~(std::uint64_t{0xFF} << ByteShift(i))) | (byte << ByteShift(i));
+    }
+    return bytes;
   }
-  for (; c != end; ++c) {
-    if (*c >= 'a' && *c <= 'z') {
-      *c = static_cast<char>(*c - ('a' - 'A'));
+
+ private:
+  std::string_view line_;
+  std::size_t start_;
+  std::size_t text_length_;
+};
+
+// The key upper-cased and blank-padded to whole words at `out`, written from registers only, so
+// nothing just stored is read back. Returns whether any word differs from those at `previous`
+// (the same layout), when that is given.
+bool WriteKey(char* out, const KeyField& key, std::size_t width, const char* previous) {
+  std::uint64_t differs = 0;
+  for (std::size_t at = 0; at < WholeWords(width) * kWordBytes; at += kWordBytes) {
+    std::uint64_t word = UpperCased(key.word(at));
+    std::memcpy(out + at, &word, kWordBytes);
+    if (previous != nullptr) {
+      differs |= word ^ LoadWord(previous + at);
     }
   }
+  return differs != 0;
+}
+
+std::unique_ptr<char[]> Piece(std::size_t record_length) {
+  return std::make_unique<char[]>(kLinesPerPiece * record_length + kWordBytes);
 }
 
 }  // namespace
@@ -87,29 +141,58 @@ DerivedRecords::DerivedRecords(const CatalogueEntry& entry) {
   primary_width_ = static_cast<std::size_t>(entry.width_of(entry.index_field_1));
   secondary_start_ = static_cast<std::size_t>(entry.start_of(entry.index_field_2) - 1);
   secondary_width_ = static_cast<std::size_t>(entry.width_of(entry.index_field_2));
+  records_ = Piece(kRecordLength);
+  primary_index_ = Piece(primary_record_length());
+  secondary_index_ = Piece(secondary_record_length());
+  // Before the first line the previous key is empty: its padded form is all blanks.
+  previous_primary_key_.assign(WholeWords(primary_width_) * kWordBytes, ' ');
 }
 
-void DerivedRecords::add_line(std::string_view line, int line_number, std::string& records,
-                              std::string& primary_index, std::string& secondary_index) {
+// Each record is written straight into its place in the piece. The primary key is written
+// where its record would go and kept only when it differs from the previous one: the same
+// length before padding and the same padded bytes mean the same text.
+void DerivedRecords::add_line(std::string_view line, int line_number) {
   assert(line_number >= 1 && line_number <= kMaxDataLines && "line number out of 16-bit range");
+  assert(!piece_full() && "the pieces were not handed on");
   if (!line.empty() && line.back() == '\r') {
     line.remove_suffix(1);
   }
 
-  key_.clear();
-  AppendUpperCased(key_, FieldText(line, primary_start_, primary_width_));
-  if (key_ != previous_primary_key_) {
-    AppendPadded(primary_index, key_, primary_width_);
-    primary_index += static_cast<char>(line_number & 0xFF);
-    primary_index += static_cast<char>((line_number >> 8) & 0xFF);
-    previous_primary_key_.swap(key_);
+  char* key = primary_index_.get() + primary_size_;
+  KeyField primary(line, primary_start_, primary_width_);
+  bool differs = WriteKey(key, primary, primary_width_, previous_primary_key_.data());
+  if (differs || primary.text_length() != previous_primary_length_) {
+    std::memcpy(previous_primary_key_.data(), key, previous_primary_key_.size());
+    previous_primary_length_ = primary.text_length();
+    key[primary_width_] = static_cast<char>(line_number & 0xFF);
+    key[primary_width_ + 1] = static_cast<char>((line_number >> 8) & 0xFF);
+    primary_size_ += primary_record_length();
   }
 
-  AppendPadded(records, line, kRecordLength);
+  char* record = records_.get() + records_size_;
+  if (line.size() >= kRecordLength) {
+    std::memcpy(record, line.data(), kRecordLength);
+  } else {
+    std::memset(record, ' ', kRecordLength);
+    if (!line.empty()) {  // an empty view may have no data pointer, which memcpy must not get
+      std::memcpy(record, line.data(), line.size());
+    }
+  }
+  records_size_ += kRecordLength;
 
-  std::size_t start = secondary_index.size();
-  AppendUpperCased(secondary_index, FieldText(line, secondary_start_, secondary_width_));
-  secondary_index.append(secondary_width_ - (secondary_index.size() - start), ' ');
+  WriteKey(secondary_index_.get() + secondary_size_,
+           KeyField(line, secondary_start_, secondary_width_), secondary_width_, nullptr);
+  secondary_size_ += secondary_width_;
+}
+
+RecordPieces DerivedRecords::pieces() const {
+  return {{records_.get(), records_size_},
+          {primary_index_.get(), primary_size_},
+          {secondary_index_.get(), secondary_size_}};
+}
+
+void DerivedRecords::start_piece() {
+  records_size_ = primary_size_ = secondary_size_ = 0;
 }
 
 }  // namespace tovmu
