@@ -22,43 +22,27 @@
 // .inx belongs to record r of the .dat.
 #include "dbfiles/derived_files.h"
 
-#include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tovmu {
 namespace {
 
-// A piece holds the lines up to the first that fills its record file's share, and a key is
-// written in whole words past its end, so each piece has this many bytes to spare.
+// A piece holds the lines up to the first that fills its record file's share, and a field is
+// blanked in whole blocks past its end, so each piece has a block to spare.
 constexpr std::size_t kLinesPerPiece = (kRecordPieceBytes + kRecordLength - 1) / kRecordLength;
-constexpr std::size_t kWordBytes = 8;
-constexpr std::uint64_t kOnes = 0x0101010101010101;
-constexpr std::uint64_t kBlanks = kOnes * ' ';
-
-std::size_t WholeWords(std::size_t bytes) {
-  return (bytes + kWordBytes - 1) / kWordBytes;
-}
-
-std::uint64_t LoadWord(const char* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, kWordBytes);
-  return word;
-}
-
-// Where byte `i` of eight lies in a word loaded from memory.
-constexpr int ByteShift(std::size_t i) {
-  return std::endian::native == std::endian::little ? static_cast<int>(8 * i)
-                                                    : static_cast<int>(8 * (kWordBytes - 1 - i));
-}
 
 // The rule of upper_case_key on the eight bytes of a word. Within each byte, the low seven
 // bits plus 0x1F reach 0x80 from "a" on and plus 0x05 from "{" on, so the two high bits differ
 // exactly for a-z; bytes of 128 and above are left out by their own high bit. Each such byte
 // loses 0x20.
-std::uint64_t UpperCased(std::uint64_t word) {
+std::uint64_t UpperCasedWord(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHighBits = kOnes * 0x80;
   std::uint64_t low_bits = word & ~kHighBits;
   std::uint64_t from_a = low_bits + kOnes * (0x80 - 'a');
@@ -67,65 +51,120 @@ std::uint64_t UpperCased(std::uint64_t word) {
   return word ^ (letters >> 2);
 }
 
-// A key field as it is written: its text as far as the line holds it, blank-padded, read from
-// the line a word at a time and never outside it.
-class KeyField {
- public:
-  KeyField(std::string_view line, std::size_t start, std::size_t width)
-      : line_(line),
-        start_(start),
-        text_length_(start < line.size() ? std::min(width, line.size() - start) : 0) {}
+// Bytes are moved in blocks from the line to the pieces, never read back once stored (a load of
+// bytes just stored by several smaller stores waits for them), and never read outside the line.
+// A block is sixteen bytes where the processor has SSE2, eight otherwise.
+#if defined(__SSE2__)
+using Block = __m128i;
+constexpr std::size_t kBlockBytes = 16;
+Block LoadBlock(const char* bytes) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+}
+void StoreBlock(char* bytes, Block block) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), block);
+}
+Block Blanks() {
+  return _mm_set1_epi8(' ');
+}
+bool SameBlocks(Block a, Block b) {
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xFFFF;
+}
+// a-z as signed bytes lie between 96 and 123; bytes of 128 and above are negative.
+Block UpperCased(Block block) {
+  Block letters = _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('a' - 1)),
+                                _mm_cmplt_epi8(block, _mm_set1_epi8('z' + 1)));
+  return _mm_sub_epi8(block, _mm_and_si128(letters, _mm_set1_epi8('a' - 'A')));
+}
+#else
+using Block = std::uint64_t;
+constexpr std::size_t kBlockBytes = 8;
+Block LoadBlock(const char* bytes) {
+  Block block;
+  std::memcpy(&block, bytes, kBlockBytes);
+  return block;
+}
+void StoreBlock(char* bytes, Block block) {
+  std::memcpy(bytes, &block, kBlockBytes);
+}
+Block Blanks() {
+  return 0x2020202020202020;
+}
+bool SameBlocks(Block a, Block b) {
+  return a == b;
+}
+Block UpperCased(Block block) {
+  return UpperCasedWord(block);
+}
+#endif
 
-  std::size_t text_length() const { return text_length_; }
+char UpperCasedByte(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+}
 
-  // Bytes `at` .. `at` + 7 of the padded key (`at` a multiple of eight), not yet upper-cased.
-  std::uint64_t word(std::size_t at) const {
-    if (at + kWordBytes <= text_length_) {
-      return LoadWord(line_.data() + start_ + at);
-    }
-    if (at >= text_length_) {
-      return kBlanks;
-    }
-    std::size_t kept = text_length_ - at;  // 1 to 7 bytes of text, then blanks
-    std::uint64_t keep_mask = 0;
-    for (std::size_t i = 0; i < kept; ++i) {
-      keep_mask |= std::uint64_t{0xFF} << ByteShift(i);
-    }
-    if (start_ + at + kWordBytes <= line_.size()) {
-      // The line goes on past the field, or past the word: the word is read whole.
-      return (LoadWord(line_.data() + start_ + at) & keep_mask) | (kBlanks & ~keep_mask);
-    }
-    std::uint64_t bytes = kBlanks;
-    for (std::size_t i = 0; i < kept; ++i) {
-      std::uint64_t byte = static_cast<unsigned char>(line_[start_ + at + i]);
-      bytes = (bytes & ~(std::uint64_t{0xFF} << ByteShift(i))) | (byte << ByteShift(i));
-    }
-    return bytes;
+// The part of the line that a field covers: shorter when the line ends inside the field.
+std::string_view FieldText(std::string_view line, std::size_t start, std::size_t width) {
+  return start < line.size() ? line.substr(start, width) : std::string_view{};
+}
+
+// `text` at `out`, upper-cased when `Upper` says so, blank-padded to `width` and past it to a
+// whole block. The text goes in blocks, the last one ending where the text ends (it overlaps
+// the one before, and writes the same bytes there); a text shorter than a block in words of
+// eight, then bytes.
+template <bool Upper>
+void WriteField(char* out, std::string_view text, std::size_t width) {
+  for (std::size_t at = 0; at < width; at += kBlockBytes) {
+    StoreBlock(out + at, Blanks());
   }
-
- private:
-  std::string_view line_;
-  std::size_t start_;
-  std::size_t text_length_;
-};
-
-// The key upper-cased and blank-padded to whole words at `out`, written from registers only, so
-// nothing just stored is read back. Returns whether any word differs from those at `previous`
-// (the same layout), when that is given.
-bool WriteKey(char* out, const KeyField& key, std::size_t width, const char* previous) {
-  std::uint64_t differs = 0;
-  for (std::size_t at = 0; at < WholeWords(width) * kWordBytes; at += kWordBytes) {
-    std::uint64_t word = UpperCased(key.word(at));
-    std::memcpy(out + at, &word, kWordBytes);
-    if (previous != nullptr) {
-      differs |= word ^ LoadWord(previous + at);
+  const char* from = text.data();
+  const std::size_t n = text.size();
+  auto block = [from, out](std::size_t at) {
+    Block b = LoadBlock(from + at);
+    StoreBlock(out + at, Upper ? UpperCased(b) : b);
+  };
+  auto word = [from, out](std::size_t at) {
+    std::uint64_t w;
+    std::memcpy(&w, from + at, 8);
+    w = Upper ? UpperCasedWord(w) : w;
+    std::memcpy(out + at, &w, 8);
+  };
+  if (n >= kBlockBytes) {
+    for (std::size_t at = 0; at + kBlockBytes <= n; at += kBlockBytes) {
+      block(at);
+    }
+    block(n - kBlockBytes);
+  } else if (n >= 8) {
+    word(0);
+    word(n - 8);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      out[i] = Upper ? UpperCasedByte(from[i]) : from[i];
     }
   }
-  return differs != 0;
+}
+
+// Whether the upper-cased `text` is `previous` (as WriteField wrote it), read from the line
+// and from `previous` only. Texts of the same length only.
+bool SameKey(std::string_view text, const char* previous) {
+  const char* from = text.data();
+  const std::size_t n = text.size();
+  if (n >= kBlockBytes) {
+    bool same = SameBlocks(UpperCased(LoadBlock(from + n - kBlockBytes)),
+                           LoadBlock(previous + n - kBlockBytes));
+    for (std::size_t at = 0; same && at + kBlockBytes <= n; at += kBlockBytes) {
+      same = SameBlocks(UpperCased(LoadBlock(from + at)), LoadBlock(previous + at));
+    }
+    return same;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (UpperCasedByte(from[i]) != previous[i]) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::unique_ptr<char[]> Piece(std::size_t record_length) {
-  return std::make_unique<char[]>(kLinesPerPiece * record_length + kWordBytes);
+  return std::make_unique<char[]>(kLinesPerPiece * record_length + kBlockBytes);
 }
 
 }  // namespace
@@ -144,13 +183,14 @@ DerivedRecords::DerivedRecords(const CatalogueEntry& entry) {
   records_ = Piece(kRecordLength);
   primary_index_ = Piece(primary_record_length());
   secondary_index_ = Piece(secondary_record_length());
-  // Before the first line the previous key is empty: its padded form is all blanks.
-  previous_primary_key_.assign(WholeWords(primary_width_) * kWordBytes, ' ');
+  // Room for the key and the blanks to a whole block. Before the first line the previous key
+  // is empty.
+  previous_primary_key_.assign(primary_width_ + kBlockBytes, ' ');
 }
 
 // Each record is written straight into its place in the piece. The primary key is written
-// where its record would go and kept only when it differs from the previous one: the same
-// length before padding and the same padded bytes mean the same text.
+// where its record would go and kept only when it differs from the previous one (a text of
+// another length, or other bytes), and then kept as the previous one too.
 void DerivedRecords::add_line(std::string_view line, int line_number) {
   assert(line_number >= 1 && line_number <= kMaxDataLines && "line number out of 16-bit range");
   assert(!piece_full() && "the pieces were not handed on");
@@ -158,30 +198,22 @@ void DerivedRecords::add_line(std::string_view line, int line_number) {
     line.remove_suffix(1);
   }
 
-  char* key = primary_index_.get() + primary_size_;
-  KeyField primary(line, primary_start_, primary_width_);
-  bool differs = WriteKey(key, primary, primary_width_, previous_primary_key_.data());
-  if (differs || primary.text_length() != previous_primary_length_) {
-    std::memcpy(previous_primary_key_.data(), key, previous_primary_key_.size());
-    previous_primary_length_ = primary.text_length();
-    key[primary_width_] = static_cast<char>(line_number & 0xFF);
-    key[primary_width_ + 1] = static_cast<char>((line_number >> 8) & 0xFF);
+  std::string_view key = FieldText(line, primary_start_, primary_width_);
+  if (key.size() != previous_primary_length_ || !SameKey(key, previous_primary_key_.data())) {
+    char* record = primary_index_.get() + primary_size_;
+    WriteField<true>(record, key, primary_width_);
+    WriteField<true>(previous_primary_key_.data(), key, primary_width_);
+    previous_primary_length_ = key.size();
+    record[primary_width_] = static_cast<char>(line_number & 0xFF);
+    record[primary_width_ + 1] = static_cast<char>((line_number >> 8) & 0xFF);
     primary_size_ += primary_record_length();
   }
 
-  char* record = records_.get() + records_size_;
-  if (line.size() >= kRecordLength) {
-    std::memcpy(record, line.data(), kRecordLength);
-  } else {
-    std::memset(record, ' ', kRecordLength);
-    if (!line.empty()) {  // an empty view may have no data pointer, which memcpy must not get
-      std::memcpy(record, line.data(), line.size());
-    }
-  }
+  WriteField<false>(records_.get() + records_size_, line.substr(0, kRecordLength), kRecordLength);
   records_size_ += kRecordLength;
 
-  WriteKey(secondary_index_.get() + secondary_size_,
-           KeyField(line, secondary_start_, secondary_width_), secondary_width_, nullptr);
+  WriteField<true>(secondary_index_.get() + secondary_size_,
+                   FieldText(line, secondary_start_, secondary_width_), secondary_width_);
   secondary_size_ += secondary_width_;
 }
 
