@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the data-file side of the index builder: the text input that reads
-// the lines and the records each line gives. The first bytes choose a field layout; the rest is
+// the lines (as views into its pieces, against the copying read) and the records each line
+// gives, in pieces as a pass hands them on. The first bytes choose a field layout; the rest is
 // the data file. Whatever comes in, the records must keep the shape the door relies on: one
 // 80-byte record and one secondary record per line, primary records of key width + 2 whose
 // line numbers rise, and no lower-case letter in a key.
@@ -68,18 +69,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fwrite(data + 4, 1, size - 4, out);
   std::fclose(out);
 
-  tovmu::TextInputFile input;
+  // Read twice: whole lines as strings and as views into the pieces, which must agree.
+  tovmu::TextInputFile input, copying_input;
   Require(input.open(path).ok(), "cannot open the data file");
-  ::unlink(path.c_str());  // read through the open file; nothing is left behind at the end
+  Require(copying_input.open(path).ok(), "cannot open the data file");
+  ::unlink(path.c_str());  // read through the open files; nothing is left behind at the end
   tovmu::DerivedRecords builder(entry);
-  std::string records, primary, secondary, line;
+  std::string records, primary, secondary, copied_line;
+  std::string_view line;
   std::size_t lines = 0;
   while (!input.at_end() && lines < tovmu::kMaxDataLines) {
-    Require(input.read_line(line).ok(), "a line could not be read before the end");
+    Require(input.read_line_view(line).ok(), "a line could not be read before the end");
+    Require(copying_input.read_line(copied_line).ok(), "a line could not be copied");
+    Require(line == copied_line, "the two reads of a line differ");
     Require(line.find('\n') == std::string::npos, "a line end inside a line");
     ++lines;
-    builder.add_line(line, static_cast<int>(lines), records, primary, secondary);
+    builder.add_line(line, static_cast<int>(lines));
+    tovmu::RecordPieces pieces = builder.pieces();
+    if (builder.piece_full()) {
+      records += pieces.records;
+      primary += pieces.primary_index;
+      secondary += pieces.secondary_index;
+      builder.start_piece();
+    }
   }
+  Require(lines == tovmu::kMaxDataLines || copying_input.at_end(), "the two reads end apart");
+  tovmu::RecordPieces rest = builder.pieces();
+  records += rest.records;
+  primary += rest.primary_index;
+  secondary += rest.secondary_index;
 
   Require(records.size() == lines * tovmu::kRecordLength, "one 80-byte record per line");
   Require(secondary.size() == lines * builder.secondary_record_length(),

@@ -36,7 +36,6 @@ namespace {
 // The file is read in pieces as large as the record file's pieces of the pass, so each read is
 // one system call of a useful size and stays in the processor's cache.
 constexpr std::size_t kPieceBytes = kRecordPieceBytes;
-constexpr int kLinesPerSignalLook = 256;
 
 // One derived file read from the start, piece by piece, against the bytes it should hold.
 class Comparison {
@@ -220,12 +219,12 @@ DatabaseCheck CheckDatabase(const CatalogueEntry& entry, std::atomic<int>* lines
   secondary_index.open();
 
   ComparisonSink sink(record_file, primary_index, secondary_index);
+  // The pass reports before each piece of the data file: that often, not per line, a signal is
+  // looked for and the count shown.
   PassResult pass = RunRecordPass(data, records, sink, [lines_read](int lines) {
-    if (lines % kLinesPerSignalLook == 0) {
-      StopIfSignalled();
-      if (lines_read != nullptr) {
-        lines_read->store(lines, std::memory_order_relaxed);
-      }
+    StopIfSignalled();
+    if (lines_read != nullptr) {
+      lines_read->store(lines, std::memory_order_relaxed);
     }
   });
   if (!pass.done()) {

@@ -71,7 +71,7 @@ bool ReindexOne(const CatalogueEntry& entry, const BatchStreams& io, ProgressLin
   progress.start(name);
   BuildWatch watch{StopIfSignalled, [&progress](int lines) {
                      StopIfSignalled();
-                     progress.lines_done(lines);
+                     progress.update(lines);
                    }};
   PassResult built = BuildDerivedSet(names, entry, watch);
   progress.clear();

@@ -22,14 +22,8 @@ class ProgressLine {
 
   // The database now being worked on; its line count starts at 0 and is shown at once.
   void start(std::string_view database);
-  // The lines done so far. Cheap enough for every line: the clock is looked at only every
-  // kLinesPerLook lines, and the line is rewritten at most every kInterval.
-  void lines_done(int lines) {
-    if (enabled_ && lines % kLinesPerLook == 0) {
-      show_if_due(lines);
-    }
-  }
-  // The same without the line-count filter, for a caller that already calls it now and then.
+  // The lines done so far, from a caller that tells it now and then (a pass reports per piece
+  // of the data file): the line is rewritten at most every kInterval.
   void update(int lines) {
     if (enabled_) {
       show_if_due(lines);
@@ -39,7 +33,6 @@ class ProgressLine {
   void clear();
 
  private:
-  static constexpr int kLinesPerLook = 256;
   static constexpr std::chrono::milliseconds kInterval{100};
 
   void show_if_due(int lines);

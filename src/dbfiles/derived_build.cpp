@@ -86,7 +86,6 @@ PassResult PrepareBuild(const DerivedSetNames& names, const BuildWatch& watch, S
   if (!opened.done()) {
     return opened;
   }
-  data.set_step(watch.step);
   // A set that an earlier run left half replaced is made whole first, so this build starts
   // from one set and its temporary files are not taken for stale ones.
   DerivedSetRepair repair = repair_locked_derived_set(set_lock, names.database_name);

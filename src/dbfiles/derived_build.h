@@ -17,11 +17,10 @@ namespace tovmu {
 // What the caller does while a build runs. Either may throw to stop the build (the quit key, a
 // signal): the temporary files then go with the unwinding and the old set stays whole.
 struct BuildWatch {
-  // While the set lock is waited for, and before each piece of the data file is read (a long
-  // line takes many).
+  // While the set lock is waited for.
   std::function<void()> step;
-  // The lines read so far, as RunRecordPass gives them: 0 once the reading begins, then after
-  // each line.
+  // The lines read so far, as RunRecordPass gives them: before each piece of the data file is
+  // read (a long line takes many), 0 first. The pass's own step while it reads.
   LineCallback line_read;
 };
 

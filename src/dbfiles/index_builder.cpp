@@ -20,25 +20,37 @@ constexpr std::string_view kNothingChanged =
 // The build on the screen with the names worked out once by the caller. A failure goes to the
 // error handler, which ends the program unless it passes the failure over (53, armed); such a
 // failure comes back as it is.
+//
+// The counter is printed as the pass reports it, before each piece of the data file, and a
+// quit-key step follows each print, so the screen presented in a step (where long work is
+// presented) shows the count as it stands. A failure's screen shows the count the pass reached.
+// The other ends clear the counter's row before anything is presented, and a print there would
+// take a step that could end the build's last step, the configuration's rewrite, with a quit.
 PassResult BuildOnScreen(Session& session, const DerivedSetNames& names,
                          const CatalogueEntry& entry) {
   Console& console = session.console;
   auto step = [&console] { console.machine().step(); };
-  auto show_count = [&console](int lines) {
-    if (lines == 0) {
+  int shown = -1;  // the count in the counter's cells; -1 before the reading begins
+  auto show_count = [&console, &shown](int lines) {
+    if (shown < 0) {
       console.locate(kCounterRow, 25);
       console.colour(colours::kLightCyan, colours::kBlue);
       console.print("Indexing Item :");
-      console.print_integer(0);
+      console.print_integer(lines);
       console.colour(colours::kYellow, colours::kRed);
-      return;
+    } else if (lines != shown) {
+      console.locate(kCounterRow, kCounterColumn);
+      console.print_integer(lines);
     }
+    shown = lines;
     console.machine().step();
-    console.locate(kCounterRow, kCounterColumn);
-    console.print_integer(lines);
   };
   PassResult built = BuildDerivedSet(names, entry, BuildWatch{step, show_count});
   if (built.outcome == PassOutcome::kFailed) {
+    if (shown >= 0 && built.lines != shown) {
+      console.locate(kCounterRow, kCounterColumn);
+      console.print_integer(built.lines);
+    }
     session.errors.check(built.status, built.location);
   }
   return built;

@@ -1,5 +1,6 @@
-// The pass's loop and the refusals' words. The loop keeps its work per line to the read, one
-// call of the caller's callback and the record maker; everything per piece goes to the sink.
+// The pass's loop and the refusals' words. The loop keeps its work per line to the read (a view
+// into the text input's piece) and the record maker writing into its pieces; the caller's
+// callback and the sink are called per piece.
 #include "dbfiles/record_pass.h"
 
 #include "shell/error_location.h"
@@ -17,47 +18,56 @@ PassResult OpenDataFile(TextInputFile& data, const std::string& data_file) {
   return {};
 }
 
+namespace {
+
+// The callback as the data file's step for the length of a pass, given back on every way out
+// (the step refers to the pass's count, which goes with the pass).
+class PassStep {
+ public:
+  PassStep(TextInputFile& data, const LineCallback& line_read, const int& lines) : data_(data) {
+    if (line_read) {
+      data_.set_step([&line_read, &lines] { line_read(lines); });
+    }
+  }
+  ~PassStep() { data_.set_step(nullptr); }
+  PassStep(const PassStep&) = delete;
+  PassStep& operator=(const PassStep&) = delete;
+
+ private:
+  TextInputFile& data_;
+};
+
+}  // namespace
+
 PassResult RunRecordPass(TextInputFile& data, DerivedRecords& records, RecordSink& sink,
                          const LineCallback& line_read) {
-  RecordPieces pieces;
-  pieces.records.reserve(kRecordPieceBytes + kRecordLength);
-  std::string line;
-  int line_number = 0;
-  auto tell = [&line_read](int lines) {
-    if (line_read) {
-      line_read(lines);
-    }
-  };
-  tell(0);
+  int lines = 0;  // whole lines read and made into records
+  PassStep step(data, line_read, lines);
+  records.start_piece();
+  std::string_view line;
   while (!data.at_end()) {
     // Refused before the line is read: a number past the limit would wrap in the index.
-    if (line_number == kMaxDataLines) {
-      return PassResult::Ended(PassOutcome::kTooManyLines, line_number);
+    if (lines == kMaxDataLines) {
+      return PassResult::Ended(PassOutcome::kTooManyLines, lines);
     }
-    ++line_number;
-    FileStatus read = data.read_line(line);
+    FileStatus read = data.read_line_view(line);
     if (!read.ok()) {
-      return PassResult::Failed(std::move(read), error_location::kReadDataFile, line_number - 1);
+      return PassResult::Failed(std::move(read), error_location::kReadDataFile, lines);
     }
-    tell(line_number);
-    records.add_line(line, line_number, pieces.records, pieces.primary_index,
-                     pieces.secondary_index);
-    if (pieces.records.size() >= kRecordPieceBytes) {
-      FileStatus taken = sink.take(pieces);
+    records.add_line(line, ++lines);
+    if (records.piece_full()) {
+      FileStatus taken = sink.take(records.pieces());
       if (!taken.ok()) {
-        return PassResult::Failed(std::move(taken), error_location::kWriteDerivedFiles,
-                                  line_number);
+        return PassResult::Failed(std::move(taken), error_location::kWriteDerivedFiles, lines);
       }
-      pieces.records.clear();
-      pieces.primary_index.clear();
-      pieces.secondary_index.clear();
+      records.start_piece();
     }
   }
-  FileStatus taken = sink.take(pieces);
+  FileStatus taken = sink.take(records.pieces());
   if (!taken.ok()) {
-    return PassResult::Failed(std::move(taken), error_location::kWriteDerivedFiles, line_number);
+    return PassResult::Failed(std::move(taken), error_location::kWriteDerivedFiles, lines);
   }
-  return PassResult::Ended(PassOutcome::kDone, line_number);
+  return PassResult::Ended(PassOutcome::kDone, lines);
 }
 
 std::string PassRefusal(const PassResult& result, std::string_view data_file, RefusalForm form) {

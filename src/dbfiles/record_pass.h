@@ -1,7 +1,7 @@
 // One pass over a database's data file, the loop that the index build and --check share: the
 // lines read in order, refused past the line limit, each turned into its records
-// (DerivedRecords), the records handed to a sink a piece at a time. The build's sink writes the
-// replacement files (derived_build.h), the check's compares them with the files on disk
+// (DerivedRecords), the records handed to a sink a piece at a time (RecordPieces). The build's sink
+// writes the replacement files (derived_build.h), the check's compares them with the files on disk
 // (app/batch_check.h). Also the words for the two refusals a data file can meet, which every
 // caller uses.
 #pragma once
@@ -40,11 +40,6 @@ struct PassResult {
   }
 };
 
-// The records of the lines read since the sink last took them, for the three files in order.
-struct RecordPieces {
-  std::string records, primary_index, secondary_index;
-};
-
 // Where a pass's records go.
 class RecordSink {
  public:
@@ -54,13 +49,12 @@ class RecordSink {
   virtual FileStatus take(const RecordPieces& pieces) = 0;
 };
 
-// The record file's share of a piece: large enough that each write or read is one system call
-// of a useful size, small enough to stay in the processor's cache.
-constexpr std::size_t kRecordPieceBytes = 64 * 1024;
-
-// Called with the number of lines read so far: 0 once, when the reading begins, then after
-// each line is read and before its records are made. It may throw to stop the pass (the quit
-// key, a signal); nothing of the pass then stays but what the sink holds. May be empty.
+// Called before each piece of the data file is read, with the number of whole lines read so
+// far: first with 0, as the reading begins, then about every 64 KiB of the file (a few hundred
+// data lines), so a caller that shows the count or looks for a key does so that often and not
+// per line. The same count comes again while a line longer than a piece is read. The final
+// count is the pass's result's. It may throw to stop the pass (the quit key, a signal); nothing
+// of the pass then stays but what the sink holds. May be empty.
 using LineCallback = std::function<void(int lines)>;
 
 // Opens the data file for a pass: kDone, kDataFileMissing, or kFailed at kOpenDataFile (a
@@ -69,6 +63,7 @@ PassResult OpenDataFile(TextInputFile& data, const std::string& data_file);
 
 // Reads the open data file to its end, line by line: the line limit is looked at before each
 // line is read, a read that fails ends the pass at kReadDataFile with the text input's cause.
+// The pass takes the data file's step (set_step) for the callback while it runs.
 PassResult RunRecordPass(TextInputFile& data, DerivedRecords& records, RecordSink& sink,
                          const LineCallback& line_read);
 

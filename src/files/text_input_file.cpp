@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "files/integer_limits.h"
+#include "files/line_end_scan.h"
 #include "files/trusted_open.h"
 
 namespace tovmu {
@@ -82,6 +83,7 @@ TextInputFile& TextInputFile::operator=(TextInputFile&& other) noexcept {
   eof_ = other.eof_;
   read_errno_ = other.read_errno_;
   step_ = std::move(other.step_);
+  spanning_line_ = std::move(other.spanning_line_);
   item_ = std::move(other.item_);
   item_line_ = other.item_line_;
   item_ended_line_ = other.item_ended_line_;
@@ -248,6 +250,25 @@ FileStatus TextInputFile::read_line(std::string& line) {
       return read_errno_ != 0 ? past_end() : FileStatus::Ok();
     }
   }
+}
+
+// One scan for the first CR or LF; a line whose end (both bytes of a CR LF, or a CR known not
+// to be followed by LF) lies in this piece is given where it stands. Anything else, a line
+// that runs into the next piece or a CR as the piece's last byte, goes the way of read_line.
+FileStatus TextInputFile::read_line_view(std::string_view& line) {
+  const char* start = buffer_.data() + pos_;
+  const char* piece_end = buffer_.data() + filled_;
+  const char* end = FindLineEnd(start, piece_end);
+  if (end + 1 < piece_end || (end != piece_end && *end == '\n')) {
+    line = std::string_view(start, static_cast<std::size_t>(end - start));
+    std::size_t ending = *end == '\r' && end[1] == '\n' ? 2 : 1;
+    pos_ = static_cast<std::size_t>(end - buffer_.data()) + ending;
+    ++lines_passed_;
+    return FileStatus::Ok();
+  }
+  FileStatus read = read_line(spanning_line_);
+  line = spanning_line_;
+  return read;
 }
 
 bool TextInputFile::skip_to_item(FileStatus& status) {

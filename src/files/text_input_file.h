@@ -53,6 +53,10 @@ class TextInputFile {
   // kMaxLineBytes is refused (kLineTooLong) with the file's name and the line's number, and
   // the file then counts as ended.
   FileStatus read_line(std::string& line);
+  // The same line as a view, valid until the next read or close: into the piece read from the
+  // file where the line lies whole in it (no copy, the usual case), else into a buffer of the
+  // file's own. Line ends, limits and failures as read_line.
+  FileStatus read_line_view(std::string_view& line);
   // An integer item: leading blanks and line ends skipped; the item ends at a blank, a comma or
   // a line end; trailing blanks and one comma or line end go with it. Text that is not an
   // optional sign and digits, or a value outside -32768..32767, is refused (kBadFileContent).
@@ -96,6 +100,7 @@ class TextInputFile {
   bool eof_ = false;
   int read_errno_ = 0;  // a failed read, reported by the next read call
   std::function<void()> step_;
+  std::string spanning_line_;  // read_line_view's line where it spans pieces
   std::string item_;
   int item_line_ = 0;
   bool item_ended_line_ = false;

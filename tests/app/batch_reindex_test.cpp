@@ -246,21 +246,17 @@ CatalogueEntry ProdEntry() {
   return entry;
 }
 
-// The progress line is fed by the build's per-line callback: 0 when the reading begins, then
-// every line's count in turn, the last one the number the report gives.
-TEST_F(BatchReindexTest, TheBuildCallsBackWithEveryLineCountInTurn) {
+// The progress line is fed by the build's callback, before each piece of the data file: 0 when
+// the reading begins, then the count before the read that finds the end (the 300 lines are one
+// piece), the number the report gives.
+TEST_F(BatchReindexTest, TheBuildCallsBackWithTheCountBeforeEachPiece) {
   CatalogueEntry entry = ProdEntry();
   std::vector<int> counts;
-  int steps = 0;
-  BuildWatch watch{[&steps] { ++steps; }, [&counts](int lines) { counts.push_back(lines); }};
+  BuildWatch watch{{}, [&counts](int lines) { counts.push_back(lines); }};
   PassResult built = BuildDerivedSet(DerivedSetNamesOf("PROD"), entry, watch);
   ASSERT_TRUE(built.done()) << built.status.cause;
   EXPECT_EQ(built.lines, 300);
-  ASSERT_EQ(counts.size(), 301u);
-  for (std::size_t i = 0; i < counts.size(); ++i) {
-    ASSERT_EQ(counts[i], static_cast<int>(i));
-  }
-  EXPECT_GE(steps, 1) << "the step before the data file's first piece";
+  EXPECT_EQ(counts, (std::vector<int>{0, 300}));
   EXPECT_EQ(ReadDerived(dir_, databases_[0]).records.size(), 300u * 80);
 }
 
@@ -271,8 +267,10 @@ TEST_F(BatchReindexTest, ACallbackThatThrowsLeavesTheOldFilesWhole) {
   DerivedBytes old_prod = ReadDerived(dir_, databases_[0]);
   WriteBatchFiles(dir_, databases_, 50, 9);
   CatalogueEntry entry = ProdEntry();
-  BuildWatch watch{{}, [](int lines) {
-                     if (lines == 20) {
+  // Thrown at the second call, once the lines are read and their records made.
+  int calls = 0;
+  BuildWatch watch{{}, [&calls](int) {
+                     if (++calls == 2) {
                        throw BatchInterrupted(SIGTERM);
                      }
                    }};

@@ -31,12 +31,23 @@ struct Files {
   bool operator==(const Files&) const = default;
 };
 
+// The line's records appended to the files, the pieces started afresh after each line, so the
+// previous key is carried from piece to piece.
+void Add(DerivedRecords& builder, Files& files, std::string_view line, int number) {
+  builder.add_line(line, number);
+  RecordPieces pieces = builder.pieces();
+  files.records += pieces.records;
+  files.primary_index += pieces.primary_index;
+  files.secondary_index += pieces.secondary_index;
+  builder.start_piece();
+}
+
 Files Build(const CatalogueEntry& entry, const std::vector<std::string>& lines) {
   DerivedRecords builder(entry);
   Files files;
   int number = 0;
   for (const std::string& line : lines) {
-    builder.add_line(line, ++number, files.records, files.primary_index, files.secondary_index);
+    Add(builder, files, line, ++number);
   }
   return files;
 }
@@ -120,10 +131,10 @@ TEST(DerivedRecordsTest, LineNumbersAreTwoBytesLowFirstUpToTheLimit) {
   CatalogueEntry entry = EntryWith({2, 1}, 1, 2);
   DerivedRecords builder(entry);
   Files files;
-  builder.add_line("A", 1, files.records, files.primary_index, files.secondary_index);
-  builder.add_line("B", 256, files.records, files.primary_index, files.secondary_index);
-  builder.add_line("C", 300, files.records, files.primary_index, files.secondary_index);
-  builder.add_line("D", kMaxDataLines, files.records, files.primary_index, files.secondary_index);
+  Add(builder, files, "A", 1);
+  Add(builder, files, "B", 256);
+  Add(builder, files, "C", 300);
+  Add(builder, files, "D", kMaxDataLines);
   EXPECT_EQ(files.primary_index,
             "A \x01\x00"s
             "B \x00\x01"s

@@ -253,14 +253,15 @@ TEST_F(IndexBuilderTest, ReindexingTwiceGivesIdenticalFiles) {
 TEST_F(IndexBuilderTest, QuitInTheMiddleLeavesTheOldFilesWhole) {
   Derived old = BuildOldFiles();
   std::string config = dir_.read("t.cfg");
-  WriteData(1000, "new");
-  program_.display().press_after_steps(keys::kF1, 600);
+  // About 1.1 MB: the counter is shown, and F1 looked for, before each of its 17 pieces.
+  WriteData(20000, "new" + std::string(50, '-'));
+  program_.display().press_after_steps(keys::kF1, 40);
 
   EXPECT_THROW(try_build_index_files(session_, catalogue_, 1), QuitKeyPressed);
   EXPECT_EQ(program_.text(20, 25, 15), "Indexing Item :");
   int counter = std::stoi(program_.text(20, 41, 6));
   EXPECT_GT(counter, 1) << "quit during the line loop";
-  EXPECT_LT(counter, 1000);
+  EXPECT_LT(counter, 20000);
   EXPECT_EQ(program_.attribute(20, 42), MakeAttribute(14, 4));
   EXPECT_EQ(program_.text(24, 30, 13), "Indexing PROD");
   EXPECT_EQ(program_.attribute(24, 39), MakeAttribute(14, 4));

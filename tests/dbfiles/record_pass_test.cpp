@@ -1,6 +1,7 @@
 // The pass over a data file that the build and --check share: the sink gets the records the
-// record maker gives, in pieces of the agreed size, the callback every line count in turn; the
-// limit, a failing read and a failing sink end it with what happened; the refusals' words.
+// record maker gives, in pieces of the agreed size, the callback the count before each piece of
+// the data file; the limit, a failing read and a failing sink end it with what happened; the
+// refusals' words.
 #include "dbfiles/record_pass.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,9 @@ class KeepingSink final : public RecordSink {
     all.secondary_index += pieces.secondary_index;
     return FileStatus::Ok();
   }
-  RecordPieces all;
+  struct {
+    std::string records, primary_index, secondary_index;
+  } all;
   std::vector<std::size_t> sizes;
 
  private:
@@ -72,31 +75,56 @@ PassResult Pass(const std::string& data_bytes, RecordSink& sink,
   });
 }
 
-TEST(RecordPassTest, TheSinkGetsTheRecordMakersBytesInPiecesAndTheCallbackEveryCount) {
+TEST(RecordPassTest, TheSinkGetsTheRecordMakersBytesInPiecesOfTheAgreedSize) {
   constexpr int kLines = 2000;  // 160,000 bytes of records: three pieces
   KeepingSink sink;
-  std::vector<int> counts;
-  PassResult pass = Pass(Lines(kLines), sink, &counts);
+  PassResult pass = Pass(Lines(kLines), sink);
   ASSERT_TRUE(pass.done()) << pass.status.cause;
   EXPECT_EQ(pass.lines, kLines);
 
-  RecordPieces expected;
-  DerivedRecords records(Products());
+  std::string records, primary_index, secondary_index;
+  DerivedRecords maker(Products());
   for (int i = 1; i <= kLines; ++i) {
-    records.add_line("key" + std::to_string(i / 10) + "abc", i, expected.records,
-                     expected.primary_index, expected.secondary_index);
+    maker.add_line("key" + std::to_string(i / 10) + "abc", i);
+    records += maker.pieces().records;
+    primary_index += maker.pieces().primary_index;
+    secondary_index += maker.pieces().secondary_index;
+    maker.start_piece();
   }
-  EXPECT_EQ(sink.all.records, expected.records);
-  EXPECT_EQ(sink.all.primary_index, expected.primary_index);
-  EXPECT_EQ(sink.all.secondary_index, expected.secondary_index);
+  EXPECT_EQ(sink.all.records, records);
+  EXPECT_EQ(sink.all.primary_index, primary_index);
+  EXPECT_EQ(sink.all.secondary_index, secondary_index);
   ASSERT_EQ(sink.sizes.size(), 3u);
   for (std::size_t i = 0; i + 1 < sink.sizes.size(); ++i) {
     EXPECT_GE(sink.sizes[i], kRecordPieceBytes);
     EXPECT_LT(sink.sizes[i], kRecordPieceBytes + kRecordLength);
   }
-  ASSERT_EQ(counts.size(), static_cast<std::size_t>(kLines) + 1);
-  for (std::size_t i = 0; i < counts.size(); ++i) {
-    ASSERT_EQ(counts[i], static_cast<int>(i)) << "0 first, then each line's count";
+}
+
+// The callback comes before each 64 KiB piece of the data file is read, with the whole lines
+// read so far, and not per line; a line longer than a piece gives the same count again.
+TEST(RecordPassTest, TheCallbackGetsTheCountBeforeEachPieceOfTheDataFile) {
+  struct Case {
+    const char* what;
+    std::string data;
+    std::vector<int> counts;
+  };
+  std::string lines_of_128;  // 512 lines to a piece
+  for (int i = 0; i < 2000; ++i) {
+    lines_of_128 += std::string(126, static_cast<char>('a' + i % 26)) + "\r\n";
+  }
+  const Case kCases[] = {
+      {"2000 lines of 128 bytes, 512 to a piece", lines_of_128, {0, 512, 1024, 1536, 2000}},
+      // The last read is of line 3, which runs to the end of the file.
+      {"a line of four pieces", "ab\r\n" + std::string(200000, 'x') + "\r\ncd", {0, 1, 1, 1, 2}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    KeepingSink sink;
+    std::vector<int> counts;
+    PassResult pass = Pass(c.data, sink, &counts);
+    ASSERT_TRUE(pass.done()) << pass.status.cause;
+    EXPECT_EQ(counts, c.counts);
   }
 }
 

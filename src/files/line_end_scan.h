@@ -1,0 +1,58 @@
+// The search for the next line-end byte (CR or LF) in a run of bytes, sixteen bytes at a time
+// where the processor has SSE2, eight at a time otherwise. One search finds either byte, so a
+// line costs one short scan whatever its line end is; which bytes end a line and how CR LF
+// pairs up is text_input_file.cpp's rule.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tovmu {
+
+// The first CR or LF in [from, to), or `to` when there is none.
+inline const char* FindLineEnd(const char* from, const char* to) {
+  const char* at = from;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; to - at >= 16; at += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    int found =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+    if (found != 0) {
+      return at + std::countr_zero(static_cast<unsigned>(found));
+    }
+  }
+#else
+  // A byte equal to c makes (x ^ c) zero; the lowest flagged byte of the zero-byte test is
+  // exact (a false flag can only follow a true one), and so is the lower of the two.
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  for (; to - at >= 8; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    std::uint64_t x = word ^ (kOnes * '\r');
+    std::uint64_t y = word ^ (kOnes * '\n');
+    std::uint64_t found = (((x - kOnes) & ~x) | ((y - kOnes) & ~y)) & kHighBits;
+    if (found != 0) {
+      if constexpr (std::endian::native == std::endian::little) {
+        return at + std::countr_zero(found) / 8;
+      }
+      break;  // the byte loop below finds it in the right order
+    }
+  }
+#endif
+  for (; at != to; ++at) {
+    if (*at == '\r' || *at == '\n') {
+      return at;
+    }
+  }
+  return to;
+}
+
+}  // namespace tovmu
