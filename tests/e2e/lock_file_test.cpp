@@ -8,8 +8,8 @@
 
 #include <chrono>
 
-#include "batch_process.h"
 #include "harness/batch_fixture.h"
+#include "harness/redirected_run.h"
 #include "pty_terminal.h"
 #include "terminal_checks.h"
 
@@ -44,8 +44,8 @@ class PipeAtTheLock : public ::testing::Test {
 };
 
 TEST_F(PipeAtTheLock, ReindexRefusesWithoutWaiting) {
-  BatchRun run =
-      RunBatchJob({"--reindex", "t.cfg"}, StandardOutput::kFile, std::chrono::seconds(10));
+  testing::RedirectedOutcome run = testing::RunRedirected(TOVMU_BINARY, {"--reindex", "t.cfg"},
+                                                          {.limit = std::chrono::seconds(10)});
   EXPECT_FALSE(run.timed_out) << "--reindex hung on the pipe";
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");

@@ -2,8 +2,12 @@
 // run fails and says why on standard error; --reindex still rebuilds every database.
 #include <gtest/gtest.h>
 
-#include "batch_process.h"
+#include <chrono>
+#include <string>
+#include <vector>
+
 #include "harness/batch_fixture.h"
+#include "harness/redirected_run.h"
 
 namespace tovmu::e2e {
 namespace {
@@ -12,12 +16,20 @@ using testing::BatchDatabases;
 using testing::FixtureDatabase;
 using testing::ReadDerived;
 using testing::RemoveDerived;
+using testing::StandardOutput;
+
+// The real tovmu as a batch job, killed should it hang.
+testing::RedirectedOutcome RunBatchJob(const std::vector<std::string>& arguments,
+                                       StandardOutput out = StandardOutput::kCaptured) {
+  return testing::RunRedirected(TOVMU_BINARY, arguments,
+                                {.out = out, .limit = std::chrono::seconds(20)});
+}
 
 TEST(UnwritableReport, ReindexAndCheckFailButTheFilesAreBuilt) {
   testing::ScratchDirectory dir;
   std::vector<FixtureDatabase> databases = BatchDatabases();
   testing::WriteBatchFiles(dir, databases, 200);
-  BatchRun reference_run = RunBatchJob({"--reindex", "t.cfg"});
+  testing::RedirectedOutcome reference_run = RunBatchJob({"--reindex", "t.cfg"});
   ASSERT_EQ(reference_run.status, 0) << reference_run.err;
   std::vector<testing::DerivedBytes> reference;
   reference.reserve(databases.size());
@@ -39,14 +51,14 @@ TEST(UnwritableReport, ReindexAndCheckFailButTheFilesAreBuilt) {
     }
     const std::string failed =
         std::string("tovmu: cannot write the report to standard output: ") + c.cause + "\n";
-    BatchRun reindex = RunBatchJob({"--reindex", "t.cfg"}, c.output);
+    testing::RedirectedOutcome reindex = RunBatchJob({"--reindex", "t.cfg"}, c.output);
     EXPECT_EQ(reindex.status, 1) << c.what;
     EXPECT_EQ(reindex.err, failed) << c.what;
     for (std::size_t i = 0; i < databases.size(); ++i) {
       EXPECT_EQ(ReadDerived(dir, databases[i]), reference[i]) << c.what << " " << databases[i].name;
     }
 
-    BatchRun check = RunBatchJob({"--check", "t.cfg"}, c.output);
+    testing::RedirectedOutcome check = RunBatchJob({"--check", "t.cfg"}, c.output);
     EXPECT_EQ(check.status, 1) << c.what << ": every database is up to date, but unreported";
     EXPECT_EQ(check.err, failed) << c.what;
   }

@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 extern char** environ;
 
@@ -42,17 +44,48 @@ class CapturedOutput {
   int fd_ = -1;
 };
 
+// The child's status once it has ended, or once `limit` (when not zero) has passed and it was
+// killed.
+int WaitFor(pid_t pid, std::chrono::milliseconds limit, bool& timed_out) {
+  int status = 0;
+  if (limit.count() == 0) {
+    waitpid(pid, &status, 0);
+  } else {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        timed_out = true;
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 }  // namespace
 
-ProgramOutcome RunRedirected(const std::string& binary, const std::vector<std::string>& arguments,
-                             int err_fd) {
+RedirectedOutcome RunRedirected(const std::string& binary,
+                                const std::vector<std::string>& arguments, const Redirection& how) {
   CapturedOutput out;
   CapturedOutput err;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out.fd(), 1);
-  posix_spawn_file_actions_adddup2(&actions, err_fd >= 0 ? err_fd : err.fd(), 2);
+  switch (how.out) {
+    case StandardOutput::kCaptured:
+      posix_spawn_file_actions_adddup2(&actions, out.fd(), 1);
+      break;
+    case StandardOutput::kFull:
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+      break;
+    case StandardOutput::kClosed:
+      posix_spawn_file_actions_addclose(&actions, 1);
+      break;
+  }
+  posix_spawn_file_actions_adddup2(&actions, how.err_fd >= 0 ? how.err_fd : err.fd(), 2);
   std::vector<std::string> words = {binary};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -61,12 +94,10 @@ ProgramOutcome RunRedirected(const std::string& binary, const std::vector<std::s
     argv.push_back(word.data());
   }
   argv.push_back(nullptr);
-  ProgramOutcome outcome;
+  RedirectedOutcome outcome;
   pid_t pid = -1;
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    outcome.status = WaitFor(pid, how.limit, outcome.timed_out);
   }
   posix_spawn_file_actions_destroy(&actions);
   outcome.out = out.text();
