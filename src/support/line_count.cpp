@@ -226,11 +226,4 @@ int CountLines(std::string_view path, std::string& buffer) {
   return static_cast<int>(lines);
 }
 
-int CountLinesOfOpenFile(int fd, std::string& buffer) {
-  if (buffer.size() < kMinimumCountBuffer) {
-    return -1;
-  }
-  return static_cast<int>(CountOpenFile(fd, buffer));
-}
-
 }  // namespace tovmu

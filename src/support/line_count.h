@@ -27,9 +27,4 @@ constexpr std::size_t kCountPieceLength = 64 * 1024;
 // kMinimumCountBuffer, a failed read or a failed close. Never stops the program.
 int CountLines(std::string_view path, std::string& buffer);
 
-// The same count of a file the caller has opened already (under its own rules for links and
-// devices), read from where it stands to its end; the descriptor stays open. -1 as above for
-// something that is not a regular file, a failed read or a buffer that is too short.
-int CountLinesOfOpenFile(int fd, std::string& buffer);
-
 }  // namespace tovmu
