@@ -13,6 +13,7 @@
 #include "catalogue/configuration_file.h"
 #include "harness/configuration_fixture.h"
 #include "harness/directory_listing.h"
+#include "harness/edit_operation_fixture.h"
 #include "harness/file_size_limit.h"
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
@@ -40,25 +41,8 @@ std::string Saved(std::string line) {
   return line;
 }
 
-class EditDatabaseTest : public ::testing::Test {
+class EditDatabaseTest : public testing::EditOperationFixture {
  protected:
-  void SetUp() override {
-    FixtureDatabase products;
-    products.name = "PROD";
-    products.widths = {4, 3, 2};
-    dir_.write("t.cfg", ConfigurationText({products}));
-    session_.config_path = "t.cfg";
-    ASSERT_TRUE(read_configuration("t.cfg", catalogue_).ok());
-  }
-
-  // Keys for the editor go in as they are; the answers after it arrive only once the
-  // operation waits for them, since the keys waiting when the editor closes are thrown away.
-  void answer_later(std::string_view text) {
-    for (char c : text) {
-      machine_.display().press_when_waiting(Key::Char(static_cast<std::uint8_t>(c)));
-    }
-    machine_.display().press_when_waiting(keys::kEnter);
-  }
   // Selects database 1, types `keys` in the editor, leaves it, and answers save and sort.
   void edit(std::string_view typed, std::string_view save, std::string_view sort) {
     machine_.answer("1").type(typed).press(keys::kEsc);
@@ -70,13 +54,6 @@ class EditDatabaseTest : public ::testing::Test {
     edit_database(session_, catalogue_, video_, state_);
   }
   std::string data() const { return dir_.read("PROD.TXT"); }
-
-  ScratchDirectory dir_;
-  HeadlessMachine machine_;
-  Session session_{machine_.machine()};
-  DirectVideo video_{machine_.machine()};
-  Catalogue catalogue_;
-  EditState state_;
 };
 
 TEST_F(EditDatabaseTest, SelectionsThatAreNoEntryGoBackTouchingNothing) {

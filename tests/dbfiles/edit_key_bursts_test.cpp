@@ -10,6 +10,7 @@
 #include "catalogue/configuration_file.h"
 #include "dbfiles/edit_database.h"
 #include "harness/configuration_fixture.h"
+#include "harness/edit_operation_fixture.h"
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
 
@@ -23,32 +24,12 @@ using testing::FixtureDatabase;
 using testing::HeadlessMachine;
 using testing::ScratchDirectory;
 
-class EditKeyBurstsTest : public ::testing::Test {
+class EditKeyBurstsTest : public testing::EditOperationFixture {
  protected:
   void SetUp() override {
-    FixtureDatabase products;
-    products.name = "PROD";
-    products.widths = {4, 3, 2};
-    dir_.write("t.cfg", ConfigurationText({products}));
-    session_.config_path = "t.cfg";
-    ASSERT_TRUE(read_configuration("t.cfg", catalogue_).ok());
+    EditOperationFixture::SetUp();
     dir_.write("PROD.TXT", "abcdefghi\r\n");
   }
-
-  // Keys that arrive only once the operation waits for them, after the editor.
-  void answer_later(std::string_view text) {
-    for (char c : text) {
-      machine_.display().press_when_waiting(Key::Char(static_cast<std::uint8_t>(c)));
-    }
-    machine_.display().press_when_waiting(keys::kEnter);
-  }
-
-  ScratchDirectory dir_;
-  HeadlessMachine machine_;
-  Session session_{machine_.machine()};
-  DirectVideo video_{machine_.machine()};
-  Catalogue catalogue_;
-  EditState state_;
 };
 
 TEST_F(EditKeyBurstsTest, EscNEnterInOneBurstCloseTheEditorAndAreThrownAway) {

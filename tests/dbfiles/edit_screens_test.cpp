@@ -11,6 +11,7 @@
 #include "catalogue/configuration_file.h"
 #include "dbfiles/edit_database.h"
 #include "harness/configuration_fixture.h"
+#include "harness/edit_operation_fixture.h"
 #include "harness/file_size_limit.h"
 #include "harness/golden_screen.h"
 #include "harness/headless_machine.h"
@@ -31,23 +32,8 @@ using testing::ScratchDirectory;
 
 constexpr std::string_view kPressAKey = "                              Press a key";
 
-class EditScreensTest : public ::testing::Test {
+class EditScreensTest : public testing::EditOperationFixture {
  protected:
-  void SetUp() override {
-    FixtureDatabase products;
-    products.name = "PROD";
-    products.widths = {4, 3, 2};
-    dir_.write("t.cfg", ConfigurationText({products}));
-    session_.config_path = "t.cfg";
-    ASSERT_TRUE(read_configuration("t.cfg", catalogue_).ok());
-  }
-
-  void answer_later(std::string_view text) {
-    for (char c : text) {
-      machine_.display().press_when_waiting(Key::Char(static_cast<std::uint8_t>(c)));
-    }
-    machine_.display().press_when_waiting(keys::kEnter);
-  }
   // The frame as the main menu leaves it when the operation starts.
   void draw_the_menus_frame() {
     machine_.fill_pattern();
@@ -64,13 +50,6 @@ class EditScreensTest : public ::testing::Test {
     answer_later("");
     answer_later("n");
   }
-
-  ScratchDirectory dir_;
-  HeadlessMachine machine_;
-  Session session_{machine_.machine()};
-  DirectVideo video_{machine_.machine()};
-  Catalogue catalogue_;
-  EditState state_;
 };
 
 // The note stands on cleared rows from row 7, over the save and sort questions: nothing of
