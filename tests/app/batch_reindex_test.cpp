@@ -17,6 +17,7 @@
 #include "files/configuration_lock.h"
 #include "harness/batch_fixture.h"
 #include "harness/file_size_limit.h"
+#include "harness/product_entry.h"
 
 namespace tovmu {
 namespace {
@@ -235,22 +236,11 @@ TEST_F(BatchReindexTest, ProgressOnlyWhenAsked) {
   EXPECT_EQ(blanks.find_first_not_of(' '), std::string::npos) << "wiped at the end";
 }
 
-// The catalogue entry of PROD as BatchDatabases describes it.
-CatalogueEntry ProdEntry() {
-  CatalogueEntry entry;
-  entry.database_name = "PROD";
-  entry.field_count = 3;
-  entry.field_width = {4, 3, 2, 0, 0};
-  entry.index_field_1 = 1;
-  entry.index_field_2 = 2;
-  return entry;
-}
-
 // The progress line is fed by the build's callback, before each piece of the data file: 0 when
 // the reading begins, then the count before the read that finds the end (the 300 lines are one
 // piece), the number the report gives.
 TEST_F(BatchReindexTest, TheBuildCallsBackWithTheCountBeforeEachPiece) {
-  CatalogueEntry entry = ProdEntry();
+  CatalogueEntry entry = testing::ProductEntry();
   std::vector<int> counts;
   BuildWatch watch{{}, [&counts](int lines) { counts.push_back(lines); }};
   PassResult built = BuildDerivedSet(DerivedSetNamesOf("PROD"), entry, watch);
@@ -266,7 +256,7 @@ TEST_F(BatchReindexTest, ACallbackThatThrowsLeavesTheOldFilesWhole) {
   ASSERT_EQ(Reindex({}).status, 0);
   DerivedBytes old_prod = ReadDerived(dir_, databases_[0]);
   WriteBatchFiles(dir_, databases_, 50, 9);
-  CatalogueEntry entry = ProdEntry();
+  CatalogueEntry entry = testing::ProductEntry();
   // Thrown at the second call, once the lines are read and their records made.
   int calls = 0;
   BuildWatch watch{{}, [&calls](int) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "harness/file_size_limit.h"
+#include "harness/product_entry.h"
 #include "harness/scratch_directory.h"
 #include "shell/error_location.h"
 
@@ -19,16 +20,6 @@ namespace {
 
 using testing::FileSizeLimit;
 using testing::ScratchDirectory;
-
-CatalogueEntry Products() {
-  CatalogueEntry entry;
-  entry.database_name = "PROD";
-  entry.field_count = 3;
-  entry.field_width = {4, 3, 2, 0, 0};
-  entry.index_field_1 = 1;
-  entry.index_field_2 = 2;
-  return entry;
-}
 
 std::string Lines(int count) {
   std::string data;
@@ -39,7 +30,7 @@ std::string Lines(int count) {
 }
 
 PassResult Build() {
-  return BuildDerivedSet(DerivedSetNamesOf("PROD"), Products(), BuildWatch{});
+  return BuildDerivedSet(DerivedSetNamesOf("PROD"), testing::ProductEntry(), BuildWatch{});
 }
 
 std::string DerivedBytes(const ScratchDirectory& dir) {

@@ -17,6 +17,7 @@
 #include "dbfiles/rebuild_pending.h"
 #include "harness/configuration_fixture.h"
 #include "harness/headless_machine.h"
+#include "harness/product_entry.h"
 #include "harness/scoped_rename_step.h"
 #include "harness/scratch_directory.h"
 #include "shell/session.h"
@@ -45,12 +46,7 @@ void KillBuildOf(const std::string& name) {
   if (child == 0) {
     HeadlessMachine machine;
     Session session(machine.machine());
-    CatalogueEntry entry;
-    entry.database_name = name;
-    entry.field_count = 3;
-    entry.field_width = {4, 3, 2, 0, 0};
-    entry.index_field_1 = 1;
-    entry.index_field_2 = 2;
+    CatalogueEntry entry = testing::ProductEntry(name);
     ScopedRenameStep step({{2, RenameAction::kKill}});
     write_derived_files(session, entry);
     ::_exit(0);
@@ -111,12 +107,7 @@ TEST(RebuildNoteTest, StaysOnlyBetweenASaveThatWentThroughAndTheBuild) {
   EXPECT_TRUE(rebuild_pending("PROD"));
   HeadlessMachine machine;
   Session session(machine.machine());
-  CatalogueEntry entry;
-  entry.database_name = "PROD";
-  entry.field_count = 3;
-  entry.field_width = {4, 3, 2, 0, 0};
-  entry.index_field_1 = 1;
-  entry.index_field_2 = 2;
+  CatalogueEntry entry = testing::ProductEntry();
   ASSERT_EQ(write_derived_files(session, entry), BuildOutcome::kBuilt);
   EXPECT_FALSE(rebuild_pending("PROD"));
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/product_entry.h"
 #include "harness/scratch_directory.h"
 #include "shell/error_location.h"
 
@@ -17,16 +18,6 @@ namespace tovmu {
 namespace {
 
 using testing::ScratchDirectory;
-
-CatalogueEntry Products() {
-  CatalogueEntry entry;
-  entry.database_name = "PROD";
-  entry.field_count = 3;
-  entry.field_width = {4, 3, 2, 0, 0};
-  entry.index_field_1 = 1;
-  entry.index_field_2 = 2;
-  return entry;
-}
 
 // Keeps every piece it is given; fails at piece `fail_at` (from 1) when that is not 0.
 class KeepingSink final : public RecordSink {
@@ -67,7 +58,7 @@ PassResult Pass(const std::string& data_bytes, RecordSink& sink,
   TextInputFile data;
   PassResult opened = OpenDataFile(data, "PROD.TXT");
   EXPECT_TRUE(opened.done()) << opened.status.cause;
-  DerivedRecords records(Products());
+  DerivedRecords records(testing::ProductEntry());
   return RunRecordPass(data, records, sink, [counts](int lines) {
     if (counts != nullptr) {
       counts->push_back(lines);
@@ -83,7 +74,7 @@ TEST(RecordPassTest, TheSinkGetsTheRecordMakersBytesInPiecesOfTheAgreedSize) {
   EXPECT_EQ(pass.lines, kLines);
 
   std::string records, primary_index, secondary_index;
-  DerivedRecords maker(Products());
+  DerivedRecords maker(testing::ProductEntry());
   for (int i = 1; i <= kLines; ++i) {
     maker.add_line("key" + std::to_string(i / 10) + "abc", i);
     records += maker.pieces().records;
