@@ -17,73 +17,19 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor_params.h"
-#include "editor/editor_session.h"
-#include "harness/headless_machine.h"
 #include "platform/key.h"
-#include "shell/console.h"
-#include "support/direct_video.h"
-#include "support/line_array.h"
+#include "running_editor.h"
 
 namespace {
 
 using tovmu::Key;
+using tovmu::bench::ProductLine;
+using tovmu::bench::RunningEditor;
+using tovmu::bench::Timed;
 namespace keys = tovmu::keys;
 
-constexpr int kSpareLines = 100;
 constexpr int kSmallText = 24;
 constexpr int kLargeText = 32767;
-
-// A data-file line in fixed columns, 79 characters, like the door's product lines. It ends in
-// a non-blank, so that trimming on leaving it never changes it.
-std::string ProductLine(int k) {
-  static const char* kMakers[] = {"ACME TOOLS", "BAYSIDE AUDIO", "CORTEX", "DELTA MARINE"};
-  char line[128];
-  std::snprintf(line, sizeof line, "%-20s%-9s MODEL-%05d STOCK     $%8d.%02d  %-17s",
-                kMakers[k % 4], "Widget", k % 100000, k % 10000, k % 100,
-                k % 2 ? "in stock" : "special order");
-  std::string text(line, 79);
-  text.back() = '#';
-  return text;
-}
-
-// An editor call in progress on a line array of `text` lines and 100 spare ones.
-class RunningEditor {
- public:
-  explicit RunningEditor(int text) : lines_(text + kSpareLines) {
-    for (int k = 1; k <= text; ++k) {
-      lines_[k] = ProductLine(k);
-    }
-    params_.windowRows = 24;
-    params_.windowCols = 79;
-    params_.tabWidth = 4;
-    params_.textAttr = 0x17;
-    session_ =
-        std::make_unique<tovmu::EditorSession>(video_, console_, lines_, params_, "STOCK.TXT");
-    session_->start();
-  }
-
-  // One key as pressed once: delivered when the editor waits for it, not seen by its peeks.
-  void press(Key key) {
-    machine_.display().press_when_waiting(key);
-    session_->step(console_.wait_key());
-  }
-  void press(const std::vector<Key>& sequence) {
-    for (Key key : sequence) {
-      press(key);
-    }
-  }
-
-  tovmu::LineArray& lines() { return lines_; }
-
- private:
-  tovmu::testing::HeadlessMachine machine_;
-  tovmu::DirectVideo video_{machine_.machine()};
-  tovmu::Console console_{machine_.machine()};
-  tovmu::LineArray lines_;
-  tovmu::EditorParams params_;
-  std::unique_ptr<tovmu::EditorSession> session_;
-};
 
 void Repeat(std::vector<Key>& keys, Key key, int times) {
   keys.insert(keys.end(), static_cast<std::size_t>(times), key);
@@ -109,17 +55,6 @@ std::vector<Key> KeyMix() {
   Repeat(mix, Key::Extended(tovmu::scan::kCtrlRight), 4);
   mix.push_back(Key::Extended(tovmu::scan::kCtrlPgUp));
   return mix;
-}
-
-double SecondsOf(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
-
-template <typename Work>
-double Timed(Work&& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return SecondsOf(std::chrono::steady_clock::now() - start);
 }
 
 void BM_KeyMixLargeAgainstSmall(benchmark::State& state) {

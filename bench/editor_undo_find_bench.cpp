@@ -22,21 +22,19 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor_params.h"
-#include "editor/editor_session.h"
-#include "harness/headless_machine.h"
 #include "platform/key.h"
-#include "shell/console.h"
-#include "support/direct_video.h"
-#include "support/line_array.h"
+#include "running_editor.h"
 
 namespace {
 
 using tovmu::Key;
+using tovmu::bench::kSpareLines;
+using tovmu::bench::ProductLine;
+using tovmu::bench::RunningEditor;
+using tovmu::bench::Timed;
 namespace keys = tovmu::keys;
 namespace scan = tovmu::scan;
 
-constexpr int kSpareLines = 100;
 constexpr int kSmallText = 24;
 constexpr int kLargeText = 32767;
 
@@ -46,83 +44,19 @@ const Key kCtrlR = Key::Char(18);
 const Key kF3 = Key::Extended(scan::kF3);
 const Key kCtrlPgUp = Key::Extended(scan::kCtrlPgUp);
 
-// A data-file line in fixed columns, 79 characters, like the door's product lines.
-std::string ProductLine(int k) {
-  static const char* kMakers[] = {"ACME TOOLS", "BAYSIDE AUDIO", "CORTEX", "DELTA MARINE"};
-  char line[128];
-  std::snprintf(line, sizeof line, "%-20s%-9s MODEL-%05d STOCK     $%8d.%02d  %-17s",
-                kMakers[k % 4], "Widget", k % 100000, k % 10000, k % 100,
-                k % 2 ? "in stock" : "special order");
-  std::string text(line, 79);
-  text.back() = '#';
-  return text;
-}
-
-// The text the find looks for, and the last line that holds it in other letters.
+// The text the find looks for; the last line holds it in other letters.
 constexpr const char* kSearchText = "ZEBRA CROSSING";
-std::string LastLine() {
-  std::string line = ProductLine(kLargeText);
-  line.replace(40, 14, "Zebra Crossing");
+// The large array's lines, the last one holding the search text.
+std::string LineWithTheMatchLast(int k) {
+  std::string line = ProductLine(k);
+  if (k == kLargeText) {
+    line.replace(40, 14, "Zebra Crossing");
+  }
   return line;
 }
 
-class RunningEditor {
- public:
-  explicit RunningEditor(int text, bool mark_last_line = false) : lines_(text + kSpareLines) {
-    for (int k = 1; k <= text; ++k) {
-      lines_[k] = ProductLine(k);
-    }
-    if (mark_last_line) {
-      lines_[text] = LastLine();
-    }
-    params_.windowRows = 24;
-    params_.windowCols = 79;
-    params_.tabWidth = 4;
-    params_.textAttr = 0x17;
-    session_ =
-        std::make_unique<tovmu::EditorSession>(video_, console_, lines_, params_, "STOCK.TXT");
-    session_->start();
-  }
-
-  void press(Key key) {
-    machine_.display().press_when_waiting(key);
-    session_->step(console_.wait_key());
-  }
-  void type(const std::string& text) {
-    for (char c : text) {
-      press(Key::Char(static_cast<std::uint8_t>(c)));
-    }
-  }
-  // A key whose prompt reads `answer` and Enter.
-  void press_and_answer(Key key, const std::string& answer) {
-    machine_.display().press(key);
-    machine_.display().type(answer);
-    machine_.display().press(keys::kEnter);
-    session_->step(console_.wait_key());
-  }
-
-  const tovmu::LineArray& lines() const { return lines_; }
-  const tovmu::EditorParams& params() const { return params_; }
-  const tovmu::EditorState& state() const { return session_->state(); }
-
- private:
-  tovmu::testing::HeadlessMachine machine_;
-  tovmu::DirectVideo video_{machine_.machine()};
-  tovmu::Console console_{machine_.machine()};
-  tovmu::LineArray lines_;
-  tovmu::EditorParams params_;
-  std::unique_ptr<tovmu::EditorSession> session_;
-};
-
-template <typename Work>
-double Timed(Work&& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_FindOnTheLastLine(benchmark::State& state) {
-  RunningEditor editor(kLargeText, /*mark_last_line=*/true);
+  RunningEditor editor(kLargeText, LineWithTheMatchLast);
   // The first search through the prompt of Ctrl-F; F3 repeats it.
   editor.press_and_answer(Key::Char(6), kSearchText);
   std::string block;

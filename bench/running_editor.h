@@ -1,0 +1,99 @@
+// What the editor's benchmarks share: the product lines they edit, an editor call in progress
+// on a headless machine with keys fed one at a time as the operator would press them, and the
+// timing of one piece of work. The manual clock makes Ctrl-Y's wait for the next tick free.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/editor_params.h"
+#include "editor/editor_session.h"
+#include "harness/headless_machine.h"
+#include "platform/key.h"
+#include "shell/console.h"
+#include "support/direct_video.h"
+#include "support/line_array.h"
+
+namespace tovmu::bench {
+
+constexpr int kSpareLines = 100;
+
+// A data-file line in fixed columns, 79 characters, like the door's product lines. It ends in
+// a non-blank, so that trimming on leaving it never changes it.
+inline std::string ProductLine(int k) {
+  static const char* kMakers[] = {"ACME TOOLS", "BAYSIDE AUDIO", "CORTEX", "DELTA MARINE"};
+  char line[128];
+  std::snprintf(line, sizeof line, "%-20s%-9s MODEL-%05d STOCK     $%8d.%02d  %-17s",
+                kMakers[k % 4], "Widget", k % 100000, k % 10000, k % 100,
+                k % 2 ? "in stock" : "special order");
+  std::string text(line, 79);
+  text.back() = '#';
+  return text;
+}
+
+// An editor call in progress on a line array of `text` lines, made by `line_of`, and 100 spare
+// ones.
+class RunningEditor {
+ public:
+  explicit RunningEditor(int text, std::string (*line_of)(int) = ProductLine)
+      : lines_(text + kSpareLines) {
+    for (int k = 1; k <= text; ++k) {
+      lines_[k] = line_of(k);
+    }
+    params_.windowRows = 24;
+    params_.windowCols = 79;
+    params_.tabWidth = 4;
+    params_.textAttr = 0x17;
+    session_ = std::make_unique<EditorSession>(video_, console_, lines_, params_, "STOCK.TXT");
+    session_->start();
+  }
+
+  // One key as pressed once: delivered when the editor waits for it, not seen by its peeks.
+  void press(Key key) {
+    machine_.display().press_when_waiting(key);
+    session_->step(console_.wait_key());
+  }
+  void press(const std::vector<Key>& sequence) {
+    for (Key key : sequence) {
+      press(key);
+    }
+  }
+  void type(const std::string& text) {
+    for (char c : text) {
+      press(Key::Char(static_cast<std::uint8_t>(c)));
+    }
+  }
+  // A key whose prompt reads `answer` and Enter.
+  void press_and_answer(Key key, const std::string& answer) {
+    machine_.display().press(key);
+    machine_.display().type(answer);
+    machine_.display().press(keys::kEnter);
+    session_->step(console_.wait_key());
+  }
+
+  LineArray& lines() { return lines_; }
+  const EditorParams& params() const { return params_; }
+  const EditorState& state() const { return session_->state(); }
+
+ private:
+  testing::HeadlessMachine machine_;
+  DirectVideo video_{machine_.machine()};
+  Console console_{machine_.machine()};
+  LineArray lines_;
+  EditorParams params_;
+  std::unique_ptr<EditorSession> session_;
+};
+
+// Seconds that `work` took.
+template <typename Work>
+double Timed(Work&& work) {
+  auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace tovmu::bench
