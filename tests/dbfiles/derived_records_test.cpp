@@ -8,23 +8,14 @@
 #include <vector>
 
 #include "dbfiles/derived_files.h"
+#include "harness/product_entry.h"
 
 namespace tovmu {
 namespace {
 
-using namespace std::string_literals;
+using testing::EntryWith;
 
-CatalogueEntry EntryWith(const std::vector<int>& widths, int index_field_1, int index_field_2) {
-  CatalogueEntry entry;
-  entry.database_name = "PROD";
-  entry.field_count = static_cast<int>(widths.size());
-  for (std::size_t k = 0; k < widths.size(); ++k) {
-    entry.field_width[k] = widths[k];
-  }
-  entry.index_field_1 = index_field_1;
-  entry.index_field_2 = index_field_2;
-  return entry;
-}
+using namespace std::string_literals;
 
 struct Files {
   std::string records, primary_index, secondary_index;

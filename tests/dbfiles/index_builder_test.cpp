@@ -26,6 +26,7 @@
 #include "harness/directory_listing.h"
 #include "harness/file_size_limit.h"
 #include "harness/headless_machine.h"
+#include "harness/product_entry.h"
 #include "harness/scoped_rename_step.h"
 #include "harness/scratch_directory.h"
 #include "platform/program_end.h"
@@ -62,17 +63,6 @@ std::vector<std::string> FilesIn(const ScratchDirectory& dir) {
     }
   }
   return names;
-}
-
-CatalogueEntry EntryWith(std::string name, const std::vector<int>& widths, int index_field_1,
-                         int index_field_2) {
-  CatalogueEntry entry;
-  entry.database_name = std::move(name);
-  entry.field_count = static_cast<int>(widths.size());
-  std::copy(widths.begin(), widths.end(), entry.field_width.begin());
-  entry.index_field_1 = index_field_1;
-  entry.index_field_2 = index_field_2;
-  return entry;
 }
 
 struct ByteCase {
@@ -157,7 +147,8 @@ TEST(DerivedFilesTest, ByteForByte) {
     Session session(program.machine());
     std::string data_file = std::string(c.database_name) + ".TXT";
     dir.write(data_file, c.data);
-    CatalogueEntry entry = EntryWith(c.database_name, c.widths, c.index_field_1, c.index_field_2);
+    CatalogueEntry entry =
+        testing::EntryWith(c.widths, c.index_field_1, c.index_field_2, c.database_name);
 
     ASSERT_EQ(write_derived_files(session, entry), BuildOutcome::kBuilt);
     std::string base = c.base;
@@ -444,7 +435,7 @@ TEST(IndexBuilderRepairTest, RepairFindsTheSetInADirectoryNamedInAnotherCase) {
   dir.write("Data/prod.txt", "abcdefg\r\n");
   HeadlessMachine program;
   Session session(program.machine());
-  CatalogueEntry entry = EntryWith("DATA\\PROD", {4, 3}, 1, 2);
+  CatalogueEntry entry = testing::EntryWith({4, 3}, 1, 2, "DATA\\PROD");
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {

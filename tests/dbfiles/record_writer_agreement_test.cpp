@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "dbfiles/record_pass.h"
+#include "harness/product_entry.h"
 #include "harness/scratch_directory.h"
 
 namespace tovmu {
 namespace {
+
+using testing::EntryWith;
 
 using testing::ScratchDirectory;
 
@@ -124,18 +127,6 @@ class KeepingSink final : public RecordSink {
   }
   Files all;
 };
-
-CatalogueEntry EntryWith(const std::vector<int>& widths, int index_field_1, int index_field_2) {
-  CatalogueEntry entry;
-  entry.database_name = "PROD";
-  entry.field_count = static_cast<int>(widths.size());
-  for (std::size_t k = 0; k < widths.size(); ++k) {
-    entry.field_width[k] = widths[k];
-  }
-  entry.index_field_1 = index_field_1;
-  entry.index_field_2 = index_field_2;
-  return entry;
-}
 
 // The pass over `bytes` as PROD.TXT against the model; the records are compared when the model
 // reads the file to its end within the limit.
