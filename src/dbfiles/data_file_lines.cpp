@@ -25,9 +25,6 @@ constexpr char kEndOfFileMark = 26;
 // of a new file has one line fewer than kSpareLines.
 constexpr int kNoLines = -1;
 
-// The slack a line may keep beyond twice its text, so that short lines are never reallocated.
-constexpr std::size_t kSpareCapacity = 256;
-
 // Closes the descriptor the load opened, however the read ends (the quit key included).
 class OpenFile {
  public:
@@ -39,16 +36,6 @@ class OpenFile {
  private:
   int fd_;
 };
-
-// The line's text, in its own storage when that is no more than twice the text and a little:
-// a long line an earlier load left gives its storage back rather than hold it for a short one.
-void SetLine(std::string& line, std::string_view text) {
-  if (line.capacity() > 2 * text.size() + kSpareCapacity) {
-    std::string(text).swap(line);
-  } else {
-    line.assign(text);
-  }
-}
 
 // memchr scans a line many bytes at a time; find_first_of looked each character up in the set
 // of three, a call per character, and a byte loop was not much better over a whole array.
@@ -98,7 +85,8 @@ LoadResult LoadDataFile(Session& session, std::string_view name, LineArray& line
     lines.resize(0);
     return {LoadOutcome::kUnreadable, opened.cause, 0, {}};
   }
-  DataFileText text(kMaxEditorLine);
+  // The previous file's block is read into again; its lines, views of it, are emptied first.
+  DataFileText text(kMaxEditorLine, lines.release_block());
   FileStatus status;
   {
     OpenFile file(fd);
@@ -113,30 +101,20 @@ LoadResult LoadDataFile(Session& session, std::string_view name, LineArray& line
     return {LoadOutcome::kUnreadable, status.cause, 0, {}};
   }
 
-  // The previous file's lines lend their storage to this one's, unless a line's storage is much
-  // more than its new text needs, so the array stays within the file's size. Giving every line
-  // room for its saved form here as well made a first load into an empty array twice as slow
-  // (more heap to fault in) for little gain at the save, whose time is the disk's.
+  // The lines are views of the block, which the array holds from now on: no line has storage of
+  // its own until it is changed, and the array stays within the file's size.
   const int count = static_cast<int>(text.line_count());
   const int in_array = std::min(count, kMaxEditorLine);
   const int capacity = std::min(count + kSpareLines, kMaxEditorLine);
-  if (lines.capacity() != capacity) {
-    lines.clear_to(capacity);
-  }
-  std::span<std::string> elements = lines.elements();
-  elements[0].clear();
-  for (int k = 1; k <= in_array; ++k) {
-    SetLine(elements[static_cast<std::size_t>(k)], text.line(k));
+  LoadResult result;
+  result.past_editor.text.assign(text.lines_past());
+  lines.hold(text.release_block(), capacity, in_array, [&](int k) {
     if (k % kLinesPerStep == 0) {
       session.console.machine().step();
     }
-  }
-  for (int k = in_array + 1; k <= capacity; ++k) {
-    SetLine(elements[static_cast<std::size_t>(k)], {});
-  }
-  LoadResult result;
+    return text.line(k);
+  });
   result.line_count = count;
-  result.past_editor.text.assign(text.lines_past());
   result.past_editor.count = static_cast<int>(text.lines_past_count());
   return result;
 }

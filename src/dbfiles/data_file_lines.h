@@ -5,7 +5,8 @@
 // The editor reaches lines 1 .. kMaxEditorLine only, so the array never grows past that line:
 // a longer file's further lines are held aside as one text (LinesPastTheEditor), never shown,
 // sorted or changed, and saved after the array's lines. Memory therefore stays near the file's
-// size: no line object per line past the editor's reach, and no padded copy of any line.
+// size: the file's bytes once, no line object per line past the editor's reach, and no padded
+// copy of any line.
 //
 // Saved form, line by line over the whole array, then the lines held aside: each line
 // blank-padded or cut to exactly kSavedLineLength characters, followed by CR LF; a line whose
@@ -50,9 +51,10 @@ struct LoadResult {
 // Reads the file once (data_file_text.h), sizes the array to its line count + kSpareLines, but
 // never past kMaxEditorLine, and fills it with the file's lines, as they are (nothing trimmed,
 // no length limit short of kMaxLineBytes, past which the file is unreadable); lines past
-// kMaxEditorLine go to the result's past_editor. Storage an earlier load left in the array is
-// reused, but no line keeps much more than its own text needs. The quit key is noticed while it
-// reads and while it fills the array.
+// kMaxEditorLine go to the result's past_editor. The array then holds the block the file was
+// read into and its lines view their texts there, each until it is changed; the block an earlier
+// load left is read into again when it fits. The quit key is noticed while it reads and while it
+// fills the array.
 LoadResult LoadDataFile(Session& session, std::string_view name, LineArray& lines);
 
 // The saved form of one line into `saved` (whose storage is reused); whether it is written.

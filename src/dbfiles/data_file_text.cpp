@@ -51,10 +51,17 @@ FileStatus DataFileText::read(int fd, std::uint64_t size, const std::string& pat
                               const std::function<void()>& step) {
   // One byte more than the file holds, so that the read which finds the end has room to find
   // that the file grew instead.
-  capacity_ = static_cast<std::size_t>(size) + 1;
-  block_.reset(new char[capacity_]);
-  spans_.reserve(static_cast<std::size_t>(
-      std::min<std::uint64_t>(size + 1, static_cast<std::uint64_t>(lines_in_place_))));
+  const std::size_t needed = static_cast<std::size_t>(size) + 1;
+  if (capacity_ < needed || capacity_ > 2 * needed + kPieceSize) {
+    capacity_ = needed;
+    block_.reset(new char[capacity_]);
+  }
+  base_ = block_.get();
+  // Room for as many spans as the file has bytes, if it has fewer than the kept lines; more
+  // only if it grows while it is read. Left uninitialised: each is written before it is read.
+  span_room_ = static_cast<std::size_t>(
+      std::min<std::uint64_t>(size + 1, static_cast<std::uint64_t>(lines_in_place_)));
+  spans_.reset(new Span[span_room_]);
   std::size_t text_end = 0;
   for (;;) {
     if (filled_ == capacity_) {
@@ -103,42 +110,74 @@ void DataFileText::grow() {
   std::unique_ptr<char[]> block(new char[larger]);
   std::memcpy(block.get(), block_.get(), filled_);
   block_ = std::move(block);
+  base_ = block_.get();
   capacity_ = larger;
+}
+
+void DataFileText::grow_spans() {
+  const std::size_t larger = std::max<std::size_t>(2 * span_room_, 1024);
+  std::unique_ptr<Span[]> spans(new Span[larger]);
+  std::copy_n(spans_.get(), span_room_, spans.get());
+  spans_ = std::move(spans);
+  span_room_ = larger;
 }
 
 bool DataFileText::scan(std::size_t end) {
   const char* bytes = block_.get();
-  std::size_t at = scanned_;
-  for (; at + kChunk <= end; at += kChunk) {
-    for (std::uint64_t bits = LineEndBits(bytes + at); bits != 0; bits &= bits - 1) {
-      if (!take_line_end(at + static_cast<std::size_t>(std::countr_zero(bits)))) {
+  // Where the line being scanned stands is kept in locals while the line ends are walked, so
+  // that the spans written do not make the compiler reload it from the object at every end.
+  // A line too long, or past the kept ones, goes through add_line with the object brought up
+  // to date.
+  std::size_t start = start_;
+  std::size_t after_cr = after_cr_;
+  std::int64_t count = line_count_;
+  Span* spans = spans_.get();
+  std::int64_t in_room =
+      std::min(static_cast<std::int64_t>(lines_in_place_), static_cast<std::int64_t>(span_room_));
+  const auto line_end_at = [&](std::size_t at) {
+    // Read first: a line past the kept ones may be moved down over this byte.
+    const bool cr = bytes[at] == '\r';
+    if (!cr && at == after_cr) {
+      start = at + 1;  // the LF of a CR LF
+      return true;
+    }
+    const std::size_t length = at - start;
+    if (length <= kMaxLineBytes && count < in_room) {
+      spans[count++] = {start, length};
+    } else {
+      start_ = start;
+      line_count_ = count;
+      if (!add_line(at)) {
         return false;
       }
+      count = line_count_;
+      spans = spans_.get();
+      in_room = std::min(static_cast<std::int64_t>(lines_in_place_),
+                         static_cast<std::int64_t>(span_room_));
     }
-  }
-  for (; at < end; ++at) {
-    if ((bytes[at] == '\r' || bytes[at] == '\n') && !take_line_end(at)) {
-      return false;
+    if (cr) {
+      after_cr = at + 1;
     }
-  }
-  scanned_ = at;
-  return true;
-}
-
-bool DataFileText::take_line_end(std::size_t at) {
-  const char byte = block_[at];
-  if (byte == '\n' && at == after_cr_) {
-    start_ = at + 1;  // the LF of a CR LF
+    start = at + 1;
     return true;
+  };
+  bool ok = true;
+  std::size_t at = scanned_;
+  for (; ok && at + kChunk <= end; at += kChunk) {
+    for (std::uint64_t bits = LineEndBits(bytes + at); ok && bits != 0; bits &= bits - 1) {
+      ok = line_end_at(at + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
   }
-  if (!add_line(at)) {
-    return false;
+  for (; ok && at < end; ++at) {
+    if (bytes[at] == '\r' || bytes[at] == '\n') {
+      ok = line_end_at(at);
+    }
   }
-  if (byte == '\r') {
-    after_cr_ = at + 1;
-  }
-  start_ = at + 1;
-  return true;
+  start_ = start;
+  after_cr_ = after_cr;
+  line_count_ = count;
+  scanned_ = at;
+  return ok;
 }
 
 bool DataFileText::add_line(std::size_t end) {
@@ -148,7 +187,10 @@ bool DataFileText::add_line(std::size_t end) {
   }
   ++line_count_;
   if (line_count_ <= lines_in_place_) {
-    spans_.push_back({start_, length});
+    if (static_cast<std::size_t>(line_count_) > span_room_) {
+      grow_spans();
+    }
+    spans_[static_cast<std::size_t>(line_count_ - 1)] = {start_, length};
     return true;
   }
   // A line past the kept ones moves down over the line ends already passed; it never reaches a

@@ -16,9 +16,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/file_error.h"
+#include "support/line_array.h"
 
 namespace tovmu {
 
@@ -26,7 +28,12 @@ class DataFileText {
  public:
   // The first `lines_in_place` lines are kept where they stand; every line after them goes to
   // the text of the lines past them.
-  explicit DataFileText(int lines_in_place) : lines_in_place_(lines_in_place) {}
+  // `reuse` is a block an earlier load read into; it is read into again when it is large enough
+  // for this file and not so much larger that keeping it would waste memory.
+  explicit DataFileText(int lines_in_place, TextBlock reuse = {})
+      : lines_in_place_(lines_in_place),
+        block_(std::move(reuse.bytes)),
+        capacity_(reuse.capacity) {}
 
   // Reads the open file from where it stands to its end (or its end-of-file mark); `size` is its
   // length as fstat gave it, the block's first size, grown should the file have grown since.
@@ -41,15 +48,17 @@ class DataFileText {
   // Line k of the kept ones, 1 .. min(line_count(), lines_in_place), without its line end.
   std::string_view line(int k) const {
     const Span& span = spans_[static_cast<std::size_t>(k - 1)];
-    return {block_.get() + span.start, span.length};
+    return {base_ + span.start, span.length};
   }
   // The lines after the kept ones, in their order, each followed by a line feed.
-  std::string_view lines_past() const {
-    return {block_.get() + past_start_, past_end_ - past_start_};
-  }
+  std::string_view lines_past() const { return {base_ + past_start_, past_end_ - past_start_}; }
   std::int64_t lines_past_count() const {
     return line_count_ > lines_in_place_ ? line_count_ - lines_in_place_ : 0;
   }
+
+  // The block the text was read into, for a line array to hold while its lines view it. line()
+  // and lines_past() go on giving views of it, for as long as the new holder keeps it.
+  TextBlock release_block() { return {std::move(block_), std::exchange(capacity_, 0)}; }
 
  private:
   struct Span {
@@ -59,14 +68,14 @@ class DataFileText {
 
   // Scans [scanned_, end) for line ends; false when a line is too long.
   bool scan(std::size_t end);
-  // At a CR or LF at `at`: ends the line that runs from start_, unless it completes a CR LF.
-  bool take_line_end(std::size_t at);
   // The line [start_, end) is one more line of the text; false when it is too long.
   bool add_line(std::size_t end);
   void grow();
+  void grow_spans();
 
   const int lines_in_place_;
   std::unique_ptr<char[]> block_;
+  const char* base_ = nullptr;  // the block's bytes, after release_block too
   std::size_t capacity_ = 0;
   std::size_t filled_ = 0;   // bytes read into the block
   std::size_t scanned_ = 0;  // bytes split into lines so far
@@ -75,7 +84,9 @@ class DataFileText {
   // from the bytes, which the lines past the kept ones overwrite.
   std::size_t after_cr_ = static_cast<std::size_t>(-1);
   std::int64_t line_count_ = 0;
-  std::vector<Span> spans_;
+  // The kept lines' spans, min(line_count_, lines_in_place_) of them, in room for span_room_.
+  std::unique_ptr<Span[]> spans_;
+  std::size_t span_room_ = 0;
   std::size_t past_start_ = 0;  // the lines past the kept ones, rewritten in the block
   std::size_t past_end_ = 0;
 };

@@ -51,7 +51,7 @@ void line_home(EditorState& state) {
 }
 
 void line_end(EditorState& state) {
-  const std::string& line = state.cursor_line();
+  const std::string_view line = state.cursor_line();
   state.set_cursor_col(static_cast<long>(line.size()) + SentenceGap(line) + 1);
   state.window.KeepCursorVisible();
 }

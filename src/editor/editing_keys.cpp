@@ -100,16 +100,14 @@ void delete_at_cursor(EditorState& state) {
   // empty (the padding would be trimmed away on leaving the line in any case).
   const bool in_use = p.cursorLine <= state.buffer.lines_in_use();
   const bool has_next = p.cursorLine < state.buffer.capacity();
-  const std::string* next = has_next ? &state.buffer.line(p.cursorLine + 1) : nullptr;
+  const std::string_view next = has_next ? state.buffer.line(p.cursorLine + 1) : std::string_view();
   const bool pads = in_use && length < p.cursorCol - 1;
-  if (pads || (next != nullptr && !next->empty())) {
+  if (pads || !next.empty()) {
     std::string& line = state.edit_cursor_line();
     if (in_use) {
       line.resize(static_cast<std::size_t>(p.cursorCol - 1), ' ');
     }
-    if (next != nullptr) {
-      line.append(*next, static_cast<std::size_t>(LeadingBlanks(*next)));
-    }
+    line.append(next.substr(static_cast<std::size_t>(LeadingBlanks(next))));
   }
   if (has_next) {
     state.buffer.DeleteLine(p.cursorLine + 1);

@@ -39,7 +39,7 @@ struct EditorState {
   EditorState& operator=(const EditorState&) = delete;
 
   bool insert_mode() const { return typing_mode == kInsertMode; }
-  const std::string& cursor_line() const { return buffer.line(params.cursorLine); }
+  std::string_view cursor_line() const { return buffer.line(params.cursorLine); }
   // The cursor's line, about to be changed in place (the undo history hears of it first).
   std::string& edit_cursor_line() { return buffer.edit_line(params.cursorLine); }
   int cursor_line_length() const { return static_cast<int>(buffer.line(params.cursorLine).size()); }

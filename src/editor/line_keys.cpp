@@ -13,22 +13,23 @@ void split_line(EditorState& state) {
   if (p.cursorLine >= buffer.capacity()) {
     return;
   }
-  const std::string& line = state.cursor_line();
+  const std::string_view line = state.cursor_line();
   const int indent_column = LeadingBlanks(line) + 1;
   if (state.insert_mode() && !buffer.full()) {
     const auto cut = MinOf(p.cursorCol - 1, TextLength(line));
-    std::string rest = line.substr(static_cast<std::size_t>(cut));
+    std::string rest(line.substr(static_cast<std::size_t>(cut)));
     TrimTrailingBlanks(rest);
     std::string next(static_cast<std::size_t>(MinOf(indent_column, p.cursorCol) - 1), ' ');
     next += rest;
     buffer.InsertLine(p.cursorLine + 1, std::move(next));
-    std::string kept = line.substr(0, static_cast<std::size_t>(cut));
+    std::string kept(line.substr(0, static_cast<std::size_t>(cut)));
     TrimTrailingBlanks(kept);
     if (kept != line) {
       state.edit_cursor_line() = std::move(kept);
     }
   }
-  if (indent_column > 1 || !line.empty()) {
+  // The line as the split left it: `line` may view the text it replaced.
+  if (indent_column > 1 || !state.cursor_line().empty()) {
     state.set_cursor_col(indent_column);
   }
   state.set_cursor_line(MinOf(p.cursorLine + 1, buffer.capacity()));
@@ -74,7 +75,7 @@ void duplicate_line(EditorState& state) {
   if (state.line_dirty && state.cursor_line().ends_with(' ')) {
     TrimTrailingBlanks(state.edit_cursor_line());
   }
-  buffer.InsertLine(below, state.cursor_line());
+  buffer.InsertLine(below, std::string(state.cursor_line()));
   state.set_cursor_line(below);
   state.window.KeepCursorVisible();
   state.window.request_redraw();

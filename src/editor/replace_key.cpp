@@ -64,7 +64,7 @@ void replace_text(EditorState& state) {
   int line = state.params.cursorLine;
   std::size_t from = static_cast<std::size_t>(state.params.cursorCol - 1);
   while (line <= state.buffer.lines_in_use()) {
-    const std::string& text = state.buffer.line(line);
+    const std::string_view text = state.buffer.line(line);
     const std::size_t at = pattern.find_in(ReachablePart(text, pattern.size()), from);
     if (at == std::string::npos) {
       ++line;

@@ -16,7 +16,7 @@ void TextBuffer::count_lines_in_use() {
 
 std::string& TextBuffer::edit_line(int k) {
   if (recorder_ != nullptr) {
-    recorder_->line_changing(k, lines_[k]);
+    recorder_->line_changing(k, line(k));
   }
   return lines_[k];
 }
@@ -44,7 +44,7 @@ bool TextBuffer::InsertLine(int k, std::string text) {
     }
   }
   if (in_use < k) {
-    lines_[k] = std::move(text);
+    lines_.elements()[static_cast<std::size_t>(k)] = Line(std::move(text));
     params_.linesInUse = static_cast<std::int16_t>(k);
     return true;
   }
@@ -53,7 +53,8 @@ bool TextBuffer::InsertLine(int k, std::string text) {
   }
   ++in_use;
   params_.linesInUse = static_cast<std::int16_t>(in_use);
-  ShiftStringsDown(lines_.elements(), k, text, in_use - k);
+  Line spare(std::move(text));
+  ShiftStringsDown(lines_.elements(), k, spare, in_use - k);
   return true;
 }
 
@@ -63,12 +64,12 @@ void TextBuffer::DeleteLine(int k) {
     return;
   }
   if (recorder_ != nullptr) {
-    recorder_->line_deleting(k, lines_[k], in_use);
+    recorder_->line_deleting(k, line(k), in_use);
   }
   if (in_use > k) {
     ShiftStringsUp(lines_.elements(), k, in_use - k);
   }
-  lines_[in_use].clear();
+  lines_.elements()[static_cast<std::size_t>(in_use)].clear();
   params_.linesInUse = static_cast<std::int16_t>(in_use - 1);
 }
 

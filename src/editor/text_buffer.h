@@ -2,8 +2,9 @@
 // parameter record's `linesInUse`) and the two whole-line operations, InsertLine and
 // DeleteLine, which are the only ways lines move and, but for typing on a line past the text
 // and an undo putting back a count, the number of lines in use changes. Lines move by
-// exchanging elements (support/string_array.h); no text is copied. What a key does to the
-// characters of a line is the key commands' (editing_keys.h, line_keys.h).
+// exchanging elements (support/string_array.h); no text is copied. A line reads as a view of its
+// text; a line loaded from the file gets a string of its own only when it is first changed. What a
+// key does to the characters of a line is the key commands' (editing_keys.h, line_keys.h).
 //
 // The line fields of the parameter record are 16-bit, so the editor reaches lines 1 .. 32767
 // at most: in a longer array the lines after 32767 are never shown, moved or changed, and to
@@ -15,7 +16,10 @@
 // (edit_line), a line about to go in or out, the count of lines in use about to change.
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "editor/editor_params.h"
 #include "support/line_array.h"
@@ -30,11 +34,11 @@ constexpr int kMaxEditorColumn = 32767;
 class LineChangeRecorder {
  public:
   // Line k, holding `text`, is about to change in place.
-  virtual void line_changing(int k, const std::string& text) = 0;
+  virtual void line_changing(int k, std::string_view text) = 0;
   // `text` is about to go in as line k; `count_before` lines are in use.
-  virtual void line_inserting(int k, const std::string& text, int count_before) = 0;
+  virtual void line_inserting(int k, std::string_view text, int count_before) = 0;
   // Line k, holding `text`, is about to go; `count_before` lines are in use.
-  virtual void line_deleting(int k, const std::string& text, int count_before) = 0;
+  virtual void line_deleting(int k, std::string_view text, int count_before) = 0;
   // The count of lines in use is about to go from `before` to `after`, no line moving.
   virtual void count_changing(int before, int after) = 0;
 
@@ -52,11 +56,11 @@ class TextBuffer {
   bool full() const { return params_.linesInUse >= capacity_; }
 
   // Line k to read. A line is changed through edit_line, which tells the recorder first.
-  const std::string& line(int k) const { return lines_[k]; }
+  std::string_view line(int k) const { return std::as_const(lines_)[k]; }
   // Line k, about to be changed in place by the caller.
   std::string& edit_line(int k);
   // The array as PrintLines and the string routines take it: index k is line k.
-  std::span<const std::string> elements() const { return lines_.elements(); }
+  std::span<const Line> elements() const { return std::as_const(lines_).elements(); }
 
   // `linesInUse` from the array: the highest line up to N that holds text, 0 when none does.
   void count_lines_in_use();

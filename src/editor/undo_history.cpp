@@ -94,7 +94,7 @@ std::size_t UndoHistory::memory_bytes() const {
          pool_.capacity() + edit_before_.capacity();
 }
 
-void UndoHistory::line_changing(int k, const std::string& text) {
+void UndoHistory::line_changing(int k, std::string_view text) {
   prepare_change(k);
   if (edit_line_ != k) {
     edit_line_ = k;
@@ -102,13 +102,13 @@ void UndoHistory::line_changing(int k, const std::string& text) {
   }
 }
 
-void UndoHistory::line_inserting(int k, const std::string& text, int count_before) {
+void UndoHistory::line_inserting(int k, std::string_view text, int count_before) {
   prepare_change(0);
   const int count_after = count_before < k ? k : count_before + 1;
   push_change(ChangeKind::kInsert, k, {}, text, 0, count_before, count_after);
 }
 
-void UndoHistory::line_deleting(int k, const std::string& text, int count_before) {
+void UndoHistory::line_deleting(int k, std::string_view text, int count_before) {
   prepare_change(0);
   push_change(ChangeKind::kDelete, k, text, {}, 0, count_before, count_before - 1);
 }

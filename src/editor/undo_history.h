@@ -80,9 +80,9 @@ class UndoHistory final : public LineChangeRecorder {
   std::size_t memory_bytes() const;
 
   // LineChangeRecorder.
-  void line_changing(int k, const std::string& text) override;
-  void line_inserting(int k, const std::string& text, int count_before) override;
-  void line_deleting(int k, const std::string& text, int count_before) override;
+  void line_changing(int k, std::string_view text) override;
+  void line_inserting(int k, std::string_view text, int count_before) override;
+  void line_deleting(int k, std::string_view text, int count_before) override;
   void count_changing(int before, int after) override;
 
  private:

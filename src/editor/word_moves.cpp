@@ -12,7 +12,7 @@ void word_left(EditorState& state) {
       state.set_cursor_line(p.cursorLine - 1);
       state.set_cursor_col(MaxOf(state.cursor_line_length(), 1));
     }
-    const std::string& line = state.cursor_line();
+    const std::string_view line = state.cursor_line();
     int column = p.cursorCol;
     bool in_word = false;
     while (column > 1) {
@@ -35,7 +35,7 @@ void word_left(EditorState& state) {
 void word_right(EditorState& state) {
   EditorParams& p = state.params;
   for (;;) {
-    const std::string& line = state.cursor_line();
+    const std::string_view line = state.cursor_line();
     const int length = TextLength(line);
     int column = p.cursorCol;
     bool skipping = false;

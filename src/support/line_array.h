@@ -2,49 +2,99 @@
 // the edit operation loads and the editor edits in place. Element 0 exists but is never a line,
 // so that a line's number is its index in elements(); the string array routines and PrintLines
 // take (elements(), line number, count) and need no conversion.
+//
+// The array owns the block a file was read into, and its loaded lines are views of their texts
+// there (line.h): reading a line gives a view, and changing one gives it a string of its own.
+// Loading a file again hands the block back first, so a second load reuses it.
 #pragma once
 
 #include <cassert>
+#include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "support/line.h"
+
 namespace tovmu {
+
+// Bytes a file was read into, which the lines of an array may view.
+struct TextBlock {
+  std::unique_ptr<char[]> bytes;
+  std::size_t capacity = 0;
+};
 
 class LineArray {
  public:
   LineArray() = default;
   explicit LineArray(int capacity) { resize(capacity); }
-
-  // Lines 1 .. capacity, all empty; a capacity below 0 gives no lines.
-  void resize(int capacity) {
-    lines_.assign(static_cast<std::size_t>(capacity > 0 ? capacity : 0) + 1, std::string());
-  }
-  // The same, but the lines already there keep their storage for the texts that come next,
-  // so that loading a file again into the array of the previous one costs no allocation.
-  void clear_to(int capacity) {
-    lines_.resize(static_cast<std::size_t>(capacity > 0 ? capacity : 0) + 1);
-    for (std::string& line : lines_) {
-      line.clear();
+  // A copy's lines hold their own strings and it has no block, so it outlives this array.
+  LineArray(const LineArray& other) : lines_(other.lines_) {}
+  LineArray& operator=(const LineArray& other) {
+    if (this != &other) {
+      lines_ = other.lines_;
+      block_ = {};
     }
+    return *this;
+  }
+  LineArray(LineArray&&) noexcept = default;
+  LineArray& operator=(LineArray&&) noexcept = default;
+  ~LineArray() = default;
+
+  // Lines 1 .. capacity, all empty; a capacity below 0 gives no lines. The block, if any, goes.
+  void resize(int capacity) {
+    lines_.assign(Elements(capacity), Line());
+    block_ = {};
   }
   int capacity() const { return static_cast<int>(lines_.size()) - 1; }
 
-  std::string& operator[](int line) {
-    assert(line >= 1 && line <= capacity() && "line number outside the array");
-    return lines_[static_cast<std::size_t>(line)];
+  // Gives up the block, for the next file to be read into, and with it every line: no line is
+  // left to view it. The elements' storage stays for the next hold.
+  TextBlock release_block() {
+    lines_.resize(1);
+    lines_[0].clear();
+    return std::exchange(block_, {});
   }
-  const std::string& operator[](int line) const {
-    assert(line >= 1 && line <= capacity() && "line number outside the array");
-    return lines_[static_cast<std::size_t>(line)];
+  // `block` becomes the array's, and lines 1 .. `viewed` views of the texts view_of(k) gives,
+  // which lie in it; the lines after them up to `capacity` are empty. What view_of throws leaves
+  // the lines made so far, which still view the block they lie in.
+  template <typename ViewOf>
+  void hold(TextBlock block, int capacity, int viewed, ViewOf view_of) {
+    lines_.resize(1);
+    lines_[0].clear();
+    lines_.reserve(Elements(capacity));
+    block_ = std::move(block);
+    for (int k = 1; k <= viewed; ++k) {
+      const std::string_view text = view_of(k);
+      assert(text.empty() || (text.data() >= block_.bytes.get() &&
+                              text.data() + text.size() <= block_.bytes.get() + block_.capacity));
+      lines_.push_back(Line::ViewOf(text));
+    }
+    lines_.resize(Elements(capacity));
   }
+
+  // Line k's text to change in place; the first change gives the line a string of its own.
+  std::string& operator[](int line) { return lines_[index_of(line)].edit(); }
+  std::string_view operator[](int line) const { return lines_[index_of(line)].text(); }
 
   // Index k is line k; index 0 is not a line and stays empty unless a caller writes it.
-  std::span<std::string> elements() { return lines_; }
-  std::span<const std::string> elements() const { return lines_; }
+  std::span<Line> elements() { return lines_; }
+  std::span<const Line> elements() const { return lines_; }
 
  private:
-  std::vector<std::string> lines_ = std::vector<std::string>(1);
+  static std::size_t Elements(int capacity) {
+    return static_cast<std::size_t>(capacity > 0 ? capacity : 0) + 1;
+  }
+  std::size_t index_of(int line) const {
+    assert(line >= 1 && line <= capacity() && "line number outside the array");
+    return static_cast<std::size_t>(line);
+  }
+
+  std::vector<Line> lines_ = std::vector<Line>(1);
+  TextBlock block_;
 };
 
 }  // namespace tovmu

@@ -17,14 +17,21 @@ bool RunInside(std::size_t size, std::int64_t first, std::int64_t count) {
 // (so neither precedes the other), positive otherwise. std::string's compare is the byte order
 // wanted: unsigned codes over the shorter length, then the shorter string first. The scans of
 // a partition meet the pivot itself once each; that comparison needs no look at the bytes.
+// A line compares by its text, as its string_view gives it.
 struct Ascending {
   int operator()(const std::string& a, const std::string& b) const {
     return &a == &b ? 0 : a.compare(b);
+  }
+  int operator()(const Line& a, const Line& b) const {
+    return &a == &b ? 0 : a.text().compare(b.text());
   }
 };
 struct Descending {
   int operator()(const std::string& a, const std::string& b) const {
     return &a == &b ? 0 : b.compare(a);
+  }
+  int operator()(const Line& a, const Line& b) const {
+    return &a == &b ? 0 : b.text().compare(a.text());
   }
 };
 
@@ -38,8 +45,8 @@ struct Descending {
 // comparison sees the same texts either way (the pivot's index still names the pivot's text).
 // Runs of identical lines, empty spare lines above all, then cost comparisons only, and a range
 // found to hold nothing but the pivot's text is not partitioned further.
-template <typename Order>
-void HoareSort(std::string* base, int count, Order order) {
+template <typename Element, typename Order>
+void HoareSort(Element* base, int count, Order order) {
   std::vector<std::pair<int, int>> pending;
   pending.reserve(64);  // deep enough for most inputs, so the stack seldom grows
   int lo = 0;
@@ -65,7 +72,8 @@ void HoareSort(std::string* base, int count, Order order) {
         break;
       }
       if (i < j && (at_i != 0 || at_j != 0)) {
-        std::swap(base[i], base[j]);
+        using std::swap;
+        swap(base[i], base[j]);
         if (i == p) {
           p = j;
         } else if (j == p) {
@@ -96,13 +104,12 @@ void HoareSort(std::string* base, int count, Order order) {
   }
 }
 
-}  // namespace
-
-void SortStrings(std::span<std::string> array, int first, int count, int direction) {
+template <typename Element>
+void Sort(std::span<Element> array, int first, int count, int direction) {
   if (!RunInside(array.size(), first, count)) {
     return;
   }
-  std::string* base = array.data() + first;
+  Element* base = array.data() + first;
   if (direction == 0) {
     HoareSort(base, count, Ascending{});
   } else {
@@ -110,26 +117,31 @@ void SortStrings(std::span<std::string> array, int first, int count, int directi
   }
 }
 
-void ShiftStringsUp(std::span<std::string> array, int p, int count) {
+template <typename Element>
+void ShiftUp(std::span<Element> array, int p, int count) {
   if (count < 1 || !RunInside(array.size(), p, std::int64_t{count} + 1)) {
     return;
   }
+  using std::swap;
   for (int k = p; k < p + count; ++k) {
-    std::swap(array[static_cast<std::size_t>(k)], array[static_cast<std::size_t>(k) + 1]);
+    swap(array[static_cast<std::size_t>(k)], array[static_cast<std::size_t>(k) + 1]);
   }
 }
 
-void ShiftStringsDown(std::span<std::string> array, int p, std::string& spare, int count) {
+template <typename Element>
+void ShiftDown(std::span<Element> array, int p, Element& spare, int count) {
   if (count < 1 || !RunInside(array.size(), p, std::int64_t{count} + 1)) {
     return;
   }
+  using std::swap;
   for (int k = p + count; k > p; --k) {
-    std::swap(array[static_cast<std::size_t>(k)], array[static_cast<std::size_t>(k - 1)]);
+    swap(array[static_cast<std::size_t>(k)], array[static_cast<std::size_t>(k - 1)]);
   }
-  std::swap(array[static_cast<std::size_t>(p)], spare);
+  swap(array[static_cast<std::size_t>(p)], spare);
 }
 
-int LastNonEmpty(std::span<const std::string> array, int p, int count) {
+template <typename Element>
+int LastNonEmptyOf(std::span<const Element> array, int p, int count) {
   if (count < 1 || !RunInside(array.size(), std::int64_t{p} - count + 1, count)) {
     return 0;
   }
@@ -139,6 +151,36 @@ int LastNonEmpty(std::span<const std::string> array, int p, int count) {
     }
   }
   return 0;
+}
+
+}  // namespace
+
+void SortStrings(std::span<std::string> array, int first, int count, int direction) {
+  Sort(array, first, count, direction);
+}
+void SortStrings(std::span<Line> array, int first, int count, int direction) {
+  Sort(array, first, count, direction);
+}
+
+void ShiftStringsUp(std::span<std::string> array, int p, int count) {
+  ShiftUp(array, p, count);
+}
+void ShiftStringsUp(std::span<Line> array, int p, int count) {
+  ShiftUp(array, p, count);
+}
+
+void ShiftStringsDown(std::span<std::string> array, int p, std::string& spare, int count) {
+  ShiftDown(array, p, spare, count);
+}
+void ShiftStringsDown(std::span<Line> array, int p, Line& spare, int count) {
+  ShiftDown(array, p, spare, count);
+}
+
+int LastNonEmpty(std::span<const std::string> array, int p, int count) {
+  return LastNonEmptyOf(array, p, count);
+}
+int LastNonEmpty(std::span<const Line> array, int p, int count) {
+  return LastNonEmptyOf(array, p, count);
 }
 
 }  // namespace tovmu

@@ -43,20 +43,9 @@ std::int64_t CellIndex(std::int64_t row, std::int64_t column) {
   return (row - 1) * TextScreen::kColumns + (column - 1);
 }
 
-}  // namespace
-
-void PrintAt(DirectVideo& video, std::string_view text, int row, int column, int attribute) {
-  CellWriter(video.screen(), attribute).put_text(CellIndex(row, column), text);
-}
-
-void PrintAtCursor(DirectVideo& video, std::string_view text, int attribute) {
-  TextScreen& screen = video.screen();
-  const CursorState& cursor = screen.cursor();
-  CellWriter(screen, attribute).put_text(CellIndex(cursor.row, cursor.column), text);
-}
-
-void PrintLines(DirectVideo& video, std::span<const std::string> array, int first, int row_count,
-                int start, int width, int attribute) {
+template <typename Element>
+void PrintElements(DirectVideo& video, std::span<const Element> array, int first, int row_count,
+                   int start, int width, int attribute) {
   TextScreen& screen = video.screen();
   CellWriter writer(screen, attribute);
   std::int64_t row_start = CellIndex(screen.cursor().row, screen.cursor().column);
@@ -76,6 +65,27 @@ void PrintLines(DirectVideo& video, std::span<const std::string> array, int firs
       }
     }
   }
+}
+
+}  // namespace
+
+void PrintAt(DirectVideo& video, std::string_view text, int row, int column, int attribute) {
+  CellWriter(video.screen(), attribute).put_text(CellIndex(row, column), text);
+}
+
+void PrintAtCursor(DirectVideo& video, std::string_view text, int attribute) {
+  TextScreen& screen = video.screen();
+  const CursorState& cursor = screen.cursor();
+  CellWriter(screen, attribute).put_text(CellIndex(cursor.row, cursor.column), text);
+}
+
+void PrintLines(DirectVideo& video, std::span<const std::string> array, int first, int row_count,
+                int start, int width, int attribute) {
+  PrintElements(video, array, first, row_count, start, width, attribute);
+}
+void PrintLines(DirectVideo& video, std::span<const Line> array, int first, int row_count,
+                int start, int width, int attribute) {
+  PrintElements(video, array, first, row_count, start, width, attribute);
 }
 
 }  // namespace tovmu

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "support/direct_video.h"
+#include "support/line.h"
 
 namespace tovmu {
 
@@ -29,6 +30,8 @@ void PrintAtCursor(DirectVideo& video, std::string_view text, int attribute);
 // Each row begins in the cell below the previous row's first cell; an element the array does
 // not have shows as an empty one. The cursor stays where it is.
 void PrintLines(DirectVideo& video, std::span<const std::string> array, int first, int row_count,
+                int start, int width, int attribute);
+void PrintLines(DirectVideo& video, std::span<const Line> array, int first, int row_count,
                 int start, int width, int attribute);
 
 }  // namespace tovmu

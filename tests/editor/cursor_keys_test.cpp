@@ -141,8 +141,8 @@ TEST(FollowTest, ScrollsAndDrawsOnlyWhatCameIntoView) {
     EXPECT_EQ(f.machine.text(c.moved_row, c.moved_column, 1), "#") << c.name;
     // Every row shows its line from firstCol on, apart from the mark.
     for (int row = 2; row <= 25; ++row) {
-      std::string expected = f.line(f.params.topLine + row - 2)
-                                 .substr(static_cast<std::size_t>(f.params.firstCol - 1), 80);
+      std::string expected(f.line(f.params.topLine + row - 2)
+                               .substr(static_cast<std::size_t>(f.params.firstCol - 1), 80));
       expected.resize(80, ' ');
       std::string shown = f.machine.row(row);
       if (row == c.moved_row) {

@@ -91,7 +91,7 @@ struct EditorFixture {
   }
   bool insert_mode() const { return session->state().insert_mode(); }
 
-  const std::string& line(int k) const { return lines[k]; }
+  std::string_view line(int k) const { return lines[k]; }
   int cursor_line() const { return params.cursorLine; }
   int cursor_col() const { return params.cursorCol; }
 

@@ -47,7 +47,7 @@ Outcome Edit(const std::vector<std::string>& text, const std::vector<Arrival>& a
   }
   outcome.help_shown = f.machine.display().frames() > 0;
   for (std::size_t k = 0; k < text.size(); ++k) {
-    outcome.text.push_back(f.line(static_cast<int>(k) + 1));
+    outcome.text.emplace_back(f.line(static_cast<int>(k) + 1));
   }
   return outcome;
 }

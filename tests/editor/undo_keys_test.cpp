@@ -20,7 +20,7 @@ using namespace testing::editor_keys;
 std::vector<std::string> Lines(const EditorFixture& f, int count) {
   std::vector<std::string> lines;
   for (int k = 1; k <= count; ++k) {
-    lines.push_back(f.line(k));
+    lines.emplace_back(f.line(k));
   }
   return lines;
 }

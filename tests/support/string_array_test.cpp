@@ -209,10 +209,10 @@ TEST(LineArrayTest, LineNumbersAreIndexesForTheRoutines) {
   EXPECT_EQ(LastNonEmpty(lines.elements(), 6, 6), 3);
   EXPECT_EQ(lines[2], "C");
 
-  std::string text = "X";
+  Line text(std::string("X"));
   ShiftStringsDown(lines.elements(), 1, text, 4 - 1);  // insert at line 1, lines in use 3 -> 4
   EXPECT_EQ((Lines{lines[1], lines[2], lines[3], lines[4]}), (Lines{"X", "A", "C", "D"}));
-  EXPECT_EQ(text, "");
+  EXPECT_EQ(text.text(), "");
 
   SortStrings(lines.elements(), 1, lines.capacity(), 0);
   EXPECT_EQ((Lines{lines[1], lines[2], lines[3], lines[4], lines[5], lines[6]}),
