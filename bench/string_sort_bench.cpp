@@ -1,7 +1,9 @@
 // SortStrings on the lines of a full data file (32 767 lines and the edit operation's 100 empty
 // spare lines) in several shapes, against std::sort of the same input in the same run. Each
 // iteration sorts a fresh copy with both; the time reported is SortStrings', the counters give
-// std::sort's time and the ratio between the two.
+// std::sort's time and the ratio between the two. The lines are strings (BM_SortStrings...), or
+// the line array's elements as the edit operation sorts them after a load (BM_SortLines...):
+// views of the one block the file was read into.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/line.h"
 #include "support/string_array.h"
 
 namespace {
@@ -63,6 +66,33 @@ std::vector<std::string> Input(Shape shape) {
   return lines;
 }
 
+// The lines as a load leaves them: one block, and a view of each line's text in it.
+class LoadedLines {
+ public:
+  explicit LoadedLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+      block_ += line;
+    }
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+      texts_.emplace_back(block_.data() + at, line.size());
+      at += line.size();
+    }
+  }
+  std::vector<tovmu::Line> lines() const {
+    std::vector<tovmu::Line> lines;
+    lines.reserve(texts_.size());
+    for (std::string_view text : texts_) {
+      lines.push_back(tovmu::Line::ViewOf(text));
+    }
+    return lines;
+  }
+
+ private:
+  std::string block_;
+  std::vector<std::string_view> texts_;
+};
+
 double SecondsOf(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
@@ -96,9 +126,45 @@ void BM_SortStringsAgainstStdSort(benchmark::State& state, Shape shape, int dire
   state.counters["ratio"] = benchmark::Counter(ours / floor);
 }
 
-#define TOVMU_SORT_BENCHMARK(name, shape, direction)                      \
-  BENCHMARK_CAPTURE(BM_SortStringsAgainstStdSort, name, shape, direction) \
-      ->UseManualTime()                                                   \
+void BM_SortLinesAgainstStdSort(benchmark::State& state, Shape shape, int direction) {
+  const LoadedLines loaded(Input(shape));
+  const auto ascending = [](const tovmu::Line& a, const tovmu::Line& b) {
+    return a.text() < b.text();
+  };
+  const auto descending = [](const tovmu::Line& a, const tovmu::Line& b) {
+    return a.text() > b.text();
+  };
+  double ours = 0;
+  double floor = 0;
+  for (auto _ : state) {
+    std::vector<tovmu::Line> lines = loaded.lines();
+    auto start = std::chrono::steady_clock::now();
+    tovmu::SortStrings(lines, 0, static_cast<int>(lines.size()), direction);
+    auto middle = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(lines.data());
+    std::vector<tovmu::Line> copy = loaded.lines();
+    auto floor_start = std::chrono::steady_clock::now();
+    if (direction == 0) {
+      std::sort(copy.begin(), copy.end(), ascending);
+    } else {
+      std::sort(copy.begin(), copy.end(), descending);
+    }
+    auto end = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(copy.data());
+    ours += SecondsOf(middle - start);
+    floor += SecondsOf(end - floor_start);
+    state.SetIterationTime(SecondsOf(middle - start));
+  }
+  state.counters["std_sort_ms"] = benchmark::Counter(floor * 1000 / state.iterations());
+  state.counters["ratio"] = benchmark::Counter(ours / floor);
+}
+
+#define TOVMU_SORT_BENCHMARK(name, shape, direction)                            \
+  BENCHMARK_CAPTURE(BM_SortStringsAgainstStdSort, name, shape, direction)       \
+      ->UseManualTime()                                                         \
+      ->Unit(benchmark::kMillisecond);                                          \
+  BENCHMARK_CAPTURE(BM_SortLinesAgainstStdSort, lines / name, shape, direction) \
+      ->UseManualTime()                                                         \
       ->Unit(benchmark::kMillisecond)
 
 TOVMU_SORT_BENCHMARK(random, kRandom, 0);
