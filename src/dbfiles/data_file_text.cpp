@@ -9,7 +9,9 @@
 
 #include "files/text_input_file.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -44,6 +46,20 @@ std::uint64_t LineEndBits(const char* bytes) {
   return bits;
 #endif
 }
+
+#if defined(__x86_64__)
+// The same with AVX2: half the compares and masks, which is a third of the scan's time.
+__attribute__((target("avx2"))) std::uint64_t Avx2LineEndBits(const char* bytes) {
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const auto half = [&](const char* from) __attribute__((target("avx2"))) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    return std::uint64_t{static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, lf))))};
+  };
+  return half(bytes) | half(bytes + 32) << 32;
+}
+#endif
 
 }  // namespace
 
@@ -122,7 +138,8 @@ void DataFileText::grow_spans() {
   span_room_ = larger;
 }
 
-bool DataFileText::scan(std::size_t end) {
+template <std::uint64_t (*BitsOf)(const char*)>
+[[gnu::always_inline]] inline bool DataFileText::scan_with(std::size_t end) {
   const char* bytes = block_.get();
   // Where the line being scanned stands is kept in locals while the line ends are walked, so
   // that the spans written do not make the compiler reload it from the object at every end.
@@ -164,7 +181,7 @@ bool DataFileText::scan(std::size_t end) {
   bool ok = true;
   std::size_t at = scanned_;
   for (; ok && at + kChunk <= end; at += kChunk) {
-    for (std::uint64_t bits = LineEndBits(bytes + at); ok && bits != 0; bits &= bits - 1) {
+    for (std::uint64_t bits = BitsOf(bytes + at); ok && bits != 0; bits &= bits - 1) {
       ok = line_end_at(at + static_cast<std::size_t>(std::countr_zero(bits)));
     }
   }
@@ -179,6 +196,27 @@ bool DataFileText::scan(std::size_t end) {
   scanned_ = at;
   return ok;
 }
+
+bool DataFileText::scan(std::size_t end) {
+#if defined(__x86_64__)
+  static const bool kHasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
+  if (kHasAvx2 && width_ == ScanWidth::kWidest) {
+    return scan_avx2(end);
+  }
+#endif
+  return scan_with<LineEndBits>(end);
+}
+
+#if defined(__x86_64__)
+// The whole walk is compiled for AVX2 (and BMI's tzcnt), the scan_with below inlined into it.
+__attribute__((target("avx2,bmi"))) bool DataFileText::scan_avx2(std::size_t end) {
+  return scan_with<Avx2LineEndBits>(end);
+}
+#else
+bool DataFileText::scan_avx2(std::size_t end) {
+  return scan_with<LineEndBits>(end);
+}
+#endif
 
 bool DataFileText::add_line(std::size_t end) {
   const std::size_t length = end - start_;

@@ -24,14 +24,20 @@
 
 namespace tovmu {
 
+// How the scan compares bytes: with the widest vectors this processor has, or with the SSE2
+// every x86-64 has (which the tests hold against the other).
+enum class ScanWidth { kWidest, kBaseline };
+
 class DataFileText {
  public:
   // The first `lines_in_place` lines are kept where they stand; every line after them goes to
   // the text of the lines past them.
   // `reuse` is a block an earlier load read into; it is read into again when it is large enough
   // for this file and not so much larger that keeping it would waste memory.
-  explicit DataFileText(int lines_in_place, TextBlock reuse = {})
+  explicit DataFileText(int lines_in_place, TextBlock reuse = {},
+                        ScanWidth width = ScanWidth::kWidest)
       : lines_in_place_(lines_in_place),
+        width_(width),
         block_(std::move(reuse.bytes)),
         capacity_(reuse.capacity) {}
 
@@ -66,14 +72,20 @@ class DataFileText {
     std::size_t length;
   };
 
-  // Scans [scanned_, end) for line ends; false when a line is too long.
+  // Scans [scanned_, end) for line ends; false when a line is too long. scan_with is the scan
+  // with the chunk compares BitsOf gives, and scan_avx2 the scan on AVX2 where the processor
+  // has it (chosen once, at the first scan).
   bool scan(std::size_t end);
+  template <std::uint64_t (*BitsOf)(const char*)>
+  bool scan_with(std::size_t end);
+  bool scan_avx2(std::size_t end);
   // The line [start_, end) is one more line of the text; false when it is too long.
   bool add_line(std::size_t end);
   void grow();
   void grow_spans();
 
   const int lines_in_place_;
+  const ScanWidth width_;
   std::unique_ptr<char[]> block_;
   const char* base_ = nullptr;  // the block's bytes, after release_block too
   std::size_t capacity_ = 0;

@@ -1,6 +1,7 @@
-// The data file's text read whole when the file is longer than its size said (it grew between
-// the fstat and the read): the block and the spans grow as the read goes, and the lines are the
-// same as from a read told the true size.
+// The data file's text as the load reads it: whole when the file is longer than its size said
+// (it grew between the fstat and the read), the block and the spans growing as the read goes;
+// and the same lines from the baseline scan as from the widest one this processor has (the
+// load's model test holds the widest against a model of the line-end rule).
 #include "dbfiles/data_file_text.h"
 
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,10 +20,11 @@ namespace {
 
 using testing::ScratchDirectory;
 
-std::vector<std::string> ReadLines(const char* name, std::uint64_t size, int in_place) {
+std::vector<std::string> ReadLines(const char* name, std::uint64_t size, int in_place,
+                                   ScanWidth width = ScanWidth::kWidest) {
   const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
   EXPECT_GE(fd, 0);
-  DataFileText text(in_place);
+  DataFileText text(in_place, {}, width);
   EXPECT_TRUE(text.read(fd, size, name, nullptr).ok());
   ::close(fd);
   std::vector<std::string> lines;
@@ -45,6 +48,30 @@ TEST(DataFileTextTest, AFileLongerThanItsSizeSaidIsReadWhole) {
   EXPECT_EQ(whole.back().substr(0, 11), "line 30001\n");
   for (std::uint64_t said : {std::uint64_t{0}, std::uint64_t{100}, bytes.size() / 2}) {
     EXPECT_EQ(ReadLines("GREW.TXT", said, 30000), whole) << said;
+  }
+}
+
+// Runs of CR, LF and other bytes in random mixes, so that line ends of every form fall on every
+// place of a 64-byte chunk and across the read's pieces.
+TEST(DataFileTextTest, TheBaselineScanFindsTheSameLinesAsTheWidest) {
+  ScratchDirectory dir;
+  std::mt19937 random(18);
+  const auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  for (int file = 0; file < 60; ++file) {
+    std::string bytes;
+    const int size = file < 50 ? pick(0, 3000) : pick(250000, 600000);
+    while (static_cast<int>(bytes.size()) < size) {
+      const int kind = pick(0, 9);
+      const char c = kind < 2 ? '\r' : kind < 4 ? '\n' : static_cast<char>(pick('0', 'z'));
+      bytes.append(static_cast<std::size_t>(kind < 4 ? pick(1, 3) : pick(1, 90)), c);
+    }
+    dir.write("MIX.TXT", bytes);
+    const int in_place = pick(1, 2) == 1 ? 100000 : pick(0, 200);
+    EXPECT_EQ(ReadLines("MIX.TXT", bytes.size(), in_place, ScanWidth::kBaseline),
+              ReadLines("MIX.TXT", bytes.size(), in_place, ScanWidth::kWidest))
+        << "file " << file;
   }
 }
 
