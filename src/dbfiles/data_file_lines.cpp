@@ -17,8 +17,6 @@
 namespace tovmu {
 namespace {
 
-// The quit key is looked for while the lines are filled as well as before each piece is read.
-constexpr int kLinesPerStep = 256;
 constexpr int kBlankPrefix = 10;
 constexpr char kEndOfFileMark = 26;
 // A file that is not there counts as -1 lines, as the line count has always given it: the array
@@ -85,8 +83,9 @@ LoadResult LoadDataFile(Session& session, std::string_view name, LineArray& line
     lines.resize(0);
     return {LoadOutcome::kUnreadable, opened.cause, 0, {}};
   }
-  // The previous file's block is read into again; its lines, views of it, are emptied first.
-  DataFileText text(kMaxEditorLine, lines.release_block());
+  // The previous file's block and lines' storage are filled again; the array is left without
+  // lines meanwhile, so none views the block as it is read into.
+  DataFileText text(kMaxEditorLine, lines.release());
   FileStatus status;
   {
     OpenFile file(fd);
@@ -104,18 +103,11 @@ LoadResult LoadDataFile(Session& session, std::string_view name, LineArray& line
   // The lines are views of the block, which the array holds from now on: no line has storage of
   // its own until it is changed, and the array stays within the file's size.
   const int count = static_cast<int>(text.line_count());
-  const int in_array = std::min(count, kMaxEditorLine);
-  const int capacity = std::min(count + kSpareLines, kMaxEditorLine);
   LoadResult result;
-  result.past_editor.text.assign(text.lines_past());
-  lines.hold(text.release_block(), capacity, in_array, [&](int k) {
-    if (k % kLinesPerStep == 0) {
-      session.console.machine().step();
-    }
-    return text.line(k);
-  });
   result.line_count = count;
+  result.past_editor.text.assign(text.lines_past());
   result.past_editor.count = static_cast<int>(text.lines_past_count());
+  lines.hold(text.release(), std::min(count + kSpareLines, kMaxEditorLine));
   return result;
 }
 

@@ -53,8 +53,7 @@ struct LoadResult {
 // no length limit short of kMaxLineBytes, past which the file is unreadable); lines past
 // kMaxEditorLine go to the result's past_editor. The array then holds the block the file was
 // read into and its lines view their texts there, each until it is changed; the block an earlier
-// load left is read into again when it fits. The quit key is noticed while it reads and while it
-// fills the array.
+// load left is read into again when it fits. The quit key is noticed before each piece is read.
 LoadResult LoadDataFile(Session& session, std::string_view name, LineArray& lines);
 
 // The saved form of one line into `saved` (whose storage is reused); whether it is written.

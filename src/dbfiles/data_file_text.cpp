@@ -63,6 +63,23 @@ __attribute__((target("avx2"))) std::uint64_t Avx2LineEndBits(const char* bytes)
 
 }  // namespace
 
+DataFileText::DataFileText(int lines_in_place, LineStore reuse, ScanWidth width)
+    : lines_in_place_(lines_in_place),
+      width_(width),
+      block_(std::move(reuse.block.bytes)),
+      capacity_(reuse.block.capacity),
+      lines_(std::move(reuse.lines)) {
+  lines_.resize(1);
+  lines_[0].clear();
+}
+
+LineStore DataFileText::release() {
+  LineStore store{{std::move(block_), std::exchange(capacity_, 0)}, std::move(lines_)};
+  lines_.assign(1, Line());
+  past_start_ = past_end_ = 0;
+  return store;
+}
+
 FileStatus DataFileText::read(int fd, std::uint64_t size, const std::string& path,
                               const std::function<void()>& step) {
   // One byte more than the file holds, so that the read which finds the end has room to find
@@ -72,12 +89,10 @@ FileStatus DataFileText::read(int fd, std::uint64_t size, const std::string& pat
     capacity_ = needed;
     block_.reset(new char[capacity_]);
   }
-  base_ = block_.get();
-  // Room for as many spans as the file has bytes, if it has fewer than the kept lines; more
-  // only if it grows while it is read. Left uninitialised: each is written before it is read.
-  span_room_ = static_cast<std::size_t>(
-      std::min<std::uint64_t>(size + 1, static_cast<std::uint64_t>(lines_in_place_)));
-  spans_.reset(new Span[span_room_]);
+  // Room for as many lines as the file has bytes, if it has fewer than the kept lines; more only
+  // if it grows while it is read.
+  lines_.reserve(1 + static_cast<std::size_t>(std::min<std::uint64_t>(
+                         size + 1, static_cast<std::uint64_t>(lines_in_place_))));
   std::size_t text_end = 0;
   for (;;) {
     if (filled_ == capacity_) {
@@ -125,32 +140,28 @@ void DataFileText::grow() {
   std::size_t larger = capacity_ + std::max(capacity_, kPieceSize);
   std::unique_ptr<char[]> block(new char[larger]);
   std::memcpy(block.get(), block_.get(), filled_);
+  // The lines so far view the old block: each views its text at the same place in the new.
+  for (Line& line : lines_) {
+    const std::string_view text = line.text();
+    if (!text.empty()) {
+      line.view({block.get() + (text.data() - block_.get()), text.size()});
+    }
+  }
   block_ = std::move(block);
-  base_ = block_.get();
   capacity_ = larger;
-}
-
-void DataFileText::grow_spans() {
-  const std::size_t larger = std::max<std::size_t>(2 * span_room_, 1024);
-  std::unique_ptr<Span[]> spans(new Span[larger]);
-  std::copy_n(spans_.get(), span_room_, spans.get());
-  spans_ = std::move(spans);
-  span_room_ = larger;
 }
 
 template <std::uint64_t (*BitsOf)(const char*)>
 [[gnu::always_inline]] inline bool DataFileText::scan_with(std::size_t end) {
   const char* bytes = block_.get();
   // Where the line being scanned stands is kept in locals while the line ends are walked, so
-  // that the spans written do not make the compiler reload it from the object at every end.
+  // that the lines written do not make the compiler reload it from the object at every end.
   // A line too long, or past the kept ones, goes through add_line with the object brought up
   // to date.
   std::size_t start = start_;
   std::size_t after_cr = after_cr_;
   std::int64_t count = line_count_;
-  Span* spans = spans_.get();
-  std::int64_t in_room =
-      std::min(static_cast<std::int64_t>(lines_in_place_), static_cast<std::int64_t>(span_room_));
+  const std::int64_t in_place = lines_in_place_;
   const auto line_end_at = [&](std::size_t at) {
     // Read first: a line past the kept ones may be moved down over this byte.
     const bool cr = bytes[at] == '\r';
@@ -159,8 +170,9 @@ template <std::uint64_t (*BitsOf)(const char*)>
       return true;
     }
     const std::size_t length = at - start;
-    if (length <= kMaxLineBytes && count < in_room) {
-      spans[count++] = {start, length};
+    if (length <= kMaxLineBytes && count < in_place) {
+      lines_.push_back(Line::ViewOf({bytes + start, length}));
+      ++count;
     } else {
       start_ = start;
       line_count_ = count;
@@ -168,9 +180,6 @@ template <std::uint64_t (*BitsOf)(const char*)>
         return false;
       }
       count = line_count_;
-      spans = spans_.get();
-      in_room = std::min(static_cast<std::int64_t>(lines_in_place_),
-                         static_cast<std::int64_t>(span_room_));
     }
     if (cr) {
       after_cr = at + 1;
@@ -225,10 +234,7 @@ bool DataFileText::add_line(std::size_t end) {
   }
   ++line_count_;
   if (line_count_ <= lines_in_place_) {
-    if (static_cast<std::size_t>(line_count_) > span_room_) {
-      grow_spans();
-    }
-    spans_[static_cast<std::size_t>(line_count_ - 1)] = {start_, length};
+    lines_.push_back(Line::ViewOf({block_.get() + start_, length}));
     return true;
   }
   // A line past the kept ones moves down over the line ends already passed; it never reaches a

@@ -1,9 +1,9 @@
 // The text of a data file as the edit operation loads it: the whole file read once into one
 // block, in pieces that are split into lines right after each is read, while its bytes are still
 // in the cache. One scan finds every line end, counts the lines and refuses a line longer than
-// kMaxLineBytes; the lines up to a limit are then seen in place in the block, and the lines after
-// it are rewritten, within the block, into one text of lines each followed by a line feed.
-// Filling the line array from it, and what the array keeps, is data_file_lines.cpp's business.
+// kMaxLineBytes; the lines up to a limit become the line array's lines, views of their texts in
+// the block, and the lines after it are rewritten, within the block, into one text of lines each
+// followed by a line feed. What the edit operation does with them is data_file_lines.cpp's.
 //
 // Lines end as the text input and the line count end them (shell/text_input_file.h,
 // support/line_count.h): CR LF, a lone CR and a lone LF each end a line, a last line without a
@@ -31,15 +31,11 @@ enum class ScanWidth { kWidest, kBaseline };
 class DataFileText {
  public:
   // The first `lines_in_place` lines are kept where they stand; every line after them goes to
-  // the text of the lines past them.
-  // `reuse` is a block an earlier load read into; it is read into again when it is large enough
-  // for this file and not so much larger that keeping it would waste memory.
-  explicit DataFileText(int lines_in_place, TextBlock reuse = {},
-                        ScanWidth width = ScanWidth::kWidest)
-      : lines_in_place_(lines_in_place),
-        width_(width),
-        block_(std::move(reuse.bytes)),
-        capacity_(reuse.capacity) {}
+  // the text of the lines past them. `reuse` is what an earlier load filled (LineArray::release):
+  // its block is read into again when it is large enough for this file and not so much larger
+  // that keeping it would waste memory, and its lines' storage is filled again.
+  explicit DataFileText(int lines_in_place, LineStore reuse = {},
+                        ScanWidth width = ScanWidth::kWidest);
 
   // Reads the open file from where it stands to its end (or its end-of-file mark); `size` is its
   // length as fstat gave it, the block's first size, grown should the file have grown since.
@@ -52,26 +48,20 @@ class DataFileText {
   // Every line of the text, those past the kept ones included.
   std::int64_t line_count() const { return line_count_; }
   // Line k of the kept ones, 1 .. min(line_count(), lines_in_place), without its line end.
-  std::string_view line(int k) const {
-    const Span& span = spans_[static_cast<std::size_t>(k - 1)];
-    return {base_ + span.start, span.length};
-  }
+  std::string_view line(int k) const { return lines_[static_cast<std::size_t>(k)].text(); }
   // The lines after the kept ones, in their order, each followed by a line feed.
-  std::string_view lines_past() const { return {base_ + past_start_, past_end_ - past_start_}; }
+  std::string_view lines_past() const {
+    return {block_.get() + past_start_, past_end_ - past_start_};
+  }
   std::int64_t lines_past_count() const {
     return line_count_ > lines_in_place_ ? line_count_ - lines_in_place_ : 0;
   }
 
-  // The block the text was read into, for a line array to hold while its lines view it. line()
-  // and lines_past() go on giving views of it, for as long as the new holder keeps it.
-  TextBlock release_block() { return {std::move(block_), std::exchange(capacity_, 0)}; }
+  // The block and the kept lines, views of it, for a line array to hold (LineArray::hold).
+  // Copy lines_past() first: this text is empty afterwards.
+  LineStore release();
 
  private:
-  struct Span {
-    std::size_t start;
-    std::size_t length;
-  };
-
   // Scans [scanned_, end) for line ends; false when a line is too long. scan_with is the scan
   // with the chunk compares BitsOf gives, and scan_avx2 the scan on AVX2 where the processor
   // has it (chosen once, at the first scan).
@@ -82,12 +72,10 @@ class DataFileText {
   // The line [start_, end) is one more line of the text; false when it is too long.
   bool add_line(std::size_t end);
   void grow();
-  void grow_spans();
 
   const int lines_in_place_;
   const ScanWidth width_;
   std::unique_ptr<char[]> block_;
-  const char* base_ = nullptr;  // the block's bytes, after release_block too
   std::size_t capacity_ = 0;
   std::size_t filled_ = 0;   // bytes read into the block
   std::size_t scanned_ = 0;  // bytes split into lines so far
@@ -96,9 +84,8 @@ class DataFileText {
   // from the bytes, which the lines past the kept ones overwrite.
   std::size_t after_cr_ = static_cast<std::size_t>(-1);
   std::int64_t line_count_ = 0;
-  // The kept lines' spans, min(line_count_, lines_in_place_) of them, in room for span_room_.
-  std::unique_ptr<Span[]> spans_;
-  std::size_t span_room_ = 0;
+  // Element 0 (not a line), then the kept lines, min(line_count_, lines_in_place_) of them.
+  std::vector<Line> lines_;
   std::size_t past_start_ = 0;  // the lines past the kept ones, rewritten in the block
   std::size_t past_end_ = 0;
 };

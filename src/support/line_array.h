@@ -27,6 +27,13 @@ struct TextBlock {
   std::size_t capacity = 0;
 };
 
+// What a load fills and the array then holds: the block, and the lines (element 0 not a line),
+// those read from the file viewing their texts in it.
+struct LineStore {
+  TextBlock block;
+  std::vector<Line> lines = std::vector<Line>(1);
+};
+
 class LineArray {
  public:
   LineArray() = default;
@@ -51,28 +58,20 @@ class LineArray {
   }
   int capacity() const { return static_cast<int>(lines_.size()) - 1; }
 
-  // Gives up the block, for the next file to be read into, and with it every line: no line is
-  // left to view it. The elements' storage stays for the next hold.
-  TextBlock release_block() {
-    lines_.resize(1);
-    lines_[0].clear();
-    return std::exchange(block_, {});
+  // Gives up the block and the lines' storage, for the next file to be read into; the array is
+  // left without lines, so none is left to view the block.
+  LineStore release() {
+    LineStore store{std::exchange(block_, {}), std::exchange(lines_, std::vector<Line>(1))};
+    store.lines.resize(1);
+    store.lines[0].clear();
+    return store;
   }
-  // `block` becomes the array's, and lines 1 .. `viewed` views of the texts view_of(k) gives,
-  // which lie in it; the lines after them up to `capacity` are empty. What view_of throws leaves
-  // the lines made so far, which still view the block they lie in.
-  template <typename ViewOf>
-  void hold(TextBlock block, int capacity, int viewed, ViewOf view_of) {
-    lines_.resize(1);
-    lines_[0].clear();
-    lines_.reserve(Elements(capacity));
-    block_ = std::move(block);
-    for (int k = 1; k <= viewed; ++k) {
-      const std::string_view text = view_of(k);
-      assert(text.empty() || (text.data() >= block_.bytes.get() &&
-                              text.data() + text.size() <= block_.bytes.get() + block_.capacity));
-      lines_.push_back(Line::ViewOf(text));
-    }
+  // A load's lines and block become the array's, with empty lines after them up to `capacity`
+  // (which is at least as many lines as the store holds).
+  void hold(LineStore store, int capacity) {
+    assert(store.lines.size() <= Elements(capacity) && "more lines than the array may hold");
+    block_ = std::move(store.block);
+    lines_ = std::move(store.lines);
     lines_.resize(Elements(capacity));
   }
 

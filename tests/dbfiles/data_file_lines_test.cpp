@@ -205,14 +205,14 @@ TEST(LoadDataFileTest, ALineLongerThanALineMayHoldRefusesTheFile) {
   }
 }
 
-// F1 ends a long load: between the pieces of a long file, and while the lines of a file of many
-// short ones are filled in.
+// F1 ends a long load, between the pieces it is read in: of a file of one long line, and of a
+// file of many short ones, whose lines are made as each piece is scanned.
 TEST(LoadDataFileTest, TheQuitKeyEndsALongLoad) {
   ScratchDirectory dir;
   dir.write("LONG.TXT", std::string(8 * 1024 * 1024, 'x'));
   std::string many;
   for (int k = 0; k < kMaxEditorLine; ++k) {
-    many += "x\r\n";
+    many += "a line of 20 bytes\r\n";
   }
   dir.write("MANY.TXT", many);
   for (const char* name : {"LONG.TXT", "MANY.TXT"}) {

@@ -21,12 +21,13 @@ namespace {
 LineArray Viewing(std::string_view text, int capacity) {
   TextBlock block{std::make_unique<char[]>(text.size()), text.size()};
   std::memcpy(block.bytes.get(), text.data(), text.size());
-  const char* bytes = block.bytes.get();
+  LineStore store;
+  for (std::size_t at = 0; at + 4 <= text.size(); at += 4) {  // 3 letters and a blank a word
+    store.lines.push_back(Line::ViewOf({block.bytes.get() + at, 3}));
+  }
+  store.block = std::move(block);
   LineArray lines;
-  const int words = static_cast<int>(text.size() / 4);
-  lines.hold(std::move(block), capacity, words, [&](int k) {
-    return std::string_view(bytes + 4 * (k - 1), 3);  // "one two six " style: 3 letters, a blank
-  });
+  lines.hold(std::move(store), capacity);
   return lines;
 }
 
@@ -65,10 +66,11 @@ TEST(LineArrayTest, CopiesAndReloadsLeaveNoLineViewingBytesThatAreGone) {
   // Handing the block back for the next load empties the array, changed lines included.
   LineArray lines = Viewing("abc def ghi ", 4);
   lines[1] = "changed";
-  TextBlock block = lines.release_block();
+  LineStore store = lines.release();
   EXPECT_EQ(std::as_const(lines).capacity(), 0);
-  ASSERT_NE(block.bytes, nullptr);
-  EXPECT_EQ(block.capacity, 12U);
+  ASSERT_NE(store.block.bytes, nullptr);
+  EXPECT_EQ(store.block.capacity, 12U);
+  EXPECT_EQ(store.lines.size(), 1U);  // element 0 only: the storage stays, no line
 }
 
 }  // namespace
