@@ -179,7 +179,7 @@ class Marker {
   const std::string& path() const { return path_; }
 
   // Creates the marker, which must not exist (the repair has run under the set lock, so
-  // anything there was put there by someone else), in the state preparing, synced with its
+  // anything there was put there by someone else), in the state installing, synced with its
   // directory entry.
   FileStatus create(const std::vector<SetFile>& files) {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -197,9 +197,9 @@ class Marker {
     return FileStatus::Ok();
   }
 
-  // The whole marker written again in the state preparing (a kept name was drawn anew).
+  // The whole marker written again (a kept name was drawn anew).
   FileStatus rewrite(const std::vector<SetFile>& files) {
-    std::string bytes = MarkerBytes(kPreparing, files);
+    std::string bytes = MarkerBytes(kInstalling, files);
     if (bytes.size() > kMarkerLimit) {
       errno = ENAMETOOLONG;
       return WriterFailure("write the marker", path_);
@@ -231,10 +231,19 @@ class Marker {
     set_state(kRestoring);
   }
 
+  // Removes the marker, syncing its directory: what the marker's removal stands after (the old
+  // files put back) is on disk already.
   void remove() {
-    close();
-    ::unlink(path_.c_str());
+    remove_unsynced();
     SyncDirectoryOf(path_);
+  }
+
+  // Removes the marker and leaves its directory to be synced by whatever comes next: once the
+  // new set is on disk and its kept copies gone, a marker that a power cut brings back only
+  // makes the next run remove it again (FinishRenames).
+  void remove_unsynced() {
+    close();
+    RemoveThroughStep(path_);
   }
 
   // Leaves the marker on disk for the next run.
@@ -289,6 +298,15 @@ bool CanComplete(const std::vector<SetFile>& files) {
   });
 }
 
+// The kept copies that still are the old files they were made of.
+void RemoveKeptCopies(const std::vector<SetFile>& files) {
+  for (const SetFile& file : files) {
+    if (Holds(file.kept, file.old_file)) {
+      RemoveThroughStep(file.kept);
+    }
+  }
+}
+
 // Puts the old files back: each kept file over its target unless the target still is the old
 // file (the kept name, a second link, then just goes); a target that had no old file removed
 // when it holds the new one; the temporary files not installed removed. Every name is checked
@@ -299,7 +317,7 @@ bool PutBackOldFiles(const std::vector<SetFile>& files, std::string& failure) {
     if (file.old_file) {
       if (Holds(file.target, file.old_file)) {
         if (Holds(file.kept, file.old_file)) {
-          ::unlink(file.kept.c_str());
+          RemoveThroughStep(file.kept);
         }
       } else if (Holds(file.kept, file.old_file)) {
         if (RenameThroughStep(file.kept, file.target) != 0) {
@@ -330,17 +348,16 @@ bool CompleteRenames(const std::vector<SetFile>& files, std::string& failure) {
     }
   }
   SyncDirectoryOf(files.empty() ? std::string(".") : files.front().target);
-  for (const SetFile& file : files) {
-    if (Holds(file.kept, file.old_file)) {
-      ::unlink(file.kept.c_str());
-    }
-  }
+  RemoveKeptCopies(files);
   return true;
 }
 
 // After a failed step of an installation: the old files back, the marker gone when that
-// worked, and the cause that says which.
+// worked, and the cause that says which. The kept copies and the renames done are on disk
+// before anything is put back, so a power cut cannot leave a put-back half done without the
+// copies it needs.
 FileStatus FailAndPutBack(Marker& marker, const std::vector<SetFile>& files, FileStatus failure) {
+  SyncDirectoryOf(marker.path());
   marker.set_restoring(failure.cause);
   std::string why;
   if (!CanPutBack(files, why)) {
@@ -380,7 +397,7 @@ FileStatus KeepAside(Marker& marker, std::vector<SetFile>& files, SetFile& file)
         return rewritten;
       }
     }
-    int made = ::linkat(AT_FDCWD, file.target.c_str(), AT_FDCWD, file.kept.c_str(), 0);
+    int made = LinkThroughStep(file.target, file.kept);
     if (made != 0 && errno != EEXIST && !CanLinkHere(errno)) {
       made = RenameWithoutReplacingThroughStep(file.target, file.kept);
     }
@@ -586,7 +603,7 @@ std::string Describe(const std::vector<SetFile>& files, std::string_view state,
 }
 
 void RemoveMarker(const std::string& path) {
-  ::unlink(path.c_str());
+  RemoveThroughStep(path);
   SyncDirectoryOf(path);
 }
 
@@ -630,16 +647,19 @@ std::optional<SetRepair> ReadTrustedMarker(const SetNames& names, const std::str
 
 // A run stopped between its renames, its new files all there: the renames are finished. When
 // one fails now, the old files are to go back instead, and the marker says so first should
-// that stop too; nothing comes back then, and the cause is the repair's.
+// that stop too; nothing comes back then, and the cause is the repair's. A run stopped after
+// its last rename (or whose marker's removal a power cut took back) left only its kept copies
+// and its marker, which go.
 std::optional<SetRepair> FinishRenames(const std::string& path, ParsedMarker& parsed,
                                        SetRepair& repair) {
-  repair.half_replaced =
-      std::any_of(parsed.files.begin(), parsed.files.end(),
-                  [](const SetFile& file) { return Holds(file.target, file.new_file); });
+  auto installed = [](const SetFile& file) { return Holds(file.target, file.new_file); };
+  repair.half_replaced = std::any_of(parsed.files.begin(), parsed.files.end(), installed);
+  bool all_installed = std::all_of(parsed.files.begin(), parsed.files.end(), installed);
   std::string failure;
   if (CompleteRenames(parsed.files, failure)) {
     RemoveMarker(path);
-    repair.outcome = SetRepair::Outcome::kCompleted;
+    repair.outcome =
+        all_installed ? SetRepair::Outcome::kLeftOversRemoved : SetRepair::Outcome::kCompleted;
     return repair;
   }
   repair.cause = failure;
@@ -750,6 +770,9 @@ FileStatus InstallAsSet(std::span<ReplacementFile* const> files, const SetNames&
   std::string prefix = DirectoryPrefixOf(marker.path());
   std::vector<SetFile> set;
   for (ReplacementFile* file : files) {
+    file->start_write_out();
+  }
+  for (ReplacementFile* file : files) {
     FileStatus finished = file->finish();
     if (!finished.ok()) {
       return finished;
@@ -782,24 +805,19 @@ FileStatus InstallAsSet(std::span<ReplacementFile* const> files, const SetNames&
       }
     }
   }
-  SyncDirectoryOf(marker.path());
-  FileStatus installing = marker.set_state(kInstalling);
-  if (!installing.ok()) {
-    return FailAndPutBack(marker, set, installing);
-  }
+  // The kept copies reach the disk with the renames: only a rename that fails needs them, and
+  // should the renames not reach it, the marker has the next run finish them.
   for (std::size_t i = 0; i < set.size(); ++i) {
     if (RenameThroughStep(set[i].temporary, set[i].target) != 0) {
       return FailAndPutBack(marker, set, WriterFailure("replace", set[i].target));
     }
     files[i]->forget_temporary();
   }
+  // Every rename done: the kept copies can serve nothing more, and their removal goes to disk
+  // with the renames.
+  RemoveKeptCopies(set);
   SyncDirectoryOf(marker.path());
-  for (const SetFile& file : set) {
-    if (Holds(file.kept, file.old_file)) {
-      ::unlink(file.kept.c_str());
-    }
-  }
-  marker.remove();
+  marker.remove_unsynced();
   return FileStatus::Ok();
 }
 
