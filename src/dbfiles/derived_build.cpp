@@ -106,6 +106,9 @@ PassResult InstallBuiltSet(const DerivedSetNames& names, const SetLock& set_lock
                            ReplacementSink& sink, PassResult pass) {
   std::array<ReplacementFile*, 3> files = sink.files();
   for (ReplacementFile* file : files) {
+    file->start_write_out();
+  }
+  for (ReplacementFile* file : files) {
     FileStatus finished = file->finish();
     if (!finished.ok()) {
       return KeepingOldFiles(

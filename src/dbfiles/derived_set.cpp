@@ -34,6 +34,10 @@ std::string Report(const SetRepair& repair, std::string_view shown_name) {
       }
       return subject +
              " were left half replaced by a run that stopped; the new ones are now in place.";
+    case SetRepair::Outcome::kLeftOversRemoved:
+      return subject +
+             " had been replaced by a run that stopped before it cleared its marker away; the "
+             "new ones are in place, and what was left beside them was removed.";
     case SetRepair::Outcome::kRestored:
       return subject + " could not be replaced" + cause + "; the old ones were put back.";
     case SetRepair::Outcome::kNotStarted:

@@ -2,7 +2,10 @@
 // the process, at a chosen file: every rename of a replacement (replacement_file.h), of a set's
 // installation, repair and kept copies (replacement_set.h) goes through the step in place before
 // the system's rename runs. The renames themselves, with their two meanings (replace what stands
-// at the new name, or never replace anything), stay here, so a step cannot change them.
+// at the new name, or never replace anything), stay here, so a step cannot change them. A set's
+// other changes of its directory, the links that keep its old files aside and the removals of
+// its kept copies and its marker, go through steps of their own in the same way, so that a test
+// can stop a set's installation between any two of its steps.
 #pragma once
 
 #include <functional>
@@ -24,5 +27,18 @@ int RenameThroughStep(const std::string& from, const std::string& to);
 // The same without replacing anything: a name that exists at `to` fails the rename with EEXIST
 // (renameat2 with RENAME_NOREPLACE).
 int RenameWithoutReplacingThroughStep(const std::string& from, const std::string& to);
+
+// The steps before a set's links (called with the linked file and the new name) and before its
+// removals (called with the name and an empty second name); each set and used as the rename
+// step is.
+RenameStep SetLinkStep(RenameStep step);
+RenameStep SetRemovalStep(RenameStep step);
+
+// link(2) of `from` at `to`, which must not exist (never following a link at `from`), through
+// the link step: 0, or -1 with errno set.
+int LinkThroughStep(const std::string& from, const std::string& to);
+
+// unlink(2) through the removal step: 0, or -1 with errno set.
+int RemoveThroughStep(const std::string& path);
 
 }  // namespace tovmu

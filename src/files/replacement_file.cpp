@@ -179,6 +179,8 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
   fd_ = std::exchange(other.fd_, -1);
   failure_ = std::exchange(other.failure_, FileStatus::Ok());
   finished_ = std::exchange(other.finished_, false);
+  written_ = std::exchange(other.written_, 0);
+  written_out_ = std::exchange(other.written_out_, 0);
   identity_ = other.identity_;
   target_ = std::move(other.target_);
   temporary_ = std::exchange(other.temporary_, std::string());
@@ -190,6 +192,8 @@ FileStatus ReplacementFile::create(std::string_view name, LinkRule links) {
   discard();
   failure_ = FileStatus::Ok();
   finished_ = false;
+  written_ = 0;
+  written_out_ = 0;
   identity_ = FileIdentity{};
   buffer_.clear();
   ReplacementTarget target;
@@ -232,7 +236,18 @@ FileStatus ReplacementFile::write_through(std::string_view bytes) {
     }
     done += static_cast<std::size_t>(wrote);
   }
+  written_ += static_cast<off_t>(bytes.size());
+  if (written_ - written_out_ >= kWriteOutStep) {
+    write_out_from(written_out_);
+  }
   return FileStatus::Ok();
+}
+
+// Only a hint: it waits for nothing that is not already on its way (finish()'s fsync is what
+// makes the bytes durable, and reports a failed write), so its own result is of no use.
+void ReplacementFile::write_out_from(off_t from) {
+  ::sync_file_range(fd_, from, written_ - from, SYNC_FILE_RANGE_WRITE);
+  written_out_ = written_;
 }
 
 FileStatus ReplacementFile::flush() {
@@ -266,6 +281,15 @@ FileStatus ReplacementFile::write_line(std::string_view text) {
     return status;
   }
   return write("\r\n");
+}
+
+void ReplacementFile::start_write_out() {
+  if (!failure_.ok() || finished_ || fd_ < 0) {
+    return;
+  }
+  if (flush().ok() && written_ > written_out_) {
+    write_out_from(written_out_);
+  }
 }
 
 FileStatus ReplacementFile::finish() {

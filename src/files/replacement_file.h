@@ -31,6 +31,11 @@ enum class LinkRule {
   kReplaceLink,
 };
 
+// How many bytes a replacement file hands to the system before it asks for them to be written
+// to disk: large enough that the disk gets whole runs of blocks, small enough that it starts
+// well before a derived file of a few megabytes is complete.
+constexpr off_t kWriteOutStep = 1024 * 1024;
+
 class ReplacementFile {
  public:
   ReplacementFile() = default;
@@ -51,10 +56,17 @@ class ReplacementFile {
   // The temporary file's path; empty once installed or discarded.
   const std::string& temporary() const { return temporary_; }
 
-  // Buffered; a failure is reported here or at the latest by finish().
+  // Buffered; a failure is reported here or at the latest by finish(). Every kWriteOutStep
+  // bytes the system is asked to start writing what came so far to disk, so that the disk
+  // works while the caller makes the next bytes and finish() finds little left to wait for.
   FileStatus write(std::string_view bytes);
   // Text output as on the console: the text, then CR LF.
   FileStatus write_line(std::string_view text);
+  // Hands the buffer to the system and asks it to start writing the rest to disk, without
+  // waiting: a caller that finishes several files starts each first, so the disk writes them
+  // together and the first one's sync commits the others' place on disk as well. A failure is
+  // kept for finish() to report.
+  void start_write_out();
   // Flushes everything to disk (fsync) and closes the temporary file.
   FileStatus finish();
   // The finished file's identity, which the installed target keeps (a rename changes none of
@@ -70,11 +82,14 @@ class ReplacementFile {
  private:
   FileStatus flush();
   FileStatus write_through(std::string_view bytes);
+  void write_out_from(off_t from);
   void discard();
   FileStatus fail(FileStatus failure);  // keeps the failure, drops the temporary file
 
   int fd_ = -1;
-  FileStatus failure_;  // once a step has failed, every later step reports it
+  off_t written_ = 0;      // bytes handed to the system
+  off_t written_out_ = 0;  // of them, those whose writing to disk was started
+  FileStatus failure_;     // once a step has failed, every later step reports it
   bool finished_ = false;
   FileIdentity identity_;
   std::string target_;

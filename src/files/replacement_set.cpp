@@ -1,346 +1,47 @@
 // Installing replacement files as one set and repairing a set that a stopped run left half
-// replaced. The marker's layout and the meaning of its states are in replacement_set.h.
+// replaced: the order of the steps. The marker's layout and the meaning of its states are in
+// replacement_set.h; the marker's bytes and name rules are set_marker.h's, the checked moves of
+// the files set_moves.h's.
 #include "files/replacement_set.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <cstdio>
 #include <optional>
 #include <utility>
 
-#include "files/ascii_case.h"
 #include "files/directory_sync.h"
 #include "files/file_path.h"
 #include "files/hidden_names.h"
 #include "files/rename_step.h"
+#include "files/set_marker.h"
+#include "files/set_moves.h"
 
 namespace tovmu {
 namespace {
 
-constexpr std::string_view kHeader = "tovmu replacement set 2\n";
-// The markers of earlier versions, which recorded no identities and used fixed kept names.
-constexpr std::string_view kEarlierHeader = "tovmu replacement set\n";
-constexpr std::string_view kPreparing = "preparing ";
-constexpr std::string_view kInstalling = "installing";
-constexpr std::string_view kRestoring = "restoring ";
-constexpr std::size_t kStateLength = 10;
-constexpr std::string_view kEnd = "end";
-constexpr std::string_view kCause = "cause";
+using namespace set_parts;  // the set's own parts, used by this file alone
+
 constexpr std::string_view kMarkerEnding = ".tovmu-set";
-constexpr std::string_view kKeptInfix = ".tovmu-old.";
-constexpr std::size_t kKeptLetters = 10;
-constexpr int kKeptNameTries = 16;
-constexpr std::size_t kPartsPerFile = 5;
 constexpr std::string_view kOldFilesKept = "; the old files were kept";
 constexpr std::string_view kOldFilesLater =
     "; the old files could not all be put back yet, the program's next run will do it";
-
-// Device and inode: what a name must still hold for the program to act on it.
-struct Identity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  bool operator==(const Identity&) const = default;
-};
-
-struct SetFile {
-  std::string target;
-  std::optional<Identity> old_file;  // nothing: no old regular file stood at the target
-  std::string temporary;
-  Identity new_file;
-  std::string kept;  // empty exactly when there is no old file
-};
-
-std::optional<Identity> RegularFileAt(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return std::nullopt;
-  }
-  return Identity{info.st_dev, info.st_ino};
-}
-
-// Whether the name holds the very file recorded: a regular file (not a link) of that identity.
-bool Holds(const std::string& path, const std::optional<Identity>& identity) {
-  return identity.has_value() && RegularFileAt(path) == identity;
-}
 
 bool Exists(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-bool WriteAll(int fd, std::string_view bytes, off_t at) {
-  while (!bytes.empty()) {
-    ssize_t wrote = ::pwrite(fd, bytes.data(), bytes.size(), at);
-    if (wrote < 0 && errno == EINTR) {
-      continue;
-    }
-    if (wrote <= 0) {
-      if (wrote == 0) {
-        errno = EIO;
-      }
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(wrote));
-    at += wrote;
-  }
-  return true;
-}
-
-std::string IdentityText(const std::optional<Identity>& identity) {
-  if (!identity) {
-    return {};
-  }
-  return std::to_string(identity->device) + ":" + std::to_string(identity->inode);
-}
-
-std::optional<Identity> ParseIdentity(std::string_view text) {
-  std::size_t colon = text.find(':');
-  if (colon == std::string_view::npos) {
-    return std::nullopt;
-  }
-  unsigned long long device = 0;
-  unsigned long long inode = 0;
-  std::string_view device_text = text.substr(0, colon);
-  std::string_view inode_text = text.substr(colon + 1);
-  auto [device_end, device_error] =
-      std::from_chars(device_text.data(), device_text.data() + device_text.size(), device);
-  auto [inode_end, inode_error] =
-      std::from_chars(inode_text.data(), inode_text.data() + inode_text.size(), inode);
-  if (device_error != std::errc() || inode_error != std::errc() ||
-      device_end != device_text.data() + device_text.size() ||
-      inode_end != inode_text.data() + inode_text.size() || device_text.empty() ||
-      inode_text.empty()) {
-    return std::nullopt;
-  }
-  return Identity{static_cast<dev_t>(device), static_cast<ino_t>(inode)};
-}
-
-// The marker's bytes up to and including "end" and its NUL; the cause follows when restoring.
-std::string MarkerBytes(std::string_view state, const std::vector<SetFile>& files,
-                        const std::string* cause = nullptr) {
-  std::string bytes(kHeader);
-  bytes += state;
-  bytes += '\n';
-  for (const SetFile& file : files) {
-    for (const std::string& part : {file.target, IdentityText(file.old_file), file.temporary,
-                                    IdentityText(file.new_file), file.kept}) {
-      bytes += part;
-      bytes += '\0';
-    }
-  }
-  bytes += kEnd;
-  bytes += '\0';
-  if (cause != nullptr) {
-    bytes += kCause;
-    bytes += '\0';
-    bytes += *cause;
-    bytes += '\0';
-  }
-  return bytes;
-}
-
-// A fresh kept name for the target: unpredictable, so that nobody can plant anything at it in
-// advance, and never one that exists (the caller creates it exclusively and draws again).
-std::string DrawKeptName(const std::string& target) {
-  static constexpr std::string_view kLetters =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char random[kKeptLetters];
-  std::size_t got = 0;
-  while (got < sizeof random) {
-    ssize_t n = ::getrandom(random + got, sizeof random - got, 0);
-    if (n > 0) {
-      got += static_cast<std::size_t>(n);
-    } else if (errno != EINTR) {
-      break;  // cannot happen for ten bytes on a kernel that has getrandom
-    }
-  }
-  std::string ending(kKeptInfix);
-  for (unsigned char byte : random) {
-    ending += kLetters[byte % kLetters.size()];
-  }
-  return HiddenPathBeside(target, LastPartOf(target), ending);
-}
-
-// The open marker of one installation, created by it.
-class Marker {
- public:
-  explicit Marker(std::string path) : path_(std::move(path)) {}
-  ~Marker() { close(); }
-  Marker(const Marker&) = delete;
-  Marker& operator=(const Marker&) = delete;
-
-  const std::string& path() const { return path_; }
-
-  // Creates the marker, which must not exist (the repair has run under the set lock, so
-  // anything there was put there by someone else), in the state preparing, synced with its
-  // directory entry.
-  FileStatus create(const std::vector<SetFile>& files) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd_ < 0) {
-      return WriterFailure("create the marker", path_);
-    }
-    // The mode against the umask: the directory's owner must be able to read what root wrote.
-    ::fchmod(fd_, 0644);
-    FileStatus written = rewrite(files);
-    if (!written.ok()) {
-      remove();
-      return written;
-    }
-    SyncDirectoryOf(path_);
-    return FileStatus::Ok();
-  }
-
-  // The whole marker written again in the state preparing (a kept name was drawn anew).
-  FileStatus rewrite(const std::vector<SetFile>& files) {
-    std::string bytes = MarkerBytes(kPreparing, files);
-    if (bytes.size() > kMarkerLimit) {
-      errno = ENAMETOOLONG;
-      return WriterFailure("write the marker", path_);
-    }
-    end_ = static_cast<off_t>(bytes.size());
-    if (!WriteAll(fd_, bytes, 0) || ::ftruncate(fd_, end_) != 0 || ::fsync(fd_) != 0) {
-      return WriterFailure("write the marker", path_);
-    }
-    return FileStatus::Ok();
-  }
-
-  FileStatus set_state(std::string_view state) {
-    if (!WriteAll(fd_, state, static_cast<off_t>(kHeader.size())) || ::fdatasync(fd_) != 0) {
-      return WriterFailure("write the marker", path_);
-    }
-    return FileStatus::Ok();
-  }
-
-  // Restoring, with the cause after the list, so the next run can tell the operator.
-  void set_restoring(const std::string& cause) {
-    std::string bytes(kCause);
-    bytes += '\0';
-    bytes += cause.substr(0, kMarkerLimit / 4);
-    bytes += '\0';
-    // Should this fail, the marker still lists the files, and the state below is what counts.
-    if (WriteAll(fd_, bytes, end_)) {
-      (void)!::ftruncate(fd_, end_ + static_cast<off_t>(bytes.size()));
-    }
-    set_state(kRestoring);
-  }
-
-  void remove() {
-    close();
-    ::unlink(path_.c_str());
-    SyncDirectoryOf(path_);
-  }
-
-  // Leaves the marker on disk for the next run.
-  void close() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-  }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-  off_t end_ = 0;
-};
-
-// A marker's content written again by a repair: a new file renamed over the old one, so that a
-// marker left by another trusted user (root) can be carried on by this one.
-void RewriteMarkerForRepair(const std::string& path, const std::string& bytes) {
-  std::string temporary = path + ".XXXXXX";
-  int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) {
-    return;  // the marker keeps its state; the next run decides again from it
-  }
-  ::fchmod(fd, 0644);
-  bool written = WriteAll(fd, bytes, 0) && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!written || RenameThroughStep(temporary, path) != 0) {
-    ::unlink(temporary.c_str());
-    return;
-  }
-  SyncDirectoryOf(path);
-}
-
-// Whether each file could be put back: its old file is at the target or at its kept name, or
-// it had none. `why` names the first kept copy that fails.
-bool CanPutBack(const std::vector<SetFile>& files, std::string& why) {
-  for (const SetFile& file : files) {
-    if (file.old_file && !Holds(file.target, file.old_file) && !Holds(file.kept, file.old_file)) {
-      why = file.kept;
-      return false;
-    }
-  }
-  return true;
-}
-
-// Whether each file could be installed: its new file is at the temporary name or already at
-// the target.
-bool CanComplete(const std::vector<SetFile>& files) {
-  return std::all_of(files.begin(), files.end(), [](const SetFile& file) {
-    return Holds(file.temporary, file.new_file) || Holds(file.target, file.new_file);
-  });
-}
-
-// Puts the old files back: each kept file over its target unless the target still is the old
-// file (the kept name, a second link, then just goes); a target that had no old file removed
-// when it holds the new one; the temporary files not installed removed. Every name is checked
-// before it is touched (CanPutBack has said that all can be). False when a rename failed.
-bool PutBackOldFiles(const std::vector<SetFile>& files, std::string& failure) {
-  bool all_back = true;
-  for (const SetFile& file : files) {
-    if (file.old_file) {
-      if (Holds(file.target, file.old_file)) {
-        if (Holds(file.kept, file.old_file)) {
-          ::unlink(file.kept.c_str());
-        }
-      } else if (Holds(file.kept, file.old_file)) {
-        if (RenameThroughStep(file.kept, file.target) != 0) {
-          failure = FailureFromErrno("put back the old", file.target).cause;
-          all_back = false;
-          continue;
-        }
-      }
-    } else if (Holds(file.target, file.new_file)) {
-      ::unlink(file.target.c_str());
-    }
-    if (Holds(file.temporary, file.new_file)) {
-      ::unlink(file.temporary.c_str());
-    }
-  }
-  SyncDirectoryOf(files.empty() ? std::string(".") : files.front().target);
-  return all_back;
-}
-
-// The renames still to do, each checked first; then the kept copies go. False (with the
-// cause) when a rename failed.
-bool CompleteRenames(const std::vector<SetFile>& files, std::string& failure) {
-  for (const SetFile& file : files) {
-    if (Holds(file.temporary, file.new_file) &&
-        RenameThroughStep(file.temporary, file.target) != 0) {
-      failure = WriterFailure("replace", file.target).cause;
-      return false;
-    }
-  }
-  SyncDirectoryOf(files.empty() ? std::string(".") : files.front().target);
-  for (const SetFile& file : files) {
-    if (Holds(file.kept, file.old_file)) {
-      ::unlink(file.kept.c_str());
-    }
-  }
-  return true;
-}
-
 // After a failed step of an installation: the old files back, the marker gone when that
-// worked, and the cause that says which.
+// worked, and the cause that says which. The kept copies and the renames done are on disk
+// before anything is put back, so a power cut cannot leave a put-back half done without the
+// copies it needs.
 FileStatus FailAndPutBack(Marker& marker, const std::vector<SetFile>& files, FileStatus failure) {
+  SyncDirectoryOf(marker.path());
   marker.set_restoring(failure.cause);
   std::string why;
   if (!CanPutBack(files, why)) {
@@ -359,153 +60,6 @@ FileStatus FailAndPutBack(Marker& marker, const std::vector<SetFile>& files, Fil
     failure.cause += kOldFilesLater;
   }
   return failure;
-}
-
-bool CanLinkHere(int errno_value) {
-  return errno_value != EPERM && errno_value != EOPNOTSUPP && errno_value != ENOTSUP &&
-         errno_value != EMLINK && errno_value != ENOSYS && errno_value != EXDEV;
-}
-
-// The old file kept aside under a name of its own, created exclusively: a second link, so the
-// target stays in place for the door; where the file system (or the kernel's rule on links to
-// files of other users) allows none, the old file is moved there without replacing anything.
-// A name that exists is never touched: another is drawn, and the marker names it before the
-// old file can be moved to it.
-FileStatus KeepAside(Marker& marker, std::vector<SetFile>& files, SetFile& file) {
-  for (int attempt = 0; attempt < kKeptNameTries; ++attempt) {
-    if (attempt > 0) {
-      file.kept = DrawKeptName(file.target);
-      FileStatus rewritten = marker.rewrite(files);
-      if (!rewritten.ok()) {
-        return rewritten;
-      }
-    }
-    int made = ::linkat(AT_FDCWD, file.target.c_str(), AT_FDCWD, file.kept.c_str(), 0);
-    if (made != 0 && errno != EEXIST && !CanLinkHere(errno)) {
-      made = RenameWithoutReplacingThroughStep(file.target, file.kept);
-    }
-    if (made == 0) {
-      if (!Holds(file.kept, file.old_file)) {
-        // The target was replaced by someone between the look and the link.
-        errno = ESTALE;
-        return WriterFailure("keep aside the old", file.target);
-      }
-      return FileStatus::Ok();
-    }
-    if (errno != EEXIST) {
-      return WriterFailure("keep aside the old", file.target);
-    }
-  }
-  return WriterFailure("keep aside the old", file.target);
-}
-
-bool HasOneOfTheEndings(std::string_view name, std::string_view base_last,
-                        std::span<const std::string_view> endings) {
-  return std::any_of(endings.begin(), endings.end(), [&](std::string_view ending) {
-    return name.size() == base_last.size() + ending.size() &&
-           StartsWithIgnoringAsciiCase(name, base_last) &&
-           SameIgnoringAsciiCase(name.substr(base_last.size()), ending);
-  });
-}
-
-// Whether the file is one of the set's own, under the program's patterns: the target one of
-// the base's names, in the base's directory, each once; its temporary and kept names of the
-// program's patterns for that target, beside it.
-bool BelongsToSet(const SetFile& file, const std::string& prefix, const std::string& base_last,
-                  std::span<const std::string_view> endings) {
-  std::string own = LastPartOf(file.target);
-  return DirectoryPrefixOf(file.target) == prefix && HasOneOfTheEndings(own, base_last, endings) &&
-         DirectoryPrefixOf(file.temporary) == prefix &&
-         IsTemporaryNameOf(LastPartOf(file.temporary), own) &&
-         (file.kept.empty() == !file.old_file.has_value()) &&
-         (file.kept.empty() ||
-          (DirectoryPrefixOf(file.kept) == prefix && IsKeptNameOf(LastPartOf(file.kept), own)));
-}
-
-bool NoTargetTwice(const std::vector<SetFile>& files) {
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    for (std::size_t j = i + 1; j < files.size(); ++j) {
-      if (SameIgnoringAsciiCase(files[i].target, files[j].target)) {
-        return false;
-      }
-    }
-  }
-  return true;
-}
-
-enum class MarkerForm { kWhole, kTorn, kForeign };
-
-struct ParsedMarker {
-  MarkerForm form = MarkerForm::kForeign;
-  std::string_view state;
-  std::vector<SetFile> files;
-  std::string cause;
-};
-
-// A marker cut short by a stop while it was written (the header, the state or the list
-// incomplete) is torn: nothing was kept aside or renamed before it was complete and synced.
-ParsedMarker Parse(const std::string& bytes) {
-  ParsedMarker parsed;
-  if (bytes.size() < kHeader.size()) {
-    parsed.form = kHeader.starts_with(bytes) ? MarkerForm::kTorn : MarkerForm::kForeign;
-    return parsed;
-  }
-  if (!bytes.starts_with(kHeader)) {
-    return parsed;
-  }
-  std::size_t state_at = kHeader.size();
-  if (bytes.size() < state_at + kStateLength + 1) {
-    parsed.form = MarkerForm::kTorn;
-    return parsed;
-  }
-  std::string_view state(bytes.data() + state_at, kStateLength);
-  if ((state != kPreparing && state != kInstalling && state != kRestoring) ||
-      bytes[state_at + kStateLength] != '\n') {
-    return parsed;
-  }
-  // The state names the constant, not the bytes, which the marker's reader does not keep.
-  parsed.state = state == kPreparing ? kPreparing : state == kInstalling ? kInstalling : kRestoring;
-  std::vector<std::string> parts;
-  std::size_t at = state_at + kStateLength + 1;
-  bool ended = false;
-  while (at < bytes.size()) {
-    std::size_t nul = bytes.find('\0', at);
-    if (nul == std::string::npos) {
-      break;
-    }
-    parts.push_back(bytes.substr(at, nul - at));
-    at = nul + 1;
-    if (parts.size() % kPartsPerFile == 1 && parts.back() == kEnd) {
-      parts.pop_back();
-      ended = true;
-      break;
-    }
-  }
-  if (!ended) {
-    parsed.form = MarkerForm::kTorn;
-    return parsed;
-  }
-  for (std::size_t i = 0; i + kPartsPerFile <= parts.size(); i += kPartsPerFile) {
-    SetFile file;
-    file.target = parts[i];
-    std::optional<Identity> new_file = ParseIdentity(parts[i + 3]);
-    if (!new_file || (!parts[i + 1].empty() && !ParseIdentity(parts[i + 1]))) {
-      return parsed;
-    }
-    file.old_file = ParseIdentity(parts[i + 1]);
-    file.temporary = parts[i + 2];
-    file.new_file = *new_file;
-    file.kept = parts[i + 4];
-    parsed.files.push_back(std::move(file));
-  }
-  std::size_t cause = bytes.find(std::string(kCause) + '\0', at);
-  if (cause != std::string::npos) {
-    std::size_t from = cause + kCause.size() + 1;
-    std::size_t nul = bytes.find('\0', from);
-    parsed.cause = bytes.substr(from, nul == std::string::npos ? nul : nul - from);
-  }
-  parsed.form = MarkerForm::kWhole;
-  return parsed;
 }
 
 SetRepair Refused(std::string_view base, const std::string& marker, std::string_view why,
@@ -586,7 +140,7 @@ std::string Describe(const std::vector<SetFile>& files, std::string_view state,
 }
 
 void RemoveMarker(const std::string& path) {
-  ::unlink(path.c_str());
+  RemoveThroughStep(path);
   SyncDirectoryOf(path);
 }
 
@@ -630,16 +184,19 @@ std::optional<SetRepair> ReadTrustedMarker(const SetNames& names, const std::str
 
 // A run stopped between its renames, its new files all there: the renames are finished. When
 // one fails now, the old files are to go back instead, and the marker says so first should
-// that stop too; nothing comes back then, and the cause is the repair's.
+// that stop too; nothing comes back then, and the cause is the repair's. A run stopped after
+// its last rename (or whose marker's removal a power cut took back) left only its kept copies
+// and its marker, which go.
 std::optional<SetRepair> FinishRenames(const std::string& path, ParsedMarker& parsed,
                                        SetRepair& repair) {
-  repair.half_replaced =
-      std::any_of(parsed.files.begin(), parsed.files.end(),
-                  [](const SetFile& file) { return Holds(file.target, file.new_file); });
+  auto installed = [](const SetFile& file) { return Holds(file.target, file.new_file); };
+  repair.half_replaced = std::any_of(parsed.files.begin(), parsed.files.end(), installed);
+  bool all_installed = std::all_of(parsed.files.begin(), parsed.files.end(), installed);
   std::string failure;
   if (CompleteRenames(parsed.files, failure)) {
     RemoveMarker(path);
-    repair.outcome = SetRepair::Outcome::kCompleted;
+    repair.outcome =
+        all_installed ? SetRepair::Outcome::kLeftOversRemoved : SetRepair::Outcome::kCompleted;
     return repair;
   }
   repair.cause = failure;
@@ -735,10 +292,6 @@ std::vector<std::string> SetMarkersIn(const std::string& prefix) {
   return bases;
 }
 
-bool IsKeptNameOf(std::string_view name, std::string_view target_name) {
-  return IsHiddenNameOf(name, target_name, kKeptInfix, kKeptLetters);
-}
-
 FileStatus InstallAsSet(std::span<ReplacementFile* const> files, const SetNames& names) {
   const std::string& base = names.lock.base();
   if (!names.lock.held()) {
@@ -749,6 +302,9 @@ FileStatus InstallAsSet(std::span<ReplacementFile* const> files, const SetNames&
   Marker marker(SetMarkerPathFor(base));
   std::string prefix = DirectoryPrefixOf(marker.path());
   std::vector<SetFile> set;
+  for (ReplacementFile* file : files) {
+    file->start_write_out();
+  }
   for (ReplacementFile* file : files) {
     FileStatus finished = file->finish();
     if (!finished.ok()) {
@@ -782,24 +338,19 @@ FileStatus InstallAsSet(std::span<ReplacementFile* const> files, const SetNames&
       }
     }
   }
-  SyncDirectoryOf(marker.path());
-  FileStatus installing = marker.set_state(kInstalling);
-  if (!installing.ok()) {
-    return FailAndPutBack(marker, set, installing);
-  }
+  // The kept copies reach the disk with the renames: only a rename that fails needs them, and
+  // should the renames not reach it, the marker has the next run finish them.
   for (std::size_t i = 0; i < set.size(); ++i) {
     if (RenameThroughStep(set[i].temporary, set[i].target) != 0) {
       return FailAndPutBack(marker, set, WriterFailure("replace", set[i].target));
     }
     files[i]->forget_temporary();
   }
+  // Every rename done: the kept copies can serve nothing more, and their removal goes to disk
+  // with the renames.
+  RemoveKeptCopies(set);
   SyncDirectoryOf(marker.path());
-  for (const SetFile& file : set) {
-    if (Holds(file.kept, file.old_file)) {
-      ::unlink(file.kept.c_str());
-    }
-  }
-  marker.remove();
+  marker.remove_unsynced();
   return FileStatus::Ok();
 }
 

@@ -6,19 +6,34 @@
 // A set is named by a base path (for the derived files "DATA\PROD", whose files are PROD.dat,
 // PROD.idx and PROD.inx) and the endings its files may have. While the set changes, a marker
 // file stands beside its files: "." + the base's last part + ".tovmu-set", mode 0644 so that
-// the directory's owner can finish what a run of root left. Before anything is renamed it is
-// written and synced; it names each target with the identity (device and inode) of the old
-// file there, the completed temporary file with its identity, and the name the old file is kept
-// under while the renames run: "." + the target's last part + ".tovmu-old." + ten letters or
-// digits drawn at random, made exclusively (a hard link, or where the file system allows none
-// the old file moved there without replacing anything; a name that exists is never reused, a
-// new one is drawn). Nothing is ever put back, renamed or removed by a repair unless it still
-// is the file the marker recorded (a regular file of that identity, not a link). Its state
-// says what the next run must do:
-//   preparing   the old files are being kept aside; nothing is renamed yet: put back;
-//   installing  the renames run: finish those whose temporary file is still there;
-//   restoring   a rename failed: put the old files back, the cause is recorded.
-// When all renames are done the kept files go, then the marker. The marker's layout:
+// the directory's owner can finish what a run of root left. It names each target with the
+// identity (device and inode) of the old file there, the completed temporary file with its
+// identity, and the name the old file is kept under while the renames run: "." + the target's
+// last part + ".tovmu-old." + ten letters or digits drawn at random, made exclusively (a hard
+// link, or where the file system allows none the old file moved there without replacing
+// anything; a name that exists is never reused, a new one is drawn). Nothing is ever put back,
+// renamed or removed by a repair unless it still is the file the marker recorded (a regular
+// file of that identity, not a link).
+//
+// The order of an installation, and what each step waits for on disk:
+//   1. the new files are complete and synced (ReplacementFile::finish);
+//   2. the marker is written in the state installing and synced with its directory entry;
+//   3. the old files are kept aside, for a rename that fails;
+//   4. the renames; then the kept copies go (no rename is left that could fail and need
+//      them), and the directory is synced: the new set is on disk when the installation
+//      reports it done;
+//   5. the marker goes, its removal left for the directory's next sync.
+// A stop or a power cut after 2 leaves a marker whose new files are all on disk, so the next
+// run finishes the renames; one after 4 leaves at most the marker (and kept copies), which
+// the next run removes. A rename that fails puts the old files back from their kept copies,
+// once those and the renames done are on disk and the marker says restoring. Its state says
+// what the next run must do:
+//   installing  finish the renames whose temporary file is still there, then remove the kept
+//               copies;
+//   restoring   a rename failed: put the old files back, the cause is recorded;
+//   preparing   (written only by earlier versions, while they kept the old files aside)
+//               nothing is renamed yet: put back.
+// The marker's layout:
 //   "tovmu replacement set 2\n", the state in 10 bytes ("preparing ", "installing",
 //   "restoring "), "\n"; then for each file target, old identity, temporary, new identity,
 //   kept name, each ended by a NUL byte (an identity is "DEVICE:INODE" in decimal, both empty
@@ -58,9 +73,12 @@ struct SetRepair {
   enum class Outcome {
     kNothingToDo,  // no marker: the set is whole
     kCompleted,    // a run was stopped between its renames; they were finished
-    kRestored,     // a run failed between its renames (cause); its old files were put back
-    kNotStarted,   // a run was stopped before its first rename; the old files stayed
-    kTornMarker,   // a run was stopped while it wrote its marker; nothing had been touched
+    // A run was stopped after its last rename, before its kept copies and its marker were gone
+    // (or a power cut took their removal back); they were removed.
+    kLeftOversRemoved,
+    kRestored,    // a run failed between its renames (cause); its old files were put back
+    kNotStarted,  // a run was stopped before its first rename; the old files stayed
+    kTornMarker,  // a run was stopped while it wrote its marker; nothing had been touched
     // A run failed between its renames (cause), and an old file's kept copy was no longer the
     // file it had kept (`file`), so the new set, complete on disk, was installed instead.
     kCompletedInsteadOfPutBack,

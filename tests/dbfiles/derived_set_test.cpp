@@ -39,15 +39,17 @@ FixtureDatabase Database(const std::string& name) {
   return database;
 }
 
-// A build of `name` in a child killed at its second rename.
-void KillBuildOf(const std::string& name) {
+// A build of `name` in a child killed at its second rename, or at the step that `of` and `at`
+// name.
+void KillBuildOf(const std::string& name, testing::StepOf of = testing::StepOf::kRenames,
+                 int at = 2) {
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     HeadlessMachine machine;
     Session session(machine.machine());
     CatalogueEntry entry = testing::ProductEntry(name);
-    ScopedRenameStep step({{2, RenameAction::kKill}});
+    ScopedRenameStep step({{at, RenameAction::kKill}}, of);
     write_derived_files(session, entry);
     ::_exit(0);
   }
@@ -89,6 +91,32 @@ TEST(RepairAllDerivedSetsTest, FindsTheSetsOfTheCatalogueAndThoseBesideThem) {
     EXPECT_EQ(dir.read(idx), std::string("ABCD\x01\x00", 6)) << idx;
   }
   EXPECT_TRUE(repair_all_derived_sets(catalogue).empty()) << "nothing left to do";
+}
+
+// A build killed after its last rename, before its marker went (as a power cut that took the
+// marker's removal back leaves it): the new set is in place, and the repair says only that.
+TEST(RepairAllDerivedSetsTest, AMarkerLeftAfterTheLastRenameIsToldAsSuch) {
+  ScratchDirectory dir;
+  dir.write("t.cfg", ConfigurationText({Database("PROD")}));
+  dir.write("PROD.TXT", "abcdefg\r\n");
+  HeadlessMachine machine;
+  Session session(machine.machine());
+  CatalogueEntry entry = testing::ProductEntry();
+  ASSERT_EQ(write_derived_files(session, entry), BuildOutcome::kBuilt);
+  KillBuildOf("PROD", testing::StepOf::kRemovals, 4);
+  ASSERT_TRUE(dir.exists(".PROD.tovmu-set"));
+  Catalogue catalogue;
+  ASSERT_TRUE(read_configuration("t.cfg", catalogue).ok());
+
+  std::vector<DerivedSetRepair> repairs = repair_all_derived_sets(catalogue);
+  ASSERT_EQ(repairs.size(), 1u);
+  EXPECT_TRUE(repairs[0].status.ok()) << repairs[0].status.cause;
+  EXPECT_EQ(repairs[0].report,
+            "The index files of PROD had been replaced by a run that stopped before it cleared "
+            "its marker away; the new ones are in place, and what was left beside them was "
+            "removed.");
+  EXPECT_FALSE(dir.exists(".PROD.tovmu-set"));
+  EXPECT_EQ(dir.read("PROD.idx"), std::string("ABCD\x01\x00", 6));
 }
 
 // The note around a save: gone again when the save did not go through, kept when it did, and

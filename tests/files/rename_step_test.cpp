@@ -68,5 +68,36 @@ TEST(RenameStepTest, AFailingStepRenamesNothing) {
   EXPECT_FALSE(dir.exists("c"));
 }
 
+// A set's links and removals have steps of their own: each sees its own changes only, can fail
+// them without changing anything, and the changes keep their meaning.
+TEST(RenameStepTest, LinksAndRemovalsGoThroughTheirOwnSteps) {
+  ScratchDirectory dir;
+  dir.write("a", "A");
+  dir.write("b", "B");
+  std::vector<std::string> seen;
+  auto failing = [&seen](const std::string& from, const std::string& to) {
+    seen.push_back(from + ">" + to);
+    errno = EPERM;
+    return -1;
+  };
+  RenameStep previous_link = SetLinkStep(failing);
+  RenameStep previous_removal = SetRemovalStep(failing);
+  EXPECT_EQ(LinkThroughStep("a", "c"), -1);
+  EXPECT_EQ(RemoveThroughStep("b"), -1);
+  EXPECT_EQ(RenameThroughStep("b", "d"), 0) << "renames are not theirs";
+  EXPECT_EQ(seen, (std::vector<std::string>{"a>c", "b>"}));
+  EXPECT_FALSE(dir.exists("c"));
+  SetLinkStep(previous_link);
+  SetRemovalStep(previous_removal);
+
+  EXPECT_EQ(LinkThroughStep("a", "d"), -1);
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(dir.read("d"), "B") << "nothing replaced";
+  EXPECT_EQ(LinkThroughStep("a", "c"), 0);
+  EXPECT_EQ(RemoveThroughStep("a"), 0);
+  EXPECT_EQ(dir.read("c"), "A");
+  EXPECT_FALSE(dir.exists("a"));
+}
+
 }  // namespace
 }  // namespace tovmu

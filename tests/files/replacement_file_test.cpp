@@ -66,6 +66,37 @@ TEST(ReplacementFileTest, PiecesLargeAndSmallArriveInOrder) {
   EXPECT_TRUE(dir.read("big.dat") == expected);
 }
 
+// The write-out that a file asks for on its way (every kWriteOutStep bytes, and when a caller
+// starts it before finishing) changes nothing of what the file holds, whenever it comes: in
+// the middle of a gathered piece, after a move, or twice in a row.
+TEST(ReplacementFileTest, StartingTheWriteOutChangesNothingWritten) {
+  ScratchDirectory dir;
+  const std::size_t kStep = static_cast<std::size_t>(kWriteOutStep);
+  std::string expected;
+  {
+    ReplacementFile first;
+    ASSERT_TRUE(first.create("big.dat").ok());
+    auto write = [&expected](ReplacementFile& file, std::size_t size, char fill) {
+      std::string piece(size, fill);
+      expected += piece;
+      ASSERT_TRUE(file.write(piece).ok());
+    };
+    write(first, kStep - 7, 'a');
+    write(first, 100, 'b');  // crosses a step while gathered
+    first.start_write_out();
+    write(first, 3, 'c');
+    ReplacementFile file(std::move(first));
+    write(file, 2 * kStep + 1, 'd');
+    file.start_write_out();
+    file.start_write_out();
+    write(file, 5, 'e');
+    ASSERT_TRUE(file.install().ok());
+    file.start_write_out();  // once installed there is nothing left to do
+  }
+  EXPECT_TRUE(dir.read("big.dat") == expected);
+  EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"big.dat"});
+}
+
 TEST(ReplacementFileTest, NewFileTakesTheUsualPermissions) {
   ScratchDirectory dir;
   mode_t mask = ::umask(022);

@@ -246,6 +246,64 @@ TEST(ReplacementSetTest, KilledBeforeTheFirstRenameIsFinishedAndToldSo) {
   EXPECT_EQ(NamesIn(dir.path()), kOnlyTheSet);
 }
 
+// The marker says installing before the first old file is kept aside, since the new files are
+// complete on disk by then: a run killed while it keeps them aside (before the first, second
+// or third link) is finished by the next run, and the kept copies it made go.
+TEST(ReplacementSetTest, KilledWhileKeepingTheOldFilesAsideIsFinishedByTheRepair) {
+  for (int link : {1, 2, 3}) {
+    SCOPED_TRACE("killed at link " + std::to_string(link));
+    ScratchDirectory dir;
+    WriteOldSet(dir);
+    RunKilledChild([link] {
+      ScopedRenameStep step({{link, RenameAction::kKill}}, testing::StepOf::kLinks);
+      InstallNewSet();
+    });
+    EXPECT_EQ(SetOnDisk(dir), kOld);
+    EXPECT_TRUE(dir.read(kMarkerName).starts_with("tovmu replacement set 2\ninstalling\n"));
+    std::size_t kept = 0;
+    for (const std::string& name : kNames) {
+      kept += KeptNamesIn(dir.path(), name).size();
+    }
+    EXPECT_EQ(kept, static_cast<std::size_t>(link - 1));
+
+    SetRepair repair = Repair();
+    EXPECT_TRUE(repair.status.ok()) << repair.status.cause;
+    EXPECT_EQ(repair.outcome, SetRepair::Outcome::kCompleted);
+    EXPECT_FALSE(repair.half_replaced);
+    EXPECT_EQ(SetOnDisk(dir), kNew);
+    EXPECT_EQ(NamesIn(dir.path()), kOnlyTheSet);
+  }
+}
+
+// After its last rename a run removes the kept copies, syncs the directory, and removes its
+// marker without a sync of its own. Killed before any of those removals, between them, or
+// before the marker's (which is also what a power cut that takes the marker's removal back
+// leaves), the new set is in place, and the next run removes what is left and says so.
+TEST(ReplacementSetTest, WhatARunLeavesAfterItsLastRenameIsRemovedByTheRepair) {
+  for (int removal : {1, 2, 4}) {
+    SCOPED_TRACE("killed at removal " + std::to_string(removal));
+    ScratchDirectory dir;
+    WriteOldSet(dir);
+    RunKilledChild([removal] {
+      ScopedRenameStep step({{removal, RenameAction::kKill}}, testing::StepOf::kRemovals);
+      InstallNewSet();
+    });
+    EXPECT_EQ(SetOnDisk(dir), kNew);
+    EXPECT_TRUE(dir.exists(kMarkerName));
+    std::size_t kept = 0;
+    for (const std::string& name : kNames) {
+      kept += KeptNamesIn(dir.path(), name).size();
+    }
+    EXPECT_EQ(kept, removal == 4 ? 0u : static_cast<std::size_t>(4 - removal));
+
+    SetRepair repair = Repair();
+    EXPECT_TRUE(repair.status.ok()) << repair.status.cause;
+    EXPECT_EQ(repair.outcome, SetRepair::Outcome::kLeftOversRemoved);
+    EXPECT_EQ(SetOnDisk(dir), kNew);
+    EXPECT_EQ(NamesIn(dir.path()), kOnlyTheSet);
+  }
+}
+
 // A rename failed, and the run was killed while it put the old files back: the next run puts
 // them back and tells why the run failed.
 TEST(ReplacementSetTest, KilledWhilePuttingBackIsRestoredByTheRepair) {

@@ -1,7 +1,8 @@
 // A rename step for the file services (files/rename_step.h) that fails (EPERM, as on a file
 // made immutable) or kills the process at chosen renames, numbered from 1, and lets the others
 // go ahead; the step it replaced comes back when it goes. What it does is counted in the
-// process that runs it. Only tests that link the files layer include it.
+// process that runs it. The same for a set's links or removals, when it is put in place of
+// their step. Only tests that link the files layer include it.
 #pragma once
 
 #include <cerrno>
@@ -15,6 +16,9 @@ namespace tovmu::testing {
 
 enum class RenameAction { kFail, kKill };
 
+// Which of the file services' steps the plan stands in for.
+enum class StepOf { kRenames, kLinks, kRemovals };
+
 struct RenamePlan {
   int at;
   RenameAction action;
@@ -22,8 +26,11 @@ struct RenamePlan {
 
 class ScopedRenameStep {
  public:
-  explicit ScopedRenameStep(const std::vector<RenamePlan>& plan) {
-    previous_ = SetRenameStep([this, plan](const std::string&, const std::string&) {
+  explicit ScopedRenameStep(const std::vector<RenamePlan>& plan, StepOf of = StepOf::kRenames)
+      : set_(of == StepOf::kRenames ? &SetRenameStep
+             : of == StepOf::kLinks ? &SetLinkStep
+                                    : &SetRemovalStep) {
+    previous_ = set_([this, plan](const std::string&, const std::string&) {
       ++calls_;
       for (const RenamePlan& step : plan) {
         if (step.at == calls_) {
@@ -37,11 +44,12 @@ class ScopedRenameStep {
       return 0;
     });
   }
-  ~ScopedRenameStep() { SetRenameStep(previous_); }
+  ~ScopedRenameStep() { set_(previous_); }
   ScopedRenameStep(const ScopedRenameStep&) = delete;
   ScopedRenameStep& operator=(const ScopedRenameStep&) = delete;
 
  private:
+  RenameStep (*set_)(RenameStep);
   RenameStep previous_;
   int calls_ = 0;
 };

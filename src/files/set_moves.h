@@ -1,0 +1,42 @@
+// The moves of a replacement set's files, each checked against the marker's record
+// (set_marker.h) before it is made: keeping an old file aside, putting the old files back,
+// finishing the renames, removing the kept copies. When each runs is replacement_set.cpp's.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "files/file_error.h"
+#include "files/set_marker.h"
+
+namespace tovmu::set_parts {
+
+// Whether each file could be put back: its old file is at the target or at its kept name, or
+// it had none. `why` names the first kept copy that fails.
+bool CanPutBack(const std::vector<SetFile>& files, std::string& why);
+
+// Whether each file could be installed: its new file is at the temporary name or already at
+// the target.
+bool CanComplete(const std::vector<SetFile>& files);
+
+// The kept copies that still are the old files they were made of.
+void RemoveKeptCopies(const std::vector<SetFile>& files);
+
+// Puts the old files back: each kept file over its target unless the target still is the old
+// file (the kept name, a second link, then just goes); a target that had no old file removed
+// when it holds the new one; the temporary files not installed removed. Every name is checked
+// before it is touched (CanPutBack has said that all can be). False when a rename failed.
+bool PutBackOldFiles(const std::vector<SetFile>& files, std::string& failure);
+
+// The renames still to do, each checked first; then the kept copies go. False (with the
+// cause) when a rename failed.
+bool CompleteRenames(const std::vector<SetFile>& files, std::string& failure);
+
+// The old file kept aside under a name of its own, created exclusively: a second link, so the
+// target stays in place for the door; where the file system (or the kernel's rule on links to
+// files of other users) allows none, the old file is moved there without replacing anything.
+// A name that exists is never touched: another is drawn, and the marker names it before the
+// old file can be moved to it.
+FileStatus KeepAside(Marker& marker, std::vector<SetFile>& files, SetFile& file);
+
+}  // namespace tovmu::set_parts
