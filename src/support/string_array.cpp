@@ -45,6 +45,28 @@ struct Descending {
 // comparison sees the same texts either way (the pivot's index still names the pivot's text).
 // Runs of identical lines, empty spare lines above all, then cost comparisons only, and a range
 // found to hold nothing but the pivot's text is not partitioned further.
+//
+// A range of a few elements is put in order by insertion instead, which moves each element
+// (its text stays where it is) past the greater ones before it: for short ranges that costs
+// fewer comparisons and exchanges than partitioning them down to single elements.
+constexpr int kInsertionRange = 12;
+
+template <typename Element, typename Order>
+void InsertionSort(Element* base, int lo, int hi, Order order) {
+  for (int k = lo + 1; k <= hi; ++k) {
+    if (order(base[k - 1], base[k]) <= 0) {
+      continue;
+    }
+    Element moving = std::move(base[k]);
+    int at = k;
+    do {
+      base[at] = std::move(base[at - 1]);
+      --at;
+    } while (at > lo && order(base[at - 1], moving) > 0);
+    base[at] = std::move(moving);
+  }
+}
+
 template <typename Element, typename Order>
 void HoareSort(Element* base, int count, Order order) {
   std::vector<std::pair<int, int>> pending;
@@ -52,6 +74,15 @@ void HoareSort(Element* base, int count, Order order) {
   int lo = 0;
   int hi = count - 1;
   for (;;) {
+    if (hi - lo < kInsertionRange) {
+      InsertionSort(base, lo, hi, order);
+      if (pending.empty()) {
+        return;
+      }
+      std::tie(lo, hi) = pending.back();
+      pending.pop_back();
+      continue;
+    }
     int p = lo + (hi - lo) / 2;
     int i = lo;
     int j = hi;

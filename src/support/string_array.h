@@ -1,8 +1,8 @@
 // Routines that rearrange a run of consecutive elements of a string array in place: the sort
 // the edit operation runs before saving, the shifts the editor uses to delete and insert lines,
-// and the search for the last line in use. Elements change places only by swapping, so no text
-// is copied and nothing is allocated for the elements. Each routine takes an array of strings or
-// the line array's elements (line.h), whose texts are compared the same way.
+// and the search for the last line in use. Elements change places only by swaps and moves, so no
+// text is copied and nothing is allocated for the elements. Each routine takes an array of strings
+// or the line array's elements (line.h), whose texts are compared the same way.
 //
 // A run is (array, index of its first element, count). Counts below 1 do nothing. A run that
 // does not lie inside the array is refused the same way: nothing happens (LastNonEmpty gives 0),
