@@ -271,6 +271,26 @@ FileStatus TextInputFile::read_line_view(std::string_view& line) {
   return read;
 }
 
+// One tight loop over the piece, without read_line_view's status and checks per line: the
+// index build and --check take their lines this way.
+std::size_t TextInputFile::take_whole_lines(std::span<std::string_view> lines) {
+  const char* data = buffer_.data();
+  const char* piece_end = data + filled_;
+  const char* start = data + pos_;
+  std::size_t taken = 0;
+  while (taken < lines.size()) {
+    const char* end = FindLineEnd(start, piece_end);
+    if (end == piece_end || (end + 1 == piece_end && *end == '\r')) {
+      break;
+    }
+    lines[taken++] = std::string_view(start, static_cast<std::size_t>(end - start));
+    start = end + (*end == '\r' && end[1] == '\n' ? 2 : 1);
+  }
+  pos_ = static_cast<std::size_t>(start - data);
+  lines_passed_ += static_cast<int>(taken);
+  return taken;
+}
+
 bool TextInputFile::skip_to_item(FileStatus& status) {
   for (;;) {
     int c = peek_byte();
