@@ -69,7 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fwrite(data + 4, 1, size - 4, out);
   std::fclose(out);
 
-  // Read twice: whole lines as strings and as views into the pieces, which must agree.
+  // Read twice: whole lines as strings and as views into the pieces, which must agree. The
+  // views come as the pass takes them: the lines that lie whole in a piece in batches (of a
+  // size the layout bytes choose), the others one by one.
   tovmu::TextInputFile input, copying_input;
   Require(input.open(path).ok(), "cannot open the data file");
   Require(copying_input.open(path).ok(), "cannot open the data file");
@@ -77,9 +79,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tovmu::DerivedRecords builder(entry);
   std::string records, primary, secondary, copied_line;
   std::string_view line;
+  std::string_view batch[8];
+  const std::size_t batch_size = 1 + data[2] % 8;
+  std::size_t in_batch = 0, next_in_batch = 0;
   std::size_t lines = 0;
-  while (!input.at_end() && lines < tovmu::kMaxDataLines) {
-    Require(input.read_line_view(line).ok(), "a line could not be read before the end");
+  while (lines < tovmu::kMaxDataLines) {
+    if (next_in_batch == in_batch) {
+      in_batch = input.take_whole_lines({batch, batch_size});
+      next_in_batch = 0;
+    }
+    if (next_in_batch < in_batch) {
+      line = batch[next_in_batch++];
+    } else if (input.at_end()) {
+      break;
+    } else {
+      Require(input.read_line_view(line).ok(), "a line could not be read before the end");
+    }
     Require(copying_input.read_line(copied_line).ok(), "a line could not be copied");
     Require(line == copied_line, "the two reads of a line differ");
     Require(line.find('\n') == std::string::npos, "a line end inside a line");

@@ -271,8 +271,10 @@ namespace {
 // in catalogue order.
 class CheckJobs {
  public:
-  explicit CheckJobs(const Catalogue& catalogue)
-      : catalogue_(catalogue), jobs_(static_cast<std::size_t>(catalogue.database_count)) {}
+  CheckJobs(const Catalogue& catalogue, const std::string& config_path)
+      : catalogue_(catalogue),
+        config_path_(config_path),
+        jobs_(static_cast<std::size_t>(catalogue.database_count)) {}
 
   // Starts the workers; they are joined by the destructor, after they have seen the end of the
   // list (or a signal, which makes every remaining check stop at once).
@@ -282,9 +284,15 @@ class CheckJobs {
     }
   }
 
+  // What a worker found of one database: the check, and the note on a marker beside its set.
+  struct Found {
+    DatabaseCheck check;
+    std::string interrupted;
+  };
+
   // Waits for database `number`'s result, calling `waiting` with its lines read so far about
   // every kLook meanwhile. Rethrows what its check threw (BatchInterrupted).
-  DatabaseCheck wait_for(int number, const std::function<void(int)>& waiting) {
+  Found wait_for(int number, const std::function<void(int)>& waiting) {
     Job& job = jobs_[static_cast<std::size_t>(number - 1)];
     std::unique_lock lock(mutex_);
     while (!job.done) {
@@ -301,7 +309,7 @@ class CheckJobs {
   static constexpr std::chrono::milliseconds kLook{50};
 
   struct Job {
-    DatabaseCheck result;
+    Found result;
     std::exception_ptr failure;
     std::atomic<int> lines_read{0};
     bool done = false;  // guarded by mutex_
@@ -310,11 +318,17 @@ class CheckJobs {
   void work() {
     for (int index; (index = next_.fetch_add(1)) < catalogue_.database_count;) {
       Job& job = jobs_[static_cast<std::size_t>(index)];
-      DatabaseCheck result;
+      Found result;
       std::exception_ptr failure;
       try {
         StopIfSignalled();
-        result = CheckDatabase(catalogue_.entry(index + 1), &job.lines_read);
+        const CatalogueEntry& entry = catalogue_.entry(index + 1);
+        result.check = CheckDatabase(entry, &job.lines_read);
+        // Looked for once the files have been read, here rather than by the thread that prints:
+        // the look searches the directory, and the printing thread would do it for every
+        // database one after the other once they are all checked.
+        result.interrupted =
+            interrupted_set_note(DerivedSetNamesOf(entry.database_name), config_path_);
       } catch (...) {
         failure = std::current_exception();
       }
@@ -329,6 +343,7 @@ class CheckJobs {
   }
 
   const Catalogue& catalogue_;
+  const std::string& config_path_;
   std::vector<Job> jobs_;
   std::atomic<int> next_{0};
   std::mutex mutex_;
@@ -356,17 +371,16 @@ int RunCheck(const std::string& config_path, const BatchStreams& io, int workers
   ProgressLine progress(io.err, io.show_progress);
   int status = exit_status::kSuccess;
   try {
-    CheckJobs jobs(catalogue);
+    CheckJobs jobs(catalogue, config_path);
     jobs.start(WorkersFor(catalogue.database_count, workers));
     for (int i = 1; i <= catalogue.database_count; ++i) {
       const CatalogueEntry& entry = catalogue.entry(i);
       progress.start(entry.database_name);
-      DatabaseCheck check = jobs.wait_for(i, [&progress](int lines) { progress.update(lines); });
+      auto [check, interrupted] =
+          jobs.wait_for(i, [&progress](int lines) { progress.update(lines); });
       progress.clear();
       // A marker beside the set: whatever the files hold now, a run stopped while it replaced
       // them, and the operator must hear of that and of the run that repairs them.
-      std::string interrupted =
-          interrupted_set_note(DerivedSetNamesOf(entry.database_name), config_path);
       io.out << entry.database_name << ": "
              << (interrupted.empty() ? DescribeCheck(check) : interrupted) << "\n";
       io.out.flush();

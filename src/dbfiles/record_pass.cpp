@@ -1,7 +1,9 @@
-// The pass's loop and the refusals' words. The loop keeps its work per line to the read (a view
-// into the text input's piece) and the record maker writing into its pieces; the caller's
-// callback and the sink are called per piece.
+// The pass's loop and the refusals' words. The loop keeps its work per line to the record maker
+// writing into its pieces: the lines come as views into the text input's piece, a batch at a
+// time; the caller's callback and the sink are called per piece.
 #include "dbfiles/record_pass.h"
+
+#include <array>
 
 #include "shell/error_location.h"
 
@@ -19,6 +21,9 @@ PassResult OpenDataFile(TextInputFile& data, const std::string& data_file) {
 }
 
 namespace {
+
+// Lines taken from the text input at a time: enough that the call per batch does not show.
+constexpr std::size_t kLineBatch = 128;
 
 // The callback as the data file's step for the length of a pass, given back on every way out
 // (the step refers to the pass's count, which goes with the pass).
@@ -44,23 +49,40 @@ PassResult RunRecordPass(TextInputFile& data, DerivedRecords& records, RecordSin
   int lines = 0;  // whole lines read and made into records
   PassStep step(data, line_read, lines);
   records.start_piece();
+  // The lines that lie whole in the text input's piece come a batch at a time; the one that
+  // does not (it runs on into the next piece) is read alone, which reads the next piece too.
+  std::array<std::string_view, kLineBatch> batch;
   std::string_view line;
-  while (!data.at_end()) {
-    // Refused before the line is read: a number past the limit would wrap in the index.
-    if (lines == kMaxDataLines) {
-      return PassResult::Ended(PassOutcome::kTooManyLines, lines);
-    }
-    FileStatus read = data.read_line_view(line);
-    if (!read.ok()) {
-      return PassResult::Failed(std::move(read), error_location::kReadDataFile, lines);
-    }
-    records.add_line(line, ++lines);
-    if (records.piece_full()) {
-      FileStatus taken = sink.take(records.pieces());
-      if (!taken.ok()) {
-        return PassResult::Failed(std::move(taken), error_location::kWriteDerivedFiles, lines);
+  for (;;) {
+    std::size_t taken = data.take_whole_lines(batch);
+    if (taken == 0) {
+      if (data.at_end()) {
+        break;
       }
-      records.start_piece();
+      if (lines == kMaxDataLines) {
+        return PassResult::Ended(PassOutcome::kTooManyLines, lines);
+      }
+      FileStatus read = data.read_line_view(line);
+      if (!read.ok()) {
+        return PassResult::Failed(std::move(read), error_location::kReadDataFile, lines);
+      }
+      batch[0] = line;
+      taken = 1;
+    }
+    for (std::size_t k = 0; k < taken; ++k) {
+      // Refused once a line past the limit is there: its number would wrap in the index.
+      if (lines == kMaxDataLines) {
+        return PassResult::Ended(PassOutcome::kTooManyLines, lines);
+      }
+      records.add_line(batch[k], ++lines);
+      if (records.piece_full()) {
+        FileStatus taken_by_sink = sink.take(records.pieces());
+        if (!taken_by_sink.ok()) {
+          return PassResult::Failed(std::move(taken_by_sink), error_location::kWriteDerivedFiles,
+                                    lines);
+        }
+        records.start_piece();
+      }
     }
   }
   FileStatus taken = sink.take(records.pieces());

@@ -62,7 +62,8 @@ using LineCallback = std::function<void(int lines)>;
 PassResult OpenDataFile(TextInputFile& data, const std::string& data_file);
 
 // Reads the open data file to its end, line by line: the line limit is looked at before each
-// line is read, a read that fails ends the pass at kReadDataFile with the text input's cause.
+// line is made into records (a line past it ends the pass with kTooManyLines), a read that
+// fails ends the pass at kReadDataFile with the text input's cause.
 // The pass takes the data file's step (set_step) for the callback while it runs.
 PassResult RunRecordPass(TextInputFile& data, DerivedRecords& records, RecordSink& sink,
                          const LineCallback& line_read);

@@ -55,4 +55,27 @@ inline const char* FindLineEnd(const char* from, const char* to) {
   return to;
 }
 
+// The CR and LF bytes among the 64 bytes from `at` on, as bits (bit k for at[k]). All 64 bytes
+// are read: the caller makes sure they lie within its buffer.
+inline std::uint64_t LineEndBits(const char* at) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  std::uint64_t bits = 0;
+  for (int k = 0; k < 4; ++k) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k));
+    auto found = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+    bits |= static_cast<std::uint64_t>(found) << (16 * k);
+  }
+  return bits;
+#else
+  std::uint64_t bits = 0;
+  for (int k = 0; k < 64; ++k) {
+    bits |= static_cast<std::uint64_t>(at[k] == '\r' || at[k] == '\n') << k;
+  }
+  return bits;
+#endif
+}
+
 }  // namespace tovmu

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -269,6 +270,51 @@ FileStatus TextInputFile::read_line_view(std::string_view& line) {
   FileStatus read = read_line(spanning_line_);
   line = spanning_line_;
   return read;
+}
+
+// One tight loop over the piece, without read_line_view's status and checks per line: the
+// index build and --check take their lines this way. The line ends are found 64 bytes at a
+// time as bits; the piece is read in whole 64-byte stretches of the buffer (its length is a
+// multiple of 64), the bits of bytes past what was read cleared.
+std::size_t TextInputFile::take_whole_lines(std::span<std::string_view> lines) {
+  static_assert(kPieceSize % 64 == 0, "the line-end bits are taken 64 bytes at a time");
+  std::size_t pos = pos_;
+  const std::size_t filled = filled_;
+  if (pos >= filled || lines.empty()) {
+    return 0;
+  }
+  const char* data = buffer_.data();
+  auto bits_at = [data, filled](std::size_t base) {
+    std::uint64_t bits = LineEndBits(data + base);
+    return filled - base >= 64 ? bits : bits & ((std::uint64_t{1} << (filled - base)) - 1);
+  };
+  std::size_t base = pos & ~std::size_t{63};
+  std::uint64_t ends = bits_at(base) & (~std::uint64_t{0} << (pos - base));
+  std::size_t taken = 0;
+  while (taken < lines.size()) {
+    while (ends == 0 && base + 64 < filled) {
+      base += 64;
+      // The LF of a CR LF that ended the last stretch may lead this one.
+      ends = pos > base ? bits_at(base) & (~std::uint64_t{0} << (pos - base)) : bits_at(base);
+    }
+    if (ends == 0) {
+      break;  // the rest of the piece is part of a line that runs on
+    }
+    const std::size_t end = base + static_cast<std::size_t>(std::countr_zero(ends));
+    std::size_t next = end + 1;
+    if (data[end] == '\r') {
+      if (next == filled) {
+        break;  // whether an LF follows is for the next piece to say
+      }
+      next += data[next] == '\n' ? 1 : 0;
+    }
+    lines[taken++] = std::string_view(data + pos, end - pos);
+    pos = next;
+    ends = pos - base < 64 ? ends & (~std::uint64_t{0} << (pos - base)) : 0;
+  }
+  pos_ = pos;
+  lines_passed_ += static_cast<int>(taken);
+  return taken;
 }
 
 bool TextInputFile::skip_to_item(FileStatus& status) {

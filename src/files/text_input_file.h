@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,13 @@ class TextInputFile {
   // file where the line lies whole in it (no copy, the usual case), else into a buffer of the
   // file's own. Line ends, limits and failures as read_line.
   FileStatus read_line_view(std::string_view& line);
+  // The lines that lie whole in the piece in hand, from the next one on, as views as
+  // read_line_view gives them: as many as `lines` holds, fewer where the piece ends. 0 when the
+  // next line does not lie whole in the piece (it runs into the next piece, or its CR is the
+  // piece's last byte) or the piece is used up; read_line_view then reads it, so a caller that
+  // takes lines this way and by read_line_view until at_end reads every line once. No line is
+  // refused here: one longer than kMaxLineBytes cannot lie whole in a piece.
+  std::size_t take_whole_lines(std::span<std::string_view> lines);
   // An integer item: leading blanks and line ends skipped; the item ends at a blank, a comma or
   // a line end; trailing blanks and one comma or line end go with it. Text that is not an
   // optional sign and digits, or a value outside -32768..32767, is refused (kBadFileContent).

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "harness/scratch_directory.h"
@@ -111,6 +113,67 @@ TEST(TextInputFileTest, LinesAndLineEndsAcrossPieceBoundaries) {
   TextInputFile cr;
   ASSERT_TRUE(cr.open("cr.txt").ok());
   EXPECT_EQ(AllLines(cr), expected);
+}
+
+// Every line of the file taken in batches of `batch`, a line that does not lie whole in a
+// piece read alone, as the index build and --check read a data file.
+std::vector<std::string> AllLinesInBatches(TextInputFile& file, std::size_t batch) {
+  std::vector<std::string> lines;
+  std::vector<std::string_view> views(batch);
+  for (;;) {
+    std::size_t taken = file.take_whole_lines(views);
+    if (taken == 0) {
+      if (file.at_end()) {
+        break;
+      }
+      std::string_view line;
+      FileStatus status = file.read_line_view(line);
+      EXPECT_TRUE(status.ok()) << status.cause;
+      lines.emplace_back(line);
+    }
+    for (std::size_t k = 0; k < taken; ++k) {
+      lines.emplace_back(views[k]);
+    }
+  }
+  return lines;
+}
+
+// Batches give what read_line gives, line for line and in the count of line ends: the line-end
+// forms one by one, and generated files whose CR LF pairs, lone CRs and long lines fall on the
+// pieces' edges, with now and then a mark.
+TEST(TextInputFileTest, LinesTakenInBatchesAreTheLinesReadOneByOne) {
+  ScratchDirectory dir;
+  for (const LineCase& c : kLineCases) {
+    dir.write("lines.txt", c.bytes);
+    TextInputFile file;
+    ASSERT_TRUE(file.open("lines.txt").ok());
+    EXPECT_EQ(AllLinesInBatches(file, 3), c.lines) << c.name;
+    EXPECT_EQ(file.lines_passed(), c.line_ends) << c.name;
+  }
+  std::mt19937 random(31);
+  const char* kEnds[] = {"\r\n", "\r", "\n", "\n\r"};
+  const std::size_t kPiece = 64 * 1024;
+  for (int round = 0; round < 12; ++round) {
+    std::string text;
+    while (text.size() < 3 * kPiece) {
+      text += std::string(random() % 9 == 0 ? random() % 70000 : random() % 90, 'q');
+      text += kEnds[random() % 4];
+    }
+    for (std::size_t at = kPiece - 1; at + 1 < text.size(); at += kPiece) {
+      text[at] = '\r';
+      text[at + 1] = round % 2 == 0 ? '\n' : 'q';
+    }
+    if (round % 3 == 0) {
+      text[random() % text.size()] = '\x1a';
+    }
+    dir.write("gen.txt", text);
+    TextInputFile one_by_one, in_batches;
+    ASSERT_TRUE(one_by_one.open("gen.txt").ok());
+    ASSERT_TRUE(in_batches.open("gen.txt").ok());
+    std::vector<std::string> expected = AllLines(one_by_one);
+    EXPECT_EQ(AllLinesInBatches(in_batches, 1 + random() % 200), expected) << "round " << round;
+    EXPECT_EQ(in_batches.lines_passed(), one_by_one.lines_passed()) << "round " << round;
+  }
 }
 
 TEST(TextInputFileTest, OpenFindsTheFileIgnoringCaseAndReportsAMissingOne) {

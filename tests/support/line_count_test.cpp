@@ -72,6 +72,41 @@ TEST(CountLinesTest, PiecesOfTheBufferLengthAgreeWithTheWholeFile) {
   EXPECT_EQ(Count("SPLIT.TXT", 256), 10000);
 }
 
+// Generated files against the model, read in pieces of many lengths: every line-end form, a
+// CR as the last byte of a piece with its LF first in the next (or another byte there), a CR
+// as the file's last byte, and now and then a mark that ends the text.
+TEST(CountLinesTest, GeneratedFilesInPiecesOfManyLengthsAgreeWithTheModel) {
+  std::mt19937 random(4242);
+  const char* kEnds[] = {"\r\n", "\r", "\n", "\n\r", ""};
+  ScratchDirectory scratch;
+  for (int round = 0; round < 60; ++round) {
+    const std::size_t piece = 256 + random() % 70000;
+    std::string text;
+    const std::size_t size = random() % 3 == 0 ? random() % 600 : random() % 300000;
+    while (text.size() < size) {
+      text += std::string(random() % 100, static_cast<char>('a' + random() % 26));
+      text += kEnds[random() % 5];
+    }
+    // A CR at the end of each of the first pieces, then LF or another byte.
+    for (std::size_t at = piece - 1; at + 1 < text.size() && at < 5 * piece; at += piece) {
+      text[at] = '\r';
+      text[at + 1] = random() % 2 == 0 ? '\n' : 'z';
+    }
+    if (random() % 4 == 0 && !text.empty()) {
+      text.back() = '\r';
+    }
+    std::string counted = text;
+    if (random() % 5 == 0 && !text.empty()) {
+      const std::size_t at = random() % text.size();
+      text[at] = '\x1a';
+      counted = text.substr(0, at);
+    }
+    scratch.write("GEN.TXT", text);
+    ASSERT_EQ(Count("GEN.TXT", piece), ModelCount(counted))
+        << "round " << round << ", " << text.size() << " bytes in pieces of " << piece;
+  }
+}
+
 TEST(CountLinesTest, EndOfFileMarkInALaterPieceEndsTheCount) {
   ScratchDirectory scratch;
   std::string text;
