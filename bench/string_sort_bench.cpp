@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/line.h"
@@ -97,52 +98,26 @@ double SecondsOf(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-void BM_SortStringsAgainstStdSort(benchmark::State& state, Shape shape, int direction) {
-  const std::vector<std::string> input = Input(shape);
+// Sorts a fresh copy, make_copy(), with SortStrings and another with std::sort, in turn, each
+// timed; strings and lines alike compare as their texts.
+template <typename MakeCopy>
+void RunSort(benchmark::State& state, MakeCopy make_copy, int direction) {
+  const auto ascending = [](const auto& a, const auto& b) {
+    return std::string_view(a) < std::string_view(b);
+  };
+  const auto descending = [](const auto& a, const auto& b) {
+    return std::string_view(a) > std::string_view(b);
+  };
   double ours = 0;
   double floor = 0;
   for (auto _ : state) {
-    std::vector<std::string> lines = input;
+    auto lines = make_copy();
     auto start = std::chrono::steady_clock::now();
     tovmu::SortStrings(lines, 0, static_cast<int>(lines.size()), direction);
     auto middle = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(lines.data());
 
-    std::vector<std::string> copy = input;
-    auto floor_start = std::chrono::steady_clock::now();
-    if (direction == 0) {
-      std::sort(copy.begin(), copy.end());
-    } else {
-      std::sort(copy.begin(), copy.end(), std::greater<>());
-    }
-    auto end = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(copy.data());
-
-    ours += SecondsOf(middle - start);
-    floor += SecondsOf(end - floor_start);
-    state.SetIterationTime(SecondsOf(middle - start));
-  }
-  state.counters["std_sort_ms"] = benchmark::Counter(floor * 1000 / state.iterations());
-  state.counters["ratio"] = benchmark::Counter(ours / floor);
-}
-
-void BM_SortLinesAgainstStdSort(benchmark::State& state, Shape shape, int direction) {
-  const LoadedLines loaded(Input(shape));
-  const auto ascending = [](const tovmu::Line& a, const tovmu::Line& b) {
-    return a.text() < b.text();
-  };
-  const auto descending = [](const tovmu::Line& a, const tovmu::Line& b) {
-    return a.text() > b.text();
-  };
-  double ours = 0;
-  double floor = 0;
-  for (auto _ : state) {
-    std::vector<tovmu::Line> lines = loaded.lines();
-    auto start = std::chrono::steady_clock::now();
-    tovmu::SortStrings(lines, 0, static_cast<int>(lines.size()), direction);
-    auto middle = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(lines.data());
-    std::vector<tovmu::Line> copy = loaded.lines();
+    auto copy = make_copy();
     auto floor_start = std::chrono::steady_clock::now();
     if (direction == 0) {
       std::sort(copy.begin(), copy.end(), ascending);
@@ -151,6 +126,7 @@ void BM_SortLinesAgainstStdSort(benchmark::State& state, Shape shape, int direct
     }
     auto end = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(copy.data());
+
     ours += SecondsOf(middle - start);
     floor += SecondsOf(end - floor_start);
     state.SetIterationTime(SecondsOf(middle - start));
@@ -159,12 +135,24 @@ void BM_SortLinesAgainstStdSort(benchmark::State& state, Shape shape, int direct
   state.counters["ratio"] = benchmark::Counter(ours / floor);
 }
 
-#define TOVMU_SORT_BENCHMARK(name, shape, direction)                            \
-  BENCHMARK_CAPTURE(BM_SortStringsAgainstStdSort, name, shape, direction)       \
-      ->UseManualTime()                                                         \
-      ->Unit(benchmark::kMillisecond);                                          \
-  BENCHMARK_CAPTURE(BM_SortLinesAgainstStdSort, lines / name, shape, direction) \
-      ->UseManualTime()                                                         \
+void BM_SortStringsAgainstStdSort(benchmark::State& state, Shape shape, int direction) {
+  const std::vector<std::string> input = Input(shape);
+  RunSort(
+      state, [&] { return input; }, direction);
+}
+
+void BM_SortLinesAgainstStdSort(benchmark::State& state, Shape shape, int direction) {
+  const LoadedLines loaded(Input(shape));
+  RunSort(
+      state, [&] { return loaded.lines(); }, direction);
+}
+
+#define TOVMU_SORT_BENCHMARK(name, shape, direction)                      \
+  BENCHMARK_CAPTURE(BM_SortStringsAgainstStdSort, name, shape, direction) \
+      ->UseManualTime()                                                   \
+      ->Unit(benchmark::kMillisecond);                                    \
+  BENCHMARK_CAPTURE(BM_SortLinesAgainstStdSort, name, shape, direction)   \
+      ->UseManualTime()                                                   \
       ->Unit(benchmark::kMillisecond)
 
 TOVMU_SORT_BENCHMARK(random, kRandom, 0);

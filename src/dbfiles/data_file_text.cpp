@@ -7,13 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/line_end_scan.h"
 #include "files/text_input_file.h"
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#elif defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tovmu {
 namespace {
@@ -23,43 +18,6 @@ constexpr char kEndOfFileMark = 26;
 // that a data file of a few megabytes takes a handful of read calls.
 constexpr std::size_t kPieceSize = 256 * 1024;
 constexpr std::size_t kChunk = 64;
-
-// Bit i set when bytes[i] is a CR or an LF, for kChunk bytes. Line ends are about one byte in
-// seventy of a data file, so a mask of many bytes at a time, walked bit by bit, beats a search
-// per line.
-std::uint64_t LineEndBits(const char* bytes) {
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  std::uint64_t bits = 0;
-  for (int k = 0; k < 4; ++k) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k));
-    __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf));
-    bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(ends))) << (16 * k);
-  }
-  return bits;
-#else
-  std::uint64_t bits = 0;
-  for (std::size_t k = 0; k < kChunk; ++k) {
-    bits |= static_cast<std::uint64_t>(bytes[k] == '\r' || bytes[k] == '\n') << k;
-  }
-  return bits;
-#endif
-}
-
-#if defined(__x86_64__)
-// The same with AVX2: half the compares and masks, which is a third of the scan's time.
-__attribute__((target("avx2"))) std::uint64_t Avx2LineEndBits(const char* bytes) {
-  const __m256i cr = _mm256_set1_epi8('\r');
-  const __m256i lf = _mm256_set1_epi8('\n');
-  const auto half = [&](const char* from) __attribute__((target("avx2"))) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
-    return std::uint64_t{static_cast<std::uint32_t>(
-        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, lf))))};
-  };
-  return half(bytes) | half(bytes + 32) << 32;
-}
-#endif
 
 }  // namespace
 

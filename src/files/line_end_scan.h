@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -77,5 +79,20 @@ inline std::uint64_t LineEndBits(const char* at) {
   return bits;
 #endif
 }
+
+#if defined(__x86_64__)
+// LineEndBits with AVX2: half the compares and masks. Only for code that runs where the
+// processor has AVX2 (the data-file load's scan chooses it at run time).
+__attribute__((target("avx2"))) inline std::uint64_t Avx2LineEndBits(const char* at) {
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const auto half = [&](const char* from) __attribute__((target("avx2"))) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), _mm256_cmpeq_epi8(bytes, lf))))};
+  };
+  return half(at) | half(at + 32) << 32;
+}
+#endif
 
 }  // namespace tovmu
