@@ -137,14 +137,14 @@ void RunSort(benchmark::State& state, MakeCopy make_copy, int direction) {
 
 void BM_SortStringsAgainstStdSort(benchmark::State& state, Shape shape, int direction) {
   const std::vector<std::string> input = Input(shape);
-  RunSort(
-      state, [&] { return input; }, direction);
+  const auto copy = [&input] { return std::vector<std::string>(input); };
+  RunSort(state, copy, direction);
 }
 
 void BM_SortLinesAgainstStdSort(benchmark::State& state, Shape shape, int direction) {
   const LoadedLines loaded(Input(shape));
-  RunSort(
-      state, [&] { return loaded.lines(); }, direction);
+  const auto copy = [&loaded] { return loaded.lines(); };
+  RunSort(state, copy, direction);
 }
 
 #define TOVMU_SORT_BENCHMARK(name, shape, direction)                      \
