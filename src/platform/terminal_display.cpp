@@ -25,6 +25,7 @@
 #include "platform/cursor_shape.h"
 #include "platform/program_end.h"
 #include "platform/screen_text.h"
+#include "platform/terminfo_capability.h"
 
 namespace tovmu {
 namespace {
@@ -56,17 +57,6 @@ constexpr int kCursorVeryVisible = 2;
 // DECSCUSR shapes; the PC's cursor blinks.
 constexpr int kShapeBlinkingBlock = 1;
 constexpr int kShapeBlinkingUnderline = 3;
-
-// terminfo answers (char*)-1 for a capability that is not a string.
-bool IsString(const char* capability) {
-  // NOLINTNEXTLINE(performance-no-int-to-ptr)
-  return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
-}
-
-const char* Capability(const char* name) {
-  const char* value = tigetstr(const_cast<char*>(name));
-  return IsString(value) ? value : nullptr;
-}
 
 bool LocaleIsUtf8() {
   std::string_view codeset = nl_langinfo(CODESET);
@@ -106,7 +96,7 @@ void WriteAll(int fd, std::string_view bytes) {
 // magic-cookie attributes, insert padding, or glyphs wider than one cell.
 std::string InsertOneCellControl() {
   int cookie_glitch = tigetnum(const_cast<char*>("xmc"));
-  if (cookie_glitch > 0 || Capability("ip") != nullptr) {
+  if (cookie_glitch > 0 || StringCapability("ip") != nullptr) {
     return {};
   }
   for (int code = 0; code < 256; ++code) {
@@ -114,10 +104,10 @@ std::string InsertOneCellControl() {
       return {};
     }
   }
-  if (const char* ich1 = Capability("ich1")) {
+  if (const char* ich1 = StringCapability("ich1")) {
     return ich1;
   }
-  if (const char* ich = Capability("ich")) {
+  if (const char* ich = StringCapability("ich")) {
     return tiparm(ich, 1);
   }
   return {};
@@ -172,7 +162,7 @@ TerminalDisplay::TerminalDisplay() {
 }
 
 void TerminalDisplay::set_up() {
-  if (Capability("cup") == nullptr) {
+  if (StringCapability("cup") == nullptr) {
     throw TerminalUnavailable(ReportLine("this terminal type cannot place the cursor"));
   }
   raw();
@@ -195,9 +185,9 @@ void TerminalDisplay::set_up() {
   decoder_.set_escape_delay(std::chrono::milliseconds(get_escdelay()));
   set_up_colours();
   keymap_ = TerminalKeymap::Resolve();
-  has_alternate_screen_ = Capability("smcup") != nullptr;
-  cursor_shape_set_ = Capability("Ss");
-  cursor_shape_reset_ = Capability("Se");
+  has_alternate_screen_ = StringCapability("smcup") != nullptr;
+  cursor_shape_set_ = StringCapability("Ss");
+  cursor_shape_reset_ = StringCapability("Se");
   insert_cell_ = InsertOneCellControl();
   arm_signal_restore();
   if (too_small()) {
@@ -234,7 +224,7 @@ void TerminalDisplay::set_up_colours() {
 void TerminalDisplay::arm_signal_restore() {
   std::string restore;
   for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
-    if (const char* value = Capability(name)) {
+    if (const char* value = StringCapability(name)) {
       restore += value;
     }
   }

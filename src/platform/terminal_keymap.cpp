@@ -5,6 +5,8 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
+#include "platform/terminfo_capability.h"
+
 namespace tovmu {
 namespace {
 
@@ -111,12 +113,6 @@ const SequenceKey kXtermSequences[] = {
     {"\033[Z", Ext(scan::kShiftTab)},
 };
 
-// terminfo answers (char*)-1 for a capability that is not a string.
-bool IsString(const char* capability) {
-  // NOLINTNEXTLINE(performance-no-int-to-ptr)
-  return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
-}
-
 bool CodeIsBound(int code) {
   char* bound = keybound(code, 0);
   if (bound == nullptr) {
@@ -134,8 +130,8 @@ TerminalKeymap TerminalKeymap::Resolve() {
     map.keys_.emplace(row.code, row.key);
   }
   for (const ExtendedKey& row : kExtendedKeys) {
-    const char* sequence = tigetstr(const_cast<char*>(row.capability));
-    if (!IsString(sequence)) {
+    const char* sequence = StringCapability(row.capability);
+    if (sequence == nullptr) {
       continue;
     }
     if (int code = key_defined(sequence); code > 0) {
