@@ -98,10 +98,11 @@ void DataFileText::grow() {
   std::size_t larger = capacity_ + std::max(capacity_, kPieceSize);
   std::unique_ptr<char[]> block(new char[larger]);
   std::memcpy(block.get(), block_.get(), filled_);
-  // The lines so far view the old block: each views its text at the same place in the new.
+  // The lines so far view the old block, empty ones included: each views its text at the same
+  // place in the new. (Element 0 views nothing.)
   for (Line& line : lines_) {
     const std::string_view text = line.text();
-    if (!text.empty()) {
+    if (text.data() != nullptr) {
       line.view({block.get() + (text.data() - block_.get()), text.size()});
     }
   }
@@ -175,7 +176,7 @@ bool DataFileText::scan(std::size_t end) {
 }
 
 #if defined(__x86_64__)
-// The whole walk is compiled for AVX2 (and BMI's tzcnt), the scan_with below inlined into it.
+// The whole walk is compiled for AVX2 (and BMI's tzcnt), with scan_with inlined into it.
 __attribute__((target("avx2,bmi"))) bool DataFileText::scan_avx2(std::size_t end) {
   return scan_with<Avx2LineEndBits>(end);
 }

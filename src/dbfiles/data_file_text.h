@@ -5,7 +5,7 @@
 // the block, and the lines after it are rewritten, within the block, into one text of lines each
 // followed by a line feed. What the edit operation does with them is data_file_lines.cpp's.
 //
-// Lines end as the text input and the line count end them (shell/text_input_file.h,
+// Lines end as the text input and the line count end them (files/text_input_file.h,
 // support/line_count.h): CR LF, a lone CR and a lone LF each end a line, a last line without a
 // line end counts, and a DOS end-of-file mark (Ctrl-Z) ends the text.
 #pragma once

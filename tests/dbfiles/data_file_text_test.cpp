@@ -39,7 +39,9 @@ TEST(DataFileTextTest, AFileLongerThanItsSizeSaidIsReadWhole) {
   ScratchDirectory dir;
   std::string bytes;
   for (int k = 1; k <= 40000; ++k) {  // several pieces, and lines past the kept ones
-    bytes += "line " + std::to_string(k) + (k % 3 == 0 ? "\n" : "\r\n");
+    // Every seventh line empty: empty lines view the block as well, and move with it.
+    bytes +=
+        (k % 7 == 0 ? std::string() : "line " + std::to_string(k)) + (k % 3 == 0 ? "\n" : "\r\n");
   }
   dir.write("GREW.TXT", bytes);
   const std::vector<std::string> whole = ReadLines("GREW.TXT", bytes.size(), 30000);
