@@ -24,6 +24,7 @@
 
 #include "app/batch_check.h"
 #include "app/batch_reindex.h"
+#include "bench_timing.h"
 #include "catalogue/configuration_file.h"
 #include "dbfiles/derived_files.h"
 
@@ -110,16 +111,8 @@ Workspace& Scratch() {
   return workspace;
 }
 
-double SecondsOf(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
-
-template <typename Work>
-double Timed(Work&& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return SecondsOf(std::chrono::steady_clock::now() - start);
-}
+using bench::SecondsOf;
+using bench::Timed;
 
 // The threads --check runs with `asked` workers: one per database at most, and for 0 as many
 // as the machine has processors.

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_timing.h"
 #include "support/line_count.h"
 
 namespace {
@@ -59,9 +60,7 @@ std::size_t PlainRead(const std::string& path, std::string& buffer) {
   return total;
 }
 
-double SecondsOf(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
+using tovmu::bench::SecondsOf;
 
 void BM_CountLinesAgainstPlainRead(benchmark::State& state) {
   DataFile file;

@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench_timing.h"
 #include "dbfiles/data_file_lines.h"
 #include "editor/editor_params.h"
 #include "editor/editor_session.h"
@@ -117,16 +118,8 @@ EditorParams EditOperationParams() {
   return params;
 }
 
-double SecondsOf(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
-
-template <typename Work>
-double Timed(Work&& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return SecondsOf(std::chrono::steady_clock::now() - start);
-}
+using bench::SecondsOf;
+using bench::Timed;
 
 // The file in one read() call of its whole size (more only if the system gives less).
 std::size_t ReadOnce(const char* path, std::string& buffer) {

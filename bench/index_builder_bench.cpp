@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench_timing.h"
 #include "dbfiles/derived_files.h"
 #include "dbfiles/index_builder.h"
 #include "platform/clock.h"
@@ -101,16 +102,8 @@ void SyncDirectory() {
   ::close(fd);
 }
 
-double SecondsOf(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
-
-template <typename Work>
-double Timed(Work&& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return SecondsOf(std::chrono::steady_clock::now() - start);
-}
+using bench::SecondsOf;
+using bench::Timed;
 
 // The floor: the same data file read whole, and as many bytes as the build writes put into
 // three files replaced the same way: written in large pieces, fsync, rename over the target,

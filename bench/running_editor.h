@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "editor/editor_params.h"
 #include "editor/editor_session.h"
 #include "harness/headless_machine.h"
@@ -87,13 +88,5 @@ class RunningEditor {
   EditorParams params_;
   std::unique_ptr<EditorSession> session_;
 };
-
-// Seconds that `work` took.
-template <typename Work>
-double Timed(Work&& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 }  // namespace tovmu::bench

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_timing.h"
 #include "support/line.h"
 #include "support/string_array.h"
 
@@ -94,9 +95,7 @@ class LoadedLines {
   std::vector<std::string_view> texts_;
 };
 
-double SecondsOf(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
+using tovmu::bench::SecondsOf;
 
 // Sorts a fresh copy, make_copy(), with SortStrings and another with std::sort, in turn, each
 // timed; strings and lines alike compare as their texts.

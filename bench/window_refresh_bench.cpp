@@ -9,6 +9,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench_timing.h"
 #include "platform/clock.h"
 #include "platform/headless_display.h"
 #include "platform/machine.h"
@@ -17,9 +18,7 @@
 
 namespace {
 
-double SecondsOf(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
+using tovmu::bench::SecondsOf;
 
 // The floor: the same cells moved by plain copies, nothing looked at.
 void PlainCompose(const std::vector<tovmu::Cell>& screen, const std::vector<tovmu::Cell>& window,
