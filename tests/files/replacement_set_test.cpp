@@ -133,6 +133,17 @@ void KillWhilePuttingBack() {
 
 const std::set<std::string> kOnlyTheSet = {"PROD.dat", "PROD.idx", "PROD.inx"};
 
+// The next run finishes the set: the new files in place, nothing else beside them, and the
+// repair told whether the run had renamed any of them.
+void ExpectTheRepairCompletesTheNewSet(const ScratchDirectory& dir, bool half_replaced) {
+  SetRepair repair = Repair();
+  EXPECT_TRUE(repair.status.ok()) << repair.status.cause;
+  EXPECT_EQ(repair.outcome, SetRepair::Outcome::kCompleted);
+  EXPECT_EQ(repair.half_replaced, half_replaced);
+  EXPECT_EQ(SetOnDisk(dir), kNew);
+  EXPECT_EQ(NamesIn(dir.path()), kOnlyTheSet);
+}
+
 std::string IdentityOf(const std::string& name) {
   struct stat info {};
   if (::lstat(name.c_str(), &info) != 0) {
@@ -220,12 +231,7 @@ TEST(ReplacementSetTest, KilledBetweenRenamesIsFinishedByTheRepair) {
   EXPECT_TRUE(dir.exists(kMarkerName));
   EXPECT_EQ(KeptNamesIn(dir.path(), "PROD.idx").size(), 1u) << "the old file's kept copy";
 
-  SetRepair repair = Repair();
-  EXPECT_TRUE(repair.status.ok()) << repair.status.cause;
-  EXPECT_EQ(repair.outcome, SetRepair::Outcome::kCompleted);
-  EXPECT_TRUE(repair.half_replaced);
-  EXPECT_EQ(SetOnDisk(dir), kNew);
-  EXPECT_EQ(NamesIn(dir.path()), kOnlyTheSet);
+  ExpectTheRepairCompletesTheNewSet(dir, true);
 }
 
 // Killed after the marker said installing but before the first rename: finished all the
@@ -238,12 +244,7 @@ TEST(ReplacementSetTest, KilledBeforeTheFirstRenameIsFinishedAndToldSo) {
     InstallNewSet();
   });
   EXPECT_EQ(SetOnDisk(dir), kOld);
-  SetRepair repair = Repair();
-  EXPECT_TRUE(repair.status.ok()) << repair.status.cause;
-  EXPECT_EQ(repair.outcome, SetRepair::Outcome::kCompleted);
-  EXPECT_FALSE(repair.half_replaced);
-  EXPECT_EQ(SetOnDisk(dir), kNew);
-  EXPECT_EQ(NamesIn(dir.path()), kOnlyTheSet);
+  ExpectTheRepairCompletesTheNewSet(dir, false);
 }
 
 // The marker says installing before the first old file is kept aside, since the new files are
@@ -266,12 +267,7 @@ TEST(ReplacementSetTest, KilledWhileKeepingTheOldFilesAsideIsFinishedByTheRepair
     }
     EXPECT_EQ(kept, static_cast<std::size_t>(link - 1));
 
-    SetRepair repair = Repair();
-    EXPECT_TRUE(repair.status.ok()) << repair.status.cause;
-    EXPECT_EQ(repair.outcome, SetRepair::Outcome::kCompleted);
-    EXPECT_FALSE(repair.half_replaced);
-    EXPECT_EQ(SetOnDisk(dir), kNew);
-    EXPECT_EQ(NamesIn(dir.path()), kOnlyTheSet);
+    ExpectTheRepairCompletesTheNewSet(dir, false);
   }
 }
 
