@@ -1,5 +1,5 @@
 // The edit operation's load and save of a 32,767-line data file, each against its floor, all in
-// the same run. The load is the count, the read into the line array and the editor's start
+// the same run. The load is the read and scan into the line array and the editor's start
 // (the window and status line drawn, headless); its floor reads the same file once, with one
 // read() call of the size fstat gives into a buffer of that size. The save is the 79-character form
 // and the replacement of the data file (temporary file, fsync, rename, directory sync); its floor
@@ -26,6 +26,7 @@
 
 #include "bench_timing.h"
 #include "dbfiles/data_file_lines.h"
+#include "dbfiles/data_file_text.h"
 #include "editor/editor_params.h"
 #include "editor/editor_session.h"
 #include "editor/text_buffer.h"
@@ -36,7 +37,6 @@
 #include "shell/session.h"
 #include "support/direct_video.h"
 #include "support/line_array.h"
-#include "support/line_count.h"
 
 namespace tovmu {
 namespace {
@@ -191,7 +191,7 @@ void Report(benchmark::State& state, double ours, double floor, const char* floo
 // `fresh`: the program's first edit, into an empty array (the last round's array is dropped
 // outside the timing); otherwise an edit after another, into the array the previous one left.
 // The counter own_pieces_ms is a second floor, one read of the file in the pieces the load
-// itself reads in (the count's work buffer, kCountPieceLength, the text input's the same).
+// itself reads in (kDataFilePieceSize).
 void RunLoad(benchmark::State& state, bool fresh) {
   Scratch();
   Door door;
@@ -199,7 +199,7 @@ void RunLoad(benchmark::State& state, bool fresh) {
   EditorParams params = EditOperationParams();
   std::string whole;
   benchmark::DoNotOptimize(ReadOnce(kDataFile, whole));  // the buffer sized outside the timing
-  std::string piece_buffer(kCountPieceLength, '\0');
+  std::string piece_buffer(kDataFilePieceSize, '\0');
   double ours = 0;
   double floor = 0;
   double own_pieces = 0;

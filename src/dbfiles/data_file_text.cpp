@@ -14,9 +14,6 @@ namespace tovmu {
 namespace {
 
 constexpr char kEndOfFileMark = 26;
-// Pieces small enough to stay in the core's cache between the read and the scan, large enough
-// that a data file of a few megabytes takes a handful of read calls.
-constexpr std::size_t kPieceSize = 256 * 1024;
 constexpr std::size_t kChunk = 64;
 
 }  // namespace
@@ -43,7 +40,7 @@ FileStatus DataFileText::read(int fd, std::uint64_t size, const std::string& pat
   // One byte more than the file holds, so that the read which finds the end has room to find
   // that the file grew instead.
   const std::size_t needed = static_cast<std::size_t>(size) + 1;
-  if (capacity_ < needed || capacity_ > 2 * needed + kPieceSize) {
+  if (capacity_ < needed || capacity_ > 2 * needed + kDataFilePieceSize) {
     capacity_ = needed;
     block_.reset(new char[capacity_]);
   }
@@ -59,7 +56,8 @@ FileStatus DataFileText::read(int fd, std::uint64_t size, const std::string& pat
     if (step) {
       step();
     }
-    ssize_t got = ::read(fd, block_.get() + filled_, std::min(kPieceSize, capacity_ - filled_));
+    ssize_t got =
+        ::read(fd, block_.get() + filled_, std::min(kDataFilePieceSize, capacity_ - filled_));
     if (got < 0 && errno == EINTR) {
       continue;
     }
@@ -95,7 +93,7 @@ FileStatus DataFileText::read(int fd, std::uint64_t size, const std::string& pat
 }
 
 void DataFileText::grow() {
-  std::size_t larger = capacity_ + std::max(capacity_, kPieceSize);
+  std::size_t larger = capacity_ + std::max(capacity_, kDataFilePieceSize);
   std::unique_ptr<char[]> block(new char[larger]);
   std::memcpy(block.get(), block_.get(), filled_);
   // The lines so far view the old block, empty ones included: each views its text at the same

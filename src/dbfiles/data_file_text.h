@@ -24,6 +24,10 @@
 
 namespace tovmu {
 
+// The pieces the file is read in: small enough to stay in the core's cache between the read and
+// the scan, large enough that a data file of a few megabytes takes a handful of read calls.
+constexpr std::size_t kDataFilePieceSize = 256 * 1024;
+
 // How the scan compares bytes: with the widest vectors this processor has, or with the SSE2
 // every x86-64 has (which the tests hold against the other).
 enum class ScanWidth { kWidest, kBaseline };
