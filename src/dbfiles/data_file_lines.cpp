@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <span>
 
 #include "dbfiles/data_file_text.h"
 #include "editor/text_buffer.h"

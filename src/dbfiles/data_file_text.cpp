@@ -6,6 +6,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "files/line_end_scan.h"
 #include "files/text_input_file.h"
