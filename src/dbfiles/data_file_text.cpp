@@ -25,11 +25,14 @@ DataFileText::DataFileText(int lines_in_place, LineStore reuse, ScanWidth width)
       block_(std::move(reuse.block.bytes)),
       capacity_(reuse.block.capacity),
       lines_(std::move(reuse.lines)) {
-  lines_.resize(1);
+  if (lines_.empty()) {
+    lines_.resize(1);
+  }
   lines_[0].clear();
 }
 
 LineStore DataFileText::release() {
+  lines_.resize(kept_elements());
   LineStore store{{std::move(block_), std::exchange(capacity_, 0)}, std::move(lines_)};
   lines_.assign(1, Line());
   past_start_ = past_end_ = 0;
@@ -38,6 +41,14 @@ LineStore DataFileText::release() {
 
 FileStatus DataFileText::read(int fd, std::uint64_t size, const std::string& path,
                               const std::function<void()>& step) {
+  FileStatus status = read_text(fd, size, path, step);
+  // The earlier file's lines the text did not reach go now.
+  lines_.resize(kept_elements());
+  return status;
+}
+
+FileStatus DataFileText::read_text(int fd, std::uint64_t size, const std::string& path,
+                                   const std::function<void()>& step) {
   // One byte more than the file holds, so that the read which finds the end has room to find
   // that the file grew instead.
   const std::size_t needed = static_cast<std::size_t>(size) + 1;
@@ -99,11 +110,9 @@ void DataFileText::grow() {
   std::memcpy(block.get(), block_.get(), filled_);
   // The lines so far view the old block, empty ones included: each views its text at the same
   // place in the new. (Element 0 views nothing.)
-  for (Line& line : lines_) {
-    const std::string_view text = line.text();
-    if (text.data() != nullptr) {
-      line.view({block.get() + (text.data() - block_.get()), text.size()});
-    }
+  for (std::size_t k = 1; k < kept_elements(); ++k) {
+    const std::string_view text = lines_[k].text();
+    lines_[k].view({block.get() + (text.data() - block_.get()), text.size()});
   }
   block_ = std::move(block);
   capacity_ = larger;
@@ -120,6 +129,10 @@ template <std::uint64_t (*BitsOf)(const char*)>
   std::size_t after_cr = after_cr_;
   std::int64_t count = line_count_;
   const std::int64_t in_place = lines_in_place_;
+  // The earlier file's lines are written over where they stand (see keep); the lines after
+  // them are added, which may move the storage, but never before the last of these is written.
+  Line* const earlier = lines_.data();
+  const std::size_t earlier_end = lines_.size();
   const auto line_end_at = [&](std::size_t at) {
     // Read first: a line past the kept ones may be moved down over this byte.
     const bool cr = bytes[at] == '\r';
@@ -128,9 +141,13 @@ template <std::uint64_t (*BitsOf)(const char*)>
       return true;
     }
     const std::size_t length = at - start;
-    if (length <= kMaxLineBytes && count < in_place) {
-      lines_.push_back(Line::ViewOf({bytes + start, length}));
-      ++count;
+    if (length <= kMaxLineBytes && count < in_place) [[likely]] {
+      const auto index = static_cast<std::size_t>(++count);
+      if (index < earlier_end) {
+        earlier[index].view({bytes + start, length});
+      } else {
+        lines_.push_back(Line::ViewOf({bytes + start, length}));
+      }
     } else {
       start_ = start;
       line_count_ = count;
@@ -192,7 +209,7 @@ bool DataFileText::add_line(std::size_t end) {
   }
   ++line_count_;
   if (line_count_ <= lines_in_place_) {
-    lines_.push_back(Line::ViewOf({block_.get() + start_, length}));
+    keep(static_cast<std::size_t>(line_count_), {block_.get() + start_, length});
     return true;
   }
   // A line past the kept ones moves down over the line ends already passed; it never reaches a

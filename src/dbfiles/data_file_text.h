@@ -10,6 +10,7 @@
 // line end counts, and a DOS end-of-file mark (Ctrl-Z) ends the text.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -36,7 +37,7 @@ class DataFileText {
   // The first `lines_in_place` lines are kept where they stand; every line after them goes to
   // the text of the lines past them. `reuse` is what an earlier load filled (LineArray::release):
   // its block is read into again when it is large enough for this file and not so much larger
-  // that keeping it would waste memory, and its lines' storage is filled again.
+  // that keeping it would waste memory, and its lines are written over as the new ones come.
   explicit DataFileText(int lines_in_place, LineStore reuse = {},
                         ScanWidth width = ScanWidth::kWidest);
 
@@ -72,9 +73,25 @@ class DataFileText {
   template <std::uint64_t (*BitsOf)(const char*)>
   bool scan_with(std::size_t end);
   bool scan_avx2(std::size_t end);
+  FileStatus read_text(int fd, std::uint64_t size, const std::string& path,
+                       const std::function<void()>& step);
   // The line [start_, end) is one more line of the text; false when it is too long.
   bool add_line(std::size_t end);
   void grow();
+
+  // Element 0 and the kept lines the text has so far.
+  std::size_t kept_elements() const {
+    return 1 + static_cast<std::size_t>(std::min<std::int64_t>(line_count_, lines_in_place_));
+  }
+  // Kept line `index` views `text`. An earlier file's line still there gives way to it (its
+  // string, if it was changed, freed now), so that its storage is gone through once.
+  void keep(std::size_t index, std::string_view text) {
+    if (index < lines_.size()) {
+      lines_[index].view(text);
+    } else {
+      lines_.push_back(Line::ViewOf(text));
+    }
+  }
 
   const int lines_in_place_;
   const ScanWidth width_;
@@ -87,7 +104,8 @@ class DataFileText {
   // from the bytes, which the lines past the kept ones overwrite.
   std::size_t after_cr_ = static_cast<std::size_t>(-1);
   std::int64_t line_count_ = 0;
-  // Element 0 (not a line), then the kept lines, min(line_count_, lines_in_place_) of them.
+  // Element 0 (not a line), then the kept lines, min(line_count_, lines_in_place_) of them; while
+  // the file is read, the earlier file's lines not reached yet follow them.
   std::vector<Line> lines_;
   std::size_t past_start_ = 0;  // the lines past the kept ones, rewritten in the block
   std::size_t past_end_ = 0;

@@ -28,7 +28,8 @@ struct TextBlock {
 };
 
 // What a load fills and the array then holds: the block, and the lines (element 0 not a line),
-// those read from the file viewing their texts in it.
+// those read from the file viewing their texts in it. Handed back for the next load, the lines
+// are the earlier file's, for it to write over.
 struct LineStore {
   TextBlock block;
   std::vector<Line> lines = std::vector<Line>(1);
@@ -58,13 +59,11 @@ class LineArray {
   }
   int capacity() const { return static_cast<int>(lines_.size()) - 1; }
 
-  // Gives up the block and the lines' storage, for the next file to be read into; the array is
-  // left without lines, so none is left to view the block.
+  // Gives up the block and the lines, for the next file to be read into; the array is left
+  // without lines, so none is left to view the block. The next load writes its lines over
+  // these one by one, so their storage is gone through once, not emptied first.
   LineStore release() {
-    LineStore store{std::exchange(block_, {}), std::exchange(lines_, std::vector<Line>(1))};
-    store.lines.resize(1);
-    store.lines[0].clear();
-    return store;
+    return {std::exchange(block_, {}), std::exchange(lines_, std::vector<Line>(1))};
   }
   // A load's lines and block become the array's, with empty lines after them up to `capacity`
   // (which is at least as many lines as the store holds).

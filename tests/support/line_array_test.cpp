@@ -63,14 +63,16 @@ TEST(LineArrayTest, CopiesAndReloadsLeaveNoLineViewingBytesThatAreGone) {
   EXPECT_EQ(std::as_const(copy)[3], "ghi");
   EXPECT_EQ(line.text(), "def");
 
-  // Handing the block back for the next load empties the array, changed lines included.
+  // Handing the block back for the next load empties the array; the block and the lines go
+  // with it, for the load to write over.
   LineArray lines = Viewing("abc def ghi ", 4);
   lines[1] = "changed";
   LineStore store = lines.release();
   EXPECT_EQ(std::as_const(lines).capacity(), 0);
   ASSERT_NE(store.block.bytes, nullptr);
   EXPECT_EQ(store.block.capacity, 12U);
-  EXPECT_EQ(store.lines.size(), 1U);  // element 0 only: the storage stays, no line
+  ASSERT_EQ(store.lines.size(), 5U);
+  EXPECT_EQ(store.lines[1].text(), "changed");
 }
 
 }  // namespace
