@@ -17,6 +17,41 @@ namespace {
 constexpr char kEndOfFileMark = 26;
 constexpr std::size_t kChunk = 64;
 
+// Where the scan of the line ends stands.
+struct ScanPlace {
+  std::size_t start;     // where the line being scanned begins
+  std::size_t after_cr;  // just past the last CR that ended a line
+  std::int64_t count;    // the lines so far
+};
+
+// Walks the line ends in `bits`, those of the chunk at `at`, for a chunk whose every line is
+// plain: kept, not too long, and written over an earlier line of `lines`. Nearly every chunk is
+// such, and nothing here calls out, so that the walk keeps its state in registers. Stops at the
+// first line whose element holds a string of its own, leaving its bit and those after it in
+// `bits` for the walk that frees the string.
+[[gnu::always_inline]] inline void WalkPlainLineEnds(const char* bytes, std::size_t at,
+                                                     std::uint64_t& bits, ScanPlace& place,
+                                                     Line* lines) {
+  for (; bits != 0; bits &= bits - 1) {
+    const std::size_t end_at = at + static_cast<std::size_t>(std::countr_zero(bits));
+    const bool cr = bytes[end_at] == '\r';
+    if (!cr && end_at == place.after_cr) {
+      place.start = end_at + 1;  // the LF of a CR LF
+      continue;
+    }
+    Line& line = lines[place.count + 1];
+    if (line.owns_text()) [[unlikely]] {
+      return;
+    }
+    line.view({bytes + place.start, end_at - place.start});
+    ++place.count;
+    if (cr) {
+      place.after_cr = end_at + 1;
+    }
+    place.start = end_at + 1;
+  }
+}
+
 }  // namespace
 
 DataFileText::DataFileText(int lines_in_place, LineStore reuse, ScanWidth width)
@@ -58,8 +93,12 @@ FileStatus DataFileText::read_text(int fd, std::uint64_t size, const std::string
   }
   // Room for as many lines as the file has bytes, if it has fewer than the kept lines; more only
   // if it grows while it is read.
-  lines_.reserve(1 + static_cast<std::size_t>(std::min<std::uint64_t>(
-                         size + 1, static_cast<std::uint64_t>(lines_in_place_))));
+  const std::size_t room = 1 + static_cast<std::size_t>(std::min<std::uint64_t>(
+                                   size + 1, static_cast<std::uint64_t>(lines_in_place_)));
+  // All of it as empty lines to write over, so that a first load takes the plain walk as well.
+  if (lines_.size() < room) {
+    lines_.resize(room);
+  }
   std::size_t text_end = 0;
   for (;;) {
     if (filled_ == capacity_) {
@@ -121,13 +160,10 @@ void DataFileText::grow() {
 template <std::uint64_t (*BitsOf)(const char*)>
 [[gnu::always_inline]] inline bool DataFileText::scan_with(std::size_t end) {
   const char* bytes = block_.get();
-  // Where the line being scanned stands is kept in locals while the line ends are walked, so
-  // that the lines written do not make the compiler reload it from the object at every end.
-  // A line too long, or past the kept ones, goes through add_line with the object brought up
-  // to date.
-  std::size_t start = start_;
-  std::size_t after_cr = after_cr_;
-  std::int64_t count = line_count_;
+  // Where the scan stands is kept in locals while the line ends are walked, so that the lines
+  // written do not make the compiler reload it from the object at every end. A line too long,
+  // or past the kept ones, goes through add_line with the object brought up to date.
+  ScanPlace place{start_, after_cr_, line_count_};
   const std::int64_t in_place = lines_in_place_;
   // The earlier file's lines are written over where they stand (see keep); the lines after
   // them are added, which may move the storage, but never before the last of these is written.
@@ -136,36 +172,43 @@ template <std::uint64_t (*BitsOf)(const char*)>
   const auto line_end_at = [&](std::size_t at) {
     // Read first: a line past the kept ones may be moved down over this byte.
     const bool cr = bytes[at] == '\r';
-    if (!cr && at == after_cr) {
-      start = at + 1;  // the LF of a CR LF
+    if (!cr && at == place.after_cr) {
+      place.start = at + 1;  // the LF of a CR LF
       return true;
     }
-    const std::size_t length = at - start;
-    if (length <= kMaxLineBytes && count < in_place) [[likely]] {
-      const auto index = static_cast<std::size_t>(++count);
+    const std::size_t length = at - place.start;
+    if (length <= kMaxLineBytes && place.count < in_place) {
+      const auto index = static_cast<std::size_t>(++place.count);
       if (index < earlier_end) {
-        earlier[index].view({bytes + start, length});
+        earlier[index].view({bytes + place.start, length});
       } else {
-        lines_.push_back(Line::ViewOf({bytes + start, length}));
+        lines_.push_back(Line::ViewOf({bytes + place.start, length}));
       }
     } else {
-      start_ = start;
-      line_count_ = count;
+      start_ = place.start;
+      line_count_ = place.count;
       if (!add_line(at)) {
         return false;
       }
-      count = line_count_;
+      place.count = line_count_;
     }
     if (cr) {
-      after_cr = at + 1;
+      place.after_cr = at + 1;
     }
-    start = at + 1;
+    place.start = at + 1;
     return true;
   };
+  // The last line a chunk may end and still be plain: kept, and written over an earlier line.
+  const std::int64_t plain_last = std::min(in_place, static_cast<std::int64_t>(earlier_end) - 1);
   bool ok = true;
   std::size_t at = scanned_;
   for (; ok && at + kChunk <= end; at += kChunk) {
-    for (std::uint64_t bits = BitsOf(bytes + at); ok && bits != 0; bits &= bits - 1) {
+    std::uint64_t bits = BitsOf(bytes + at);
+    if (place.count + std::popcount(bits) <= plain_last &&
+        at + kChunk - place.start <= kMaxLineBytes) [[likely]] {
+      WalkPlainLineEnds(bytes, at, bits, place, earlier);
+    }
+    for (; ok && bits != 0; bits &= bits - 1) {
       ok = line_end_at(at + static_cast<std::size_t>(std::countr_zero(bits)));
     }
   }
@@ -174,9 +217,9 @@ template <std::uint64_t (*BitsOf)(const char*)>
       ok = line_end_at(at);
     }
   }
-  start_ = start;
-  after_cr_ = after_cr;
-  line_count_ = count;
+  start_ = place.start;
+  after_cr_ = place.after_cr;
+  line_count_ = place.count;
   scanned_ = at;
   return ok;
 }

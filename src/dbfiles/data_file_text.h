@@ -105,7 +105,8 @@ class DataFileText {
   std::size_t after_cr_ = static_cast<std::size_t>(-1);
   std::int64_t line_count_ = 0;
   // Element 0 (not a line), then the kept lines, min(line_count_, lines_in_place_) of them; while
-  // the file is read, the earlier file's lines not reached yet follow them.
+  // the file is read, lines to write over follow them: the earlier file's not reached yet, and
+  // empty ones up to as many lines as the file may have.
   std::vector<Line> lines_;
   std::size_t past_start_ = 0;  // the lines past the kept ones, rewritten in the block
   std::size_t past_end_ = 0;

@@ -48,6 +48,8 @@ class Line {
   operator std::string_view() const { return text(); }  // NOLINT(google-explicit-constructor)
   std::size_t size() const { return text().size(); }
   bool empty() const { return text().empty(); }
+  // Whether the line holds a string of its own, rather than a view of the array's block.
+  bool owns_text() const { return owned_ != nullptr; }
 
   // The line's own string, to change in place: the first call copies the viewed text into it.
   std::string& edit() {

@@ -77,5 +77,54 @@ TEST(DataFileTextTest, TheBaselineScanFindsTheSameLinesAsTheWidest) {
   }
 }
 
+// A load into the lines an earlier one left writes over them, freeing the strings of those the
+// operator changed (the ASan build checks that each is freed once), and drops those it does
+// not reach: the lines are a fresh load's, whatever the earlier file was.
+TEST(DataFileTextTest, ALoadWritesOverTheLinesAnEarlierLoadLeft) {
+  ScratchDirectory dir;
+  constexpr int kInPlace = 4000;
+  const auto write_lines = [&](const char* name, int count, const std::string& word) {
+    std::string bytes;
+    for (int k = 1; k <= count; ++k) {
+      bytes += word + std::to_string(k) + (k % 5 == 0 ? "\n" : "\r\n");
+    }
+    dir.write(name, bytes);
+    return static_cast<std::uint64_t>(bytes.size());
+  };
+  const auto read_into = [](DataFileText& text, const char* name, std::uint64_t size) {
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(text.read(fd, size, name, nullptr).ok());
+    ::close(fd);
+  };
+  for (const int earlier : {0, 50, 3000}) {
+    for (const int later : {1, 40, 2999, 5000}) {
+      const std::string what = std::to_string(earlier) + " then " + std::to_string(later);
+      DataFileText first(kInPlace);
+      read_into(first, "EARLIER.TXT", write_lines("EARLIER.TXT", earlier, "earlier line "));
+      LineStore store = first.release();
+      ASSERT_EQ(store.lines.size(), static_cast<std::size_t>(earlier) + 1) << what;
+      // Changed lines here and there, some next to each other, within the later text's chunks.
+      for (std::size_t k = 1; k < store.lines.size(); ++k) {
+        if (k % 7 == 0 || k % 11 == 0 || k % 11 == 1) {
+          store.lines[k].edit() += " changed";
+        }
+      }
+      const std::uint64_t size = write_lines("LATER.TXT", later, "l");
+      DataFileText second(kInPlace, std::move(store));
+      read_into(second, "LATER.TXT", size);
+      std::vector<std::string> got;
+      for (int k = 1; k <= std::min(later, kInPlace); ++k) {
+        got.emplace_back(second.line(k));
+      }
+      got.emplace_back(second.lines_past());
+      EXPECT_EQ(got, ReadLines("LATER.TXT", size, kInPlace)) << what;
+      EXPECT_EQ(second.release().lines.size(),
+                static_cast<std::size_t>(std::min(later, kInPlace)) + 1)
+          << what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tovmu
