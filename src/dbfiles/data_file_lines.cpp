@@ -10,6 +10,7 @@
 
 #include "dbfiles/data_file_text.h"
 #include "editor/text_buffer.h"
+#include "files/line_end_scan.h"
 #include "files/replacement_file.h"
 #include "files/trusted_open.h"
 
@@ -17,7 +18,6 @@ namespace tovmu {
 namespace {
 
 constexpr int kBlankPrefix = 10;
-constexpr char kEndOfFileMark = 26;
 // A file that is not there counts as -1 lines, as the line count has always given it: the array
 // of a new file has one line fewer than kSpareLines.
 constexpr int kNoLines = -1;

@@ -14,8 +14,13 @@
 namespace tovmu {
 namespace {
 
-constexpr char kEndOfFileMark = 26;
 constexpr std::size_t kChunk = 64;
+
+// A block of `capacity` bytes from a chunk's boundary on (AlignedStart), so that no chunk the
+// scan loads straddles two cache lines.
+std::unique_ptr<char[]> NewBlock(std::size_t capacity) {
+  return std::unique_ptr<char[]>(new char[capacity + kChunk - 1]);
+}
 
 // Where the scan of the line ends stands.
 struct ScanPlace {
@@ -89,7 +94,7 @@ FileStatus DataFileText::read_text(int fd, std::uint64_t size, const std::string
   const std::size_t needed = static_cast<std::size_t>(size) + 1;
   if (capacity_ < needed || capacity_ > 2 * needed + kDataFilePieceSize) {
     capacity_ = needed;
-    block_.reset(new char[capacity_]);
+    block_ = NewBlock(capacity_);
   }
   // Room for as many lines as the file has bytes, if it has fewer than the kept lines; more only
   // if it grows while it is read.
@@ -99,7 +104,12 @@ FileStatus DataFileText::read_text(int fd, std::uint64_t size, const std::string
   if (lines_.size() < room) {
     lines_.resize(room);
   }
-  std::size_t text_end = 0;
+  const auto too_long = [&] {
+    return FileStatus::Failure(error_number::kLineTooLong,
+                               path + ", line " + std::to_string(line_count_ + 1) +
+                                   ": longer than " + std::to_string(kMaxLineBytes) +
+                                   " bytes, the most a line may hold");
+  };
   for (;;) {
     if (filled_ == capacity_) {
       grow();
@@ -107,59 +117,48 @@ FileStatus DataFileText::read_text(int fd, std::uint64_t size, const std::string
     if (step) {
       step();
     }
-    ssize_t got =
-        ::read(fd, block_.get() + filled_, std::min(kDataFilePieceSize, capacity_ - filled_));
+    ssize_t got = ::read(fd, bytes() + filled_, std::min(kDataFilePieceSize, capacity_ - filled_));
     if (got < 0 && errno == EINTR) {
       continue;
     }
     if (got < 0) {
       return FileStatus::Failure(ErrorNumberFromErrno(errno), "cannot read " + path);
     }
-    const std::size_t from = filled_;
     filled_ += static_cast<std::size_t>(got);
-    const void* mark = std::memchr(block_.get() + from, kEndOfFileMark, filled_ - from);
-    text_end = mark == nullptr
-                   ? filled_
-                   : static_cast<std::size_t>(static_cast<const char*>(mark) - block_.get());
-    const bool at_end = got == 0 || mark != nullptr;
+    const bool file_end = got == 0;
     // Whole chunks as they come; the bytes short of a chunk wait for the next piece.
-    if (!scan(at_end ? text_end : text_end - (text_end - scanned_) % kChunk)) {
-      return FileStatus::Failure(error_number::kLineTooLong,
-                                 path + ", line " + std::to_string(line_count_ + 1) +
-                                     ": longer than " + std::to_string(kMaxLineBytes) +
-                                     " bytes, the most a line may hold");
+    if (!scan(file_end ? filled_ : filled_ - (filled_ - scanned_) % kChunk)) {
+      return too_long();
     }
-    if (at_end) {
+    if (file_end || at_mark_) {
       break;
     }
   }
-  // The last line of a file needs no line end.
-  if (start_ < text_end && !add_line(text_end)) {
-    return FileStatus::Failure(error_number::kLineTooLong,
-                               path + ", line " + std::to_string(line_count_ + 1) +
-                                   ": longer than " + std::to_string(kMaxLineBytes) +
-                                   " bytes, the most a line may hold");
+  // The text ends where the scan stopped; its last line needs no line end.
+  if (start_ < scanned_ && !add_line(scanned_)) {
+    return too_long();
   }
   return FileStatus::Ok();
 }
 
 void DataFileText::grow() {
   std::size_t larger = capacity_ + std::max(capacity_, kDataFilePieceSize);
-  std::unique_ptr<char[]> block(new char[larger]);
-  std::memcpy(block.get(), block_.get(), filled_);
+  std::unique_ptr<char[]> block = NewBlock(larger);
+  char* const moved = AlignedStart(block.get());
+  std::memcpy(moved, bytes(), filled_);
   // The lines so far view the old block, empty ones included: each views its text at the same
   // place in the new. (Element 0 views nothing.)
   for (std::size_t k = 1; k < kept_elements(); ++k) {
     const std::string_view text = lines_[k].text();
-    lines_[k].view({block.get() + (text.data() - block_.get()), text.size()});
+    lines_[k].view({moved + (text.data() - bytes()), text.size()});
   }
   block_ = std::move(block);
   capacity_ = larger;
 }
 
-template <std::uint64_t (*BitsOf)(const char*)>
+template <ChunkBits (*BitsOf)(const char*)>
 [[gnu::always_inline]] inline bool DataFileText::scan_with(std::size_t end) {
-  const char* bytes = block_.get();
+  const char* bytes = this->bytes();
   // Where the scan stands is kept in locals while the line ends are walked, so that the lines
   // written do not make the compiler reload it from the object at every end. A line too long,
   // or past the kept ones, goes through add_line with the object brought up to date.
@@ -201,9 +200,20 @@ template <std::uint64_t (*BitsOf)(const char*)>
   // The last line a chunk may end and still be plain: kept, and written over an earlier line.
   const std::int64_t plain_last = std::min(in_place, static_cast<std::int64_t>(earlier_end) - 1);
   bool ok = true;
+  bool marked = false;
   std::size_t at = scanned_;
-  for (; ok && at + kChunk <= end; at += kChunk) {
-    std::uint64_t bits = BitsOf(bytes + at);
+  std::size_t text_end = end;
+  for (; ok && !marked && at + kChunk <= end; at += kChunk) {
+    const ChunkBits chunk = BitsOf(bytes + at);
+    std::uint64_t bits = chunk.line_ends;
+    if (chunk.holds_mark) [[unlikely]] {
+      // The text ends at the mark: the line ends after it are not the text's.
+      const auto mark = static_cast<std::size_t>(
+          static_cast<const char*>(std::memchr(bytes + at, kEndOfFileMark, kChunk)) - (bytes + at));
+      bits &= (std::uint64_t{1} << mark) - 1;
+      text_end = at + mark;
+      marked = true;
+    }
     if (place.count + std::popcount(bits) <= plain_last &&
         at + kChunk - place.start <= kMaxLineBytes) [[likely]] {
       WalkPlainLineEnds(bytes, at, bits, place, earlier);
@@ -212,36 +222,53 @@ template <std::uint64_t (*BitsOf)(const char*)>
       ok = line_end_at(at + static_cast<std::size_t>(std::countr_zero(bits)));
     }
   }
-  for (; ok && at < end; ++at) {
-    if (bytes[at] == '\r' || bytes[at] == '\n') {
+  // The bytes short of a chunk, at the end of the file, one by one.
+  for (; ok && !marked && at < end; ++at) {
+    if (bytes[at] == kEndOfFileMark) {
+      text_end = at;
+      marked = true;
+    } else if (bytes[at] == '\r' || bytes[at] == '\n') {
       ok = line_end_at(at);
     }
   }
   start_ = place.start;
   after_cr_ = place.after_cr;
   line_count_ = place.count;
-  scanned_ = at;
+  scanned_ = marked ? text_end : at;
+  at_mark_ = marked;
   return ok;
 }
 
 bool DataFileText::scan(std::size_t end) {
 #if defined(__x86_64__)
   static const bool kHasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
-  if (kHasAvx2 && width_ == ScanWidth::kWidest) {
+  static const bool kHasAvx512 =
+      kHasAvx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  if (kHasAvx512 && width_ == ScanWidth::kAvx512) {
+    return scan_avx512(end);
+  }
+  if (kHasAvx2 && (width_ == ScanWidth::kAvx2 || width_ == ScanWidth::kAvx512)) {
     return scan_avx2(end);
   }
 #endif
-  return scan_with<LineEndBits>(end);
+  return scan_with<ChunkBitsOf>(end);
 }
 
 #if defined(__x86_64__)
-// The whole walk is compiled for AVX2 (and BMI's tzcnt), with scan_with inlined into it.
+// Each walk is compiled for its vectors (and BMI's tzcnt), with scan_with inlined into it.
 __attribute__((target("avx2,bmi"))) bool DataFileText::scan_avx2(std::size_t end) {
-  return scan_with<Avx2LineEndBits>(end);
+  return scan_with<Avx2ChunkBitsOf>(end);
+}
+__attribute__((target("avx2,bmi,avx512f,avx512bw"))) bool DataFileText::scan_avx512(
+    std::size_t end) {
+  return scan_with<Avx512ChunkBitsOf>(end);
 }
 #else
 bool DataFileText::scan_avx2(std::size_t end) {
-  return scan_with<LineEndBits>(end);
+  return scan_with<ChunkBitsOf>(end);
+}
+bool DataFileText::scan_avx512(std::size_t end) {
+  return scan_with<ChunkBitsOf>(end);
 }
 #endif
 
@@ -252,7 +279,7 @@ bool DataFileText::add_line(std::size_t end) {
   }
   ++line_count_;
   if (line_count_ <= lines_in_place_) {
-    keep(static_cast<std::size_t>(line_count_), {block_.get() + start_, length});
+    keep(static_cast<std::size_t>(line_count_), {bytes() + start_, length});
     return true;
   }
   // A line past the kept ones moves down over the line ends already passed; it never reaches a
@@ -261,10 +288,10 @@ bool DataFileText::add_line(std::size_t end) {
     past_start_ = past_end_ = start_;
   }
   if (past_end_ != start_) {
-    std::memmove(block_.get() + past_end_, block_.get() + start_, length);
+    std::memmove(bytes() + past_end_, bytes() + start_, length);
   }
   past_end_ += length;
-  block_[past_end_++] = '\n';
+  bytes()[past_end_++] = '\n';
   return true;
 }
 

@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "files/file_error.h"
+#include "files/line_end_scan.h"
 #include "support/line_array.h"
+#include "support/line_end_count.h"
 
 namespace tovmu {
 
@@ -28,18 +30,17 @@ namespace tovmu {
 // the scan, large enough that a data file of a few megabytes takes a handful of read calls.
 constexpr std::size_t kDataFilePieceSize = 256 * 1024;
 
-// How the scan compares bytes: with the widest vectors this processor has, or with the SSE2
-// every x86-64 has (which the tests hold against the other).
-enum class ScanWidth { kWidest, kBaseline };
-
 class DataFileText {
  public:
   // The first `lines_in_place` lines are kept where they stand; every line after them goes to
   // the text of the lines past them. `reuse` is what an earlier load filled (LineArray::release):
   // its block is read into again when it is large enough for this file and not so much larger
   // that keeping it would waste memory, and its lines are written over as the new ones come.
+  // `width` is the vectors the scan compares bytes with (support/line_end_count.h): by default
+  // the widest this processor has; the tests hold each to the narrowest. (kBytes and kSse2 are
+  // one form, SSE2 where the build has it.)
   explicit DataFileText(int lines_in_place, LineStore reuse = {},
-                        ScanWidth width = ScanWidth::kWidest);
+                        ScanWidth width = AvailableScanWidths().back());
 
   // Reads the open file from where it stands to its end (or its end-of-file mark); `size` is its
   // length as fstat gave it, the block's first size, grown should the file have grown since.
@@ -54,9 +55,7 @@ class DataFileText {
   // Line k of the kept ones, 1 .. min(line_count(), lines_in_place), without its line end.
   std::string_view line(int k) const { return lines_[static_cast<std::size_t>(k)].text(); }
   // The lines after the kept ones, in their order, each followed by a line feed.
-  std::string_view lines_past() const {
-    return {block_.get() + past_start_, past_end_ - past_start_};
-  }
+  std::string_view lines_past() const { return {bytes() + past_start_, past_end_ - past_start_}; }
   std::int64_t lines_past_count() const {
     return line_count_ > lines_in_place_ ? line_count_ - lines_in_place_ : 0;
   }
@@ -66,18 +65,26 @@ class DataFileText {
   LineStore release();
 
  private:
-  // Scans [scanned_, end) for line ends; false when a line is too long. scan_with is the scan
-  // with the chunk compares BitsOf gives, and scan_avx2 the scan on AVX2 where the processor
-  // has it (chosen once, at the first scan).
+  // Scans [scanned_, end) for line ends, up to an end-of-file mark if there is one there; false
+  // when a line is too long. scan_with is the scan with the chunk compares BitsOf gives, and
+  // scan_avx2 and scan_avx512 the scan on those vectors where the processor has them (chosen
+  // once, at the first scan).
   bool scan(std::size_t end);
-  template <std::uint64_t (*BitsOf)(const char*)>
+  template <ChunkBits (*BitsOf)(const char*)>
   bool scan_with(std::size_t end);
   bool scan_avx2(std::size_t end);
+  bool scan_avx512(std::size_t end);
   FileStatus read_text(int fd, std::uint64_t size, const std::string& path,
                        const std::function<void()>& step);
   // The line [start_, end) is one more line of the text; false when it is too long.
   bool add_line(std::size_t end);
   void grow();
+
+  // Where the text starts in the block: its first 64-byte boundary.
+  static char* AlignedStart(char* block) {
+    return block + (0 - reinterpret_cast<std::uintptr_t>(block)) % 64;
+  }
+  char* bytes() const { return AlignedStart(block_.get()); }
 
   // Element 0 and the kept lines the text has so far.
   std::size_t kept_elements() const {
@@ -96,13 +103,14 @@ class DataFileText {
   const int lines_in_place_;
   const ScanWidth width_;
   std::unique_ptr<char[]> block_;
-  std::size_t capacity_ = 0;
-  std::size_t filled_ = 0;   // bytes read into the block
-  std::size_t scanned_ = 0;  // bytes split into lines so far
-  std::size_t start_ = 0;    // where the line being scanned begins
+  std::size_t capacity_ = 0;  // the bytes the block holds from AlignedStart on
+  std::size_t filled_ = 0;    // bytes read into the block
+  std::size_t scanned_ = 0;   // bytes split into lines so far; at the end, where the text ends
+  std::size_t start_ = 0;     // where the line being scanned begins
   // Just past the last CR that ended a line, so that an LF there completes a CR LF. Kept apart
   // from the bytes, which the lines past the kept ones overwrite.
   std::size_t after_cr_ = static_cast<std::size_t>(-1);
+  bool at_mark_ = false;  // the scan has reached an end-of-file mark
   std::int64_t line_count_ = 0;
   // Element 0 (not a line), then the kept lines, min(line_count_, lines_in_place_) of them; while
   // the file is read, lines to write over follow them: the earlier file's not reached yet, and

@@ -1,7 +1,8 @@
 // The search for the next line-end byte (CR or LF) in a run of bytes, sixteen bytes at a time
 // where the processor has SSE2, eight at a time otherwise. One search finds either byte, so a
 // line costs one short scan whatever its line end is; which bytes end a line and how CR LF
-// pairs up is text_input_file.cpp's rule.
+// pairs up is text_input_file.cpp's rule. And the line ends and end-of-file marks of 64 bytes
+// at a time, for the data-file load's scan.
 #pragma once
 
 #include <bit>
@@ -80,18 +81,56 @@ inline std::uint64_t LineEndBits(const char* at) {
 #endif
 }
 
+// The DOS end-of-file mark, which ends a text wherever it stands.
+constexpr char kEndOfFileMark = 26;
+
+// The line ends among 64 bytes (as LineEndBits gives them), and whether an end-of-file mark lies
+// among them: the data-file load's scan finds both in the one pass over the bytes.
+struct ChunkBits {
+  std::uint64_t line_ends = 0;
+  bool holds_mark = false;
+};
+
+inline ChunkBits ChunkBitsOf(const char* at) {
+#if defined(__SSE2__)
+  const __m128i mark = _mm_set1_epi8(kEndOfFileMark);
+  __m128i marks = _mm_setzero_si128();
+  for (int k = 0; k < 4; ++k) {
+    marks = _mm_or_si128(
+        marks,
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k)), mark));
+  }
+  return {LineEndBits(at), _mm_movemask_epi8(marks) != 0};
+#else
+  return {LineEndBits(at), std::memchr(at, kEndOfFileMark, 64) != nullptr};
+#endif
+}
+
 #if defined(__x86_64__)
-// LineEndBits with AVX2: half the compares and masks. Only for code that runs where the
+// ChunkBitsOf with AVX2: half the compares and masks. Only for code that runs where the
 // processor has AVX2 (the data-file load's scan chooses it at run time).
-__attribute__((target("avx2"))) inline std::uint64_t Avx2LineEndBits(const char* at) {
+__attribute__((target("avx2"))) inline ChunkBits Avx2ChunkBitsOf(const char* at) {
   const __m256i cr = _mm256_set1_epi8('\r');
   const __m256i lf = _mm256_set1_epi8('\n');
-  const auto half = [&](const char* from) __attribute__((target("avx2"))) {
-    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+  const __m256i mark = _mm256_set1_epi8(kEndOfFileMark);
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+  const auto line_ends = [&](__m256i bytes) __attribute__((target("avx2"))) {
     return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(
         _mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), _mm256_cmpeq_epi8(bytes, lf))))};
   };
-  return half(at) | half(at + 32) << 32;
+  const __m256i marks =
+      _mm256_or_si256(_mm256_cmpeq_epi8(low, mark), _mm256_cmpeq_epi8(high, mark));
+  return {line_ends(low) | line_ends(high) << 32, _mm256_testz_si256(marks, marks) == 0};
+}
+
+// ChunkBitsOf with AVX-512 (BW): one load and three compares straight into masks. Only for code
+// that runs where the processor has it.
+__attribute__((target("avx512f,avx512bw"))) inline ChunkBits Avx512ChunkBitsOf(const char* at) {
+  const __m512i bytes = _mm512_loadu_si512(at);
+  return {_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\r')) |
+              _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\n')),
+          _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(kEndOfFileMark)) != 0};
 }
 #endif
 

@@ -19,8 +19,6 @@
 namespace tovmu {
 namespace {
 
-constexpr char kEndOfFileMark = 26;
-
 // Large enough that a data file of a few thousand lines takes a handful of system calls.
 constexpr std::size_t kPieceSize = 64 * 1024;
 

@@ -1,7 +1,7 @@
 // The data file's text as the load reads it: whole when the file is longer than its size said
 // (it grew between the fstat and the read), the block and the spans growing as the read goes;
-// and the same lines from the baseline scan as from the widest one this processor has (the
-// load's model test holds the widest against a model of the line-end rule).
+// the same lines from every scan width this processor has (the load's model test holds the
+// widest against a model of the line-end rule); and a load into the lines an earlier one left.
 #include "dbfiles/data_file_text.h"
 
 #include <fcntl.h>
@@ -21,7 +21,7 @@ namespace {
 using testing::ScratchDirectory;
 
 std::vector<std::string> ReadLines(const char* name, std::uint64_t size, int in_place,
-                                   ScanWidth width = ScanWidth::kWidest) {
+                                   ScanWidth width = AvailableScanWidths().back()) {
   const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
   EXPECT_GE(fd, 0);
   DataFileText text(in_place, {}, width);
@@ -54,8 +54,8 @@ TEST(DataFileTextTest, AFileLongerThanItsSizeSaidIsReadWhole) {
 }
 
 // Runs of CR, LF and other bytes in random mixes, so that line ends of every form fall on every
-// place of a 64-byte chunk and across the read's pieces.
-TEST(DataFileTextTest, TheBaselineScanFindsTheSameLinesAsTheWidest) {
+// place of a 64-byte chunk and across the read's pieces; now and then an end-of-file mark.
+TEST(DataFileTextTest, EveryScanWidthFindsTheSameLines) {
   ScratchDirectory dir;
   std::mt19937 random(18);
   const auto pick = [&](int low, int high) {
@@ -66,14 +66,20 @@ TEST(DataFileTextTest, TheBaselineScanFindsTheSameLinesAsTheWidest) {
     const int size = file < 50 ? pick(0, 3000) : pick(250000, 600000);
     while (static_cast<int>(bytes.size()) < size) {
       const int kind = pick(0, 9);
-      const char c = kind < 2 ? '\r' : kind < 4 ? '\n' : static_cast<char>(pick('0', 'z'));
+      const char c = kind < 2             ? '\r'
+                     : kind < 4           ? '\n'
+                     : pick(0, 3000) == 0 ? '\x1a'
+                                          : static_cast<char>(pick('0', 'z'));
       bytes.append(static_cast<std::size_t>(kind < 4 ? pick(1, 3) : pick(1, 90)), c);
     }
     dir.write("MIX.TXT", bytes);
     const int in_place = pick(1, 2) == 1 ? 100000 : pick(0, 200);
-    EXPECT_EQ(ReadLines("MIX.TXT", bytes.size(), in_place, ScanWidth::kBaseline),
-              ReadLines("MIX.TXT", bytes.size(), in_place, ScanWidth::kWidest))
-        << "file " << file;
+    const std::vector<std::string> narrowest =
+        ReadLines("MIX.TXT", bytes.size(), in_place, ScanWidth::kBytes);
+    for (const ScanWidth width : AvailableScanWidths()) {
+      EXPECT_EQ(ReadLines("MIX.TXT", bytes.size(), in_place, width), narrowest)
+          << "file " << file << ", width " << static_cast<int>(width);
+    }
   }
 }
 
