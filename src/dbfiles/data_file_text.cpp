@@ -57,6 +57,39 @@ struct ScanPlace {
   }
 }
 
+// Where the end-of-file mark stands in the chunk at `chunk`, which holds one; `bits`, its line
+// ends, lose those after the mark, which are not the text's.
+std::size_t CutAtMark(const char* chunk, std::uint64_t& bits) {
+  const auto mark = static_cast<std::size_t>(
+      static_cast<const char*>(std::memchr(chunk, kEndOfFileMark, kChunk)) - chunk);
+  bits &= (std::uint64_t{1} << mark) - 1;
+  return mark;
+}
+
+// Walks chunk after chunk from `at` on while each holds only plain lines, in a loop that calls
+// nothing, so that its state and the compares' constants stay in registers. Returns where it
+// stopped: `end`'s last whole chunk, or the first chunk it left, with its line ends not walked
+// in `left`: a chunk with an end-of-file mark, a line that is not plain, or an earlier line
+// with a string.
+template <ChunkBits (*BitsOf)(const char*)>
+[[gnu::always_inline]] inline std::size_t WalkPlainChunks(const char* bytes, std::size_t at,
+                                                          std::size_t end, std::int64_t plain_last,
+                                                          ScanPlace& place, Line* lines,
+                                                          ChunkBits& left) {
+  for (; at + kChunk <= end; at += kChunk) {
+    left = BitsOf(bytes + at);
+    if (left.holds_mark || place.count + std::popcount(left.line_ends) > plain_last ||
+        at + kChunk - place.start > kMaxLineBytes) [[unlikely]] {
+      break;
+    }
+    WalkPlainLineEnds(bytes, at, left.line_ends, place, lines);
+    if (left.line_ends != 0) [[unlikely]] {
+      break;
+    }
+  }
+  return at;
+}
+
 }  // namespace
 
 DataFileText::DataFileText(int lines_in_place, LineStore reuse, ScanWidth width)
@@ -159,9 +192,8 @@ void DataFileText::grow() {
 template <ChunkBits (*BitsOf)(const char*)>
 [[gnu::always_inline]] inline bool DataFileText::scan_with(std::size_t end) {
   const char* bytes = this->bytes();
-  // Where the scan stands is kept in locals while the line ends are walked, so that the lines
-  // written do not make the compiler reload it from the object at every end. A line too long,
-  // or past the kept ones, goes through add_line with the object brought up to date.
+  // Kept in locals while the line ends are walked, so that it stays in registers; add_line (a
+  // line too long, or past the kept ones) gets the object brought up to date.
   ScanPlace place{start_, after_cr_, line_count_};
   const std::int64_t in_place = lines_in_place_;
   // The earlier file's lines are written over where they stand (see keep); the lines after
@@ -203,24 +235,25 @@ template <ChunkBits (*BitsOf)(const char*)>
   bool marked = false;
   std::size_t at = scanned_;
   std::size_t text_end = end;
-  for (; ok && !marked && at + kChunk <= end; at += kChunk) {
-    const ChunkBits chunk = BitsOf(bytes + at);
-    std::uint64_t bits = chunk.line_ends;
-    if (chunk.holds_mark) [[unlikely]] {
-      // The text ends at the mark: the line ends after it are not the text's.
-      const auto mark = static_cast<std::size_t>(
-          static_cast<const char*>(std::memchr(bytes + at, kEndOfFileMark, kChunk)) - (bytes + at));
-      bits &= (std::uint64_t{1} << mark) - 1;
-      text_end = at + mark;
-      marked = true;
+  while (at + kChunk <= end) {
+    // The chunk the plain walk left, or what it left of it, goes through line_end_at.
+    ChunkBits chunk;
+    at = WalkPlainChunks<BitsOf>(bytes, at, end, plain_last, place, earlier, chunk);
+    if (at + kChunk > end) {
+      break;
     }
-    if (place.count + std::popcount(bits) <= plain_last &&
-        at + kChunk - place.start <= kMaxLineBytes) [[likely]] {
-      WalkPlainLineEnds(bytes, at, bits, place, earlier);
+    std::uint64_t bits = chunk.line_ends;
+    if (chunk.holds_mark) {
+      text_end = at + CutAtMark(bytes + at, bits);
+      marked = true;
     }
     for (; ok && bits != 0; bits &= bits - 1) {
       ok = line_end_at(at + static_cast<std::size_t>(std::countr_zero(bits)));
     }
+    if (!ok || marked) {
+      break;
+    }
+    at += kChunk;
   }
   // The bytes short of a chunk, at the end of the file, one by one.
   for (; ok && !marked && at < end; ++at) {
