@@ -9,75 +9,114 @@
 // included, which goes at once).
 #pragma once
 
-#include <memory>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace tovmu {
 
+// Two words, so that the line array of a large file is as little memory to go through as a
+// line can be: the text's address and length while the line is a view, or its own string's
+// address with a length that no view has.
 class Line {
  public:
   Line() = default;
   explicit Line(std::string text) {
     if (!text.empty()) {
-      owned_ = std::make_unique<std::string>(std::move(text));
+      own(new std::string(std::move(text)));
     }
   }
   // A view of text that lies in the block of the array the line belongs to.
   static Line ViewOf(std::string_view text) {
     Line line;
-    line.view_ = text;
+    line.data_.view = text.data();
+    line.size_ = text.size();
     return line;
   }
 
-  Line(const Line& other) : owned_(Owned(other.text())) {}
+  Line(const Line& other) { own(Owned(other.text())); }
   Line& operator=(const Line& other) {
     if (this != &other) {
-      owned_ = Owned(other.text());
-      view_ = {};
+      std::string* copy = Owned(other.text());
+      drop();
+      own(copy);
     }
     return *this;
   }
-  Line(Line&&) noexcept = default;
-  Line& operator=(Line&&) noexcept = default;
-  ~Line() = default;
+  Line(Line&& other) noexcept : data_(other.data_), size_(other.size_) { other.forget(); }
+  Line& operator=(Line&& other) noexcept {
+    if (this != &other) {
+      drop();
+      data_ = other.data_;
+      size_ = other.size_;
+      other.forget();
+    }
+    return *this;
+  }
+  ~Line() { drop(); }
 
-  std::string_view text() const { return owned_ ? std::string_view(*owned_) : view_; }
+  std::string_view text() const {
+    return owns_text() ? std::string_view(*data_.own) : std::string_view(data_.view, size_);
+  }
   // So that a line reads wherever a text does (PrintLines, comparisons, the string routines).
   operator std::string_view() const { return text(); }  // NOLINT(google-explicit-constructor)
   std::size_t size() const { return text().size(); }
   bool empty() const { return text().empty(); }
   // Whether the line holds a string of its own, rather than a view of the array's block.
-  bool owns_text() const { return owned_ != nullptr; }
+  bool owns_text() const { return size_ == kOwnString; }
 
   // The line's own string, to change in place: the first call copies the viewed text into it.
   std::string& edit() {
-    if (!owned_) {
-      owned_ = std::make_unique<std::string>(view_);
-      view_ = {};
+    if (!owns_text()) {
+      own(new std::string(std::string_view(data_.view, size_)));
     }
-    return *owned_;
+    return *data_.own;
   }
   // The line becomes a view of `text` (in the array's block), or empty; its string, if any, goes.
   void view(std::string_view text) {
-    owned_.reset();
-    view_ = text;
+    drop();
+    data_.view = text.data();
+    size_ = text.size();
   }
   void clear() { view(std::string_view()); }
 
   friend void swap(Line& a, Line& b) noexcept {
-    std::swap(a.view_, b.view_);
-    std::swap(a.owned_, b.owned_);
+    std::swap(a.data_, b.data_);
+    std::swap(a.size_, b.size_);
   }
 
  private:
-  static std::unique_ptr<std::string> Owned(std::string_view text) {
-    return text.empty() ? nullptr : std::make_unique<std::string>(text);
+  static constexpr std::size_t kOwnString = static_cast<std::size_t>(-1);
+
+  static std::string* Owned(std::string_view text) {
+    return text.empty() ? nullptr : new std::string(text);
+  }
+  // Takes `text` (null: none) as the line's own string; the line holds none before.
+  void own(std::string* text) {
+    if (text != nullptr) {
+      data_.own = text;
+      size_ = kOwnString;
+    }
+  }
+  void drop() {
+    if (owns_text()) {
+      delete data_.own;
+    }
+    forget();
+  }
+  void forget() {
+    data_.view = nullptr;
+    size_ = 0;
   }
 
-  std::string_view view_;               // while owned_ is null
-  std::unique_ptr<std::string> owned_;  // once the line has been changed or given a text
+  union Data {
+    const char* view;  // while size_ is the view's length
+    std::string* own;  // while size_ is kOwnString
+  };
+  Data data_{nullptr};
+  std::size_t size_ = 0;
 };
+static_assert(sizeof(Line) == 2 * sizeof(void*), "a line is two words");
 
 }  // namespace tovmu
