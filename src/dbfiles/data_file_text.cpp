@@ -131,12 +131,8 @@ FileStatus DataFileText::read_text(int fd, std::uint64_t size, const std::string
   }
   // Room for as many lines as the file has bytes, if it has fewer than the kept lines; more only
   // if it grows while it is read.
-  const std::size_t room = 1 + static_cast<std::size_t>(std::min<std::uint64_t>(
-                                   size + 1, static_cast<std::uint64_t>(lines_in_place_)));
-  // All of it as empty lines to write over, so that a first load takes the plain walk as well.
-  if (lines_.size() < room) {
-    lines_.resize(room);
-  }
+  lines_.reserve(1 + static_cast<std::size_t>(std::min<std::uint64_t>(
+                         size + 1, static_cast<std::uint64_t>(lines_in_place_))));
   const auto too_long = [&] {
     return FileStatus::Failure(error_number::kLineTooLong,
                                path + ", line " + std::to_string(line_count_ + 1) +
@@ -160,7 +156,9 @@ FileStatus DataFileText::read_text(int fd, std::uint64_t size, const std::string
     filled_ += static_cast<std::size_t>(got);
     const bool file_end = got == 0;
     // Whole chunks as they come; the bytes short of a chunk wait for the next piece.
-    if (!scan(file_end ? filled_ : filled_ - (filled_ - scanned_) % kChunk)) {
+    const std::size_t scan_end = file_end ? filled_ : filled_ - (filled_ - scanned_) % kChunk;
+    make_lines_ready(scan_end);
+    if (!scan(scan_end)) {
       return too_long();
     }
     if (file_end || at_mark_) {
@@ -187,6 +185,18 @@ void DataFileText::grow() {
   }
   block_ = std::move(block);
   capacity_ = larger;
+}
+
+void DataFileText::make_lines_ready(std::size_t end) {
+  // As many as the text so far has lines per byte (one in 32 bytes at first), and a chunk's
+  // worth more; the lines beyond them, should there be more, are added one by one.
+  const std::size_t bytes = end - scanned_;
+  const std::size_t expected =
+      scanned_ == 0 ? bytes / 32 : bytes * static_cast<std::size_t>(line_count_) / scanned_;
+  const std::size_t ready = std::min(lines_.capacity(), kept_elements() + expected + kChunk);
+  if (lines_.size() < ready) {
+    lines_.resize(ready);
+  }
 }
 
 template <ChunkBits (*BitsOf)(const char*)>

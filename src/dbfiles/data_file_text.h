@@ -74,6 +74,9 @@ class DataFileText {
   bool scan_avx2(std::size_t end);
   FileStatus read_text(int fd, std::uint64_t size, const std::string& path,
                        const std::function<void()>& step);
+  // Empty lines after the kept ones, for the scan up to `end` to write over (as it writes over
+  // an earlier file's lines) while their memory is in the cache.
+  void make_lines_ready(std::size_t end);
   // The line [start_, end) is one more line of the text; false when it is too long.
   bool add_line(std::size_t end);
   void grow();
