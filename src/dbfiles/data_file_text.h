@@ -72,6 +72,7 @@ class DataFileText {
   template <ChunkBits (*BitsOf)(const char*)>
   bool scan_with(std::size_t end);
   bool scan_avx2(std::size_t end);
+  // What read() does, but for dropping the earlier file's lines the text did not reach.
   FileStatus read_text(int fd, std::uint64_t size, const std::string& path,
                        const std::function<void()>& step);
   // Empty lines after the kept ones, for the scan up to `end` to write over (as it writes over
@@ -115,7 +116,7 @@ class DataFileText {
   std::int64_t line_count_ = 0;
   // Element 0 (not a line), then the kept lines, min(line_count_, lines_in_place_) of them; while
   // the file is read, lines to write over follow them: the earlier file's not reached yet, and
-  // empty ones up to as many lines as the file may have.
+  // empty ones made ready a piece ahead.
   std::vector<Line> lines_;
   std::size_t past_start_ = 0;  // the lines past the kept ones, rewritten in the block
   std::size_t past_end_ = 0;
