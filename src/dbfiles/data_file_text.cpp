@@ -38,10 +38,11 @@ struct ScanPlace {
                                                      std::uint64_t& bits, ScanPlace& place,
                                                      Line* lines) {
   for (; bits != 0; bits &= bits - 1) {
-    const std::size_t end_at = at + static_cast<std::size_t>(std::countr_zero(bits));
+    const auto bit = static_cast<unsigned>(std::countr_zero(bits));
+    const std::size_t end_at = at + bit;
     const bool cr = bytes[end_at] == '\r';
     if (!cr && end_at == place.after_cr) {
-      place.start = end_at + 1;  // the LF of a CR LF
+      place.start = end_at + 1;  // the LF of a CR LF whose CR ended the chunk before
       continue;
     }
     Line& line = lines[place.count + 1];
@@ -50,10 +51,15 @@ struct ScanPlace {
     }
     line.view({bytes + place.start, end_at - place.start});
     ++place.count;
+    place.start = end_at + 1;
     if (cr) {
       place.after_cr = end_at + 1;
+      // The LF of a CR LF within the chunk is passed over with its CR, not walked to.
+      if (((bits >> bit) & 2) != 0 && bytes[end_at + 1] == '\n') {
+        bits &= bits - 1;
+        place.start = end_at + 2;
+      }
     }
-    place.start = end_at + 1;
   }
 }
 
