@@ -16,10 +16,10 @@ namespace {
 
 constexpr std::size_t kChunk = 64;
 
-// A block of `capacity` bytes from a chunk's boundary on (AlignedStart), so that no chunk the
-// scan loads straddles two cache lines.
-std::unique_ptr<char[]> NewBlock(std::size_t capacity) {
-  return std::unique_ptr<char[]>(new char[capacity + kChunk - 1]);
+// A block that holds at least `usable` bytes from its first chunk boundary on (AlignedStart), so
+// that no chunk the scan loads straddles two cache lines.
+TextBlock NewBlock(std::size_t usable) {
+  return {std::unique_ptr<char[]>(new char[usable + kChunk - 1]), usable + kChunk - 1};
 }
 
 // Where the scan of the line ends stands.
@@ -102,7 +102,7 @@ DataFileText::DataFileText(int lines_in_place, LineStore reuse, ScanWidth width)
     : lines_in_place_(lines_in_place),
       width_(width),
       block_(std::move(reuse.block.bytes)),
-      capacity_(reuse.block.capacity),
+      capacity_(UsableBytes(block_.get(), reuse.block.capacity)),
       lines_(std::move(reuse.lines)) {
   if (lines_.empty()) {
     lines_.resize(1);
@@ -112,7 +112,9 @@ DataFileText::DataFileText(int lines_in_place, LineStore reuse, ScanWidth width)
 
 LineStore DataFileText::release() {
   lines_.resize(kept_elements());
-  LineStore store{{std::move(block_), std::exchange(capacity_, 0)}, std::move(lines_)};
+  const std::size_t allocated = capacity_ + static_cast<std::size_t>(bytes() - block_.get());
+  capacity_ = 0;
+  LineStore store{{std::move(block_), allocated}, std::move(lines_)};
   lines_.assign(1, Line());
   past_start_ = past_end_ = 0;
   return store;
@@ -132,8 +134,9 @@ FileStatus DataFileText::read_text(int fd, std::uint64_t size, const std::string
   // that the file grew instead.
   const std::size_t needed = static_cast<std::size_t>(size) + 1;
   if (capacity_ < needed || capacity_ > 2 * needed + kDataFilePieceSize) {
-    capacity_ = needed;
-    block_ = NewBlock(capacity_);
+    TextBlock block = NewBlock(needed);
+    block_ = std::move(block.bytes);
+    capacity_ = UsableBytes(block_.get(), block.capacity);
   }
   // Room for as many lines as the file has bytes, if it has fewer than the kept lines; more only
   // if it grows while it is read.
@@ -180,8 +183,8 @@ FileStatus DataFileText::read_text(int fd, std::uint64_t size, const std::string
 
 void DataFileText::grow() {
   std::size_t larger = capacity_ + std::max(capacity_, kDataFilePieceSize);
-  std::unique_ptr<char[]> block = NewBlock(larger);
-  char* const moved = AlignedStart(block.get());
+  TextBlock block = NewBlock(larger);
+  char* const moved = AlignedStart(block.bytes.get());
   std::memcpy(moved, bytes(), filled_);
   // The lines so far view the old block, empty ones included: each views its text at the same
   // place in the new. (Element 0 views nothing.)
@@ -189,8 +192,8 @@ void DataFileText::grow() {
     const std::string_view text = lines_[k].text();
     lines_[k].view({moved + (text.data() - bytes()), text.size()});
   }
-  block_ = std::move(block);
-  capacity_ = larger;
+  block_ = std::move(block.bytes);
+  capacity_ = UsableBytes(block_.get(), block.capacity);
 }
 
 void DataFileText::make_lines_ready(std::size_t end) {

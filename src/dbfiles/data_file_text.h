@@ -87,6 +87,11 @@ class DataFileText {
     return block + (0 - reinterpret_cast<std::uintptr_t>(block)) % 64;
   }
   char* bytes() const { return AlignedStart(block_.get()); }
+  // The bytes a block of `allocated` bytes holds from AlignedStart on.
+  static std::size_t UsableBytes(char* block, std::size_t allocated) {
+    const auto skipped = static_cast<std::size_t>(AlignedStart(block) - block);
+    return allocated > skipped ? allocated - skipped : 0;
+  }
 
   // Element 0 and the kept lines the text has so far.
   std::size_t kept_elements() const {

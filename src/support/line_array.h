@@ -24,7 +24,7 @@ namespace tovmu {
 // Bytes a file was read into, which the lines of an array may view.
 struct TextBlock {
   std::unique_ptr<char[]> bytes;
-  std::size_t capacity = 0;
+  std::size_t capacity = 0;  // how many bytes `bytes` holds
 };
 
 // What a load fills and the array then holds: the block, and the lines (element 0 not a line),

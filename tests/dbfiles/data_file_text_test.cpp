@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness/scratch_directory.h"
@@ -129,6 +131,35 @@ TEST(DataFileTextTest, ALoadWritesOverTheLinesAnEarlierLoadLeft) {
                 static_cast<std::size_t>(std::min(later, kInPlace)) + 1)
           << what;
     }
+  }
+}
+
+// A block is used only as far as it reaches from the boundary the scan starts at, whoever made
+// it: one of exactly the file's size plus one, not on a 64-byte boundary, is read into (or
+// replaced) without a byte written past it (the ASan build checks the writes).
+TEST(DataFileTextTest, ABlockHandedInIsUsedOnlyAsFarAsItReaches) {
+  ScratchDirectory dir;
+  int tried = 0;
+  for (std::size_t held = 20; held < 200 && tried < 3; ++held) {
+    std::unique_ptr<char[]> block = std::make_unique<char[]>(held);
+    if (reinterpret_cast<std::uintptr_t>(block.get()) % 64 == 0) {
+      continue;  // at the boundary already: nothing to fall short of
+    }
+    ++tried;
+    const std::string bytes = "first line\r\n" + std::string(held - 14, 'x') + "\n";
+    dir.write("SMALL.TXT", bytes);
+    LineStore store;
+    store.block = {std::move(block), held};
+    DataFileText text(10, std::move(store));
+    const int fd = ::open("SMALL.TXT", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(text.read(fd, bytes.size(), "SMALL.TXT", nullptr).ok());
+    ::close(fd);
+    ASSERT_EQ(text.line_count(), 2) << held;
+    EXPECT_EQ(text.line(2), std::string(held - 14, 'x')) << held;
+  }
+  if (tried == 0) {
+    GTEST_SKIP() << "every block this allocator gave lay on a 64-byte boundary";
   }
 }
 
