@@ -215,8 +215,9 @@ template <ChunkBits (*BitsOf)(const char*)>
   // line too long, or past the kept ones) gets the object brought up to date.
   ScanPlace place{start_, after_cr_, line_count_};
   const std::int64_t in_place = lines_in_place_;
-  // The earlier file's lines are written over where they stand (see keep); the lines after
-  // them are added, which may move the storage, but never before the last of these is written.
+  // The lines there are to write over (see keep). The plain walk writes only these, through
+  // this pointer; lines after them are added by keep, which may move the storage, but only once
+  // no line is left for the plain walk.
   Line* const earlier = lines_.data();
   const std::size_t earlier_end = lines_.size();
   const auto line_end_at = [&](std::size_t at) {
@@ -228,12 +229,7 @@ template <ChunkBits (*BitsOf)(const char*)>
     }
     const std::size_t length = at - place.start;
     if (length <= kMaxLineBytes && place.count < in_place) {
-      const auto index = static_cast<std::size_t>(++place.count);
-      if (index < earlier_end) {
-        earlier[index].view({bytes + place.start, length});
-      } else {
-        lines_.push_back(Line::ViewOf({bytes + place.start, length}));
-      }
+      keep(static_cast<std::size_t>(++place.count), {bytes + place.start, length});
     } else {
       start_ = place.start;
       line_count_ = place.count;
