@@ -16,6 +16,7 @@ using testing::ConfigurationText;
 using testing::DatabasesNamed;
 using testing::FixtureDatabase;
 using testing::HeadlessProgram;
+using testing::NarrowDatabase;
 using testing::ScratchDirectory;
 
 TEST(DeleteDatabaseMenuTest, ChoiceThreeDeletesAndGoesBackToTheMenu) {
@@ -60,9 +61,7 @@ TEST(AddDatabaseMenuTest, ChoiceTwoAddsTheNextEntryAndGoesBackToTheMenu) {
 
 TEST(IndexBuilderMenuTest, ReindexFromTheMenuBuildsSavesAndGoesBackToTheMenu) {
   ScratchDirectory dir;
-  FixtureDatabase products;
-  products.name = "PROD";
-  products.widths = {4, 3, 2};
+  FixtureDatabase products = NarrowDatabase("PROD");
   dir.write("t.cfg", ConfigurationText({products}) + "dropped on the rewrite\r\n");
   dir.write("PROD.TXT", "abcdefg\r\n");
   HeadlessProgram program;
@@ -78,9 +77,7 @@ TEST(IndexBuilderMenuTest, ReindexFromTheMenuBuildsSavesAndGoesBackToTheMenu) {
 
 TEST(EditDatabaseMenuTest, ChoiceFourEditsSavesIndexesAndGoesBackToTheMenu) {
   ScratchDirectory dir;
-  FixtureDatabase products;
-  products.name = "PROD";
-  products.widths = {4, 3, 2};
+  FixtureDatabase products = NarrowDatabase("PROD");
   dir.write("t.cfg", ConfigurationText({products}));
   dir.write("PROD.TXT", "bcdefghi\r\n");
   HeadlessProgram program;

@@ -30,6 +30,7 @@ using testing::DerivedBytes;
 using testing::FilesIn;
 using testing::FixtureDatabase;
 using testing::HeadlessProgram;
+using testing::NarrowDatabase;
 using testing::ReadDerived;
 using testing::RenameAction;
 using testing::ScopedRenameStep;
@@ -204,9 +205,7 @@ TEST(WizardKillTest, AWizardKilledBetweenItsRenamesIsFinishedAtTheNextStart) {
 // new, the index files are old. The next start rebuilds them and says why.
 TEST(EditKillTest, AnEditSavedButKilledBeforeItsRebuildIsRebuiltAtTheNextStart) {
   ScratchDirectory dir;
-  FixtureDatabase products;
-  products.name = "PROD";
-  products.widths = {4, 3, 2};
+  FixtureDatabase products = NarrowDatabase("PROD");
   dir.write("t.cfg", testing::ConfigurationText({products}));
   dir.write("PROD.TXT", "bcdefghi\r\n");
   {

@@ -28,15 +28,13 @@ namespace {
 using testing::ConfigurationText;
 using testing::FixtureDatabase;
 using testing::HeadlessMachine;
+using testing::NarrowDatabase;
 using testing::RenameAction;
 using testing::ScopedRenameStep;
 using testing::ScratchDirectory;
 
 FixtureDatabase Database(const std::string& name) {
-  FixtureDatabase database;
-  database.name = name;
-  database.widths = {4, 3, 2};
-  return database;
+  return NarrowDatabase(name);
 }
 
 // A build of `name` in a child killed at its second rename, or at the step that `of` and `at`

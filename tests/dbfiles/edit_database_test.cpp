@@ -26,6 +26,7 @@ using testing::ConfigurationText;
 using testing::CrLfLines;
 using testing::FixtureDatabase;
 using testing::HeadlessMachine;
+using testing::NarrowDatabase;
 using testing::ScratchDirectory;
 
 // "L" and six digits. Built by appending: GCC 12 at -O3 takes `"L" + std::to_string(...)` for
@@ -271,9 +272,7 @@ TEST_F(EditDatabaseTest, ASaveThatFailsKeepsTheEditsForASecondSave) {
 // save's failure (file not found) is shown like any other instead of being passed over, so no
 // index is built from a file that was never written.
 TEST_F(EditDatabaseTest, ASaveIntoAMissingDirectoryIsShownAndNotPassedOver) {
-  FixtureDatabase elsewhere;
-  elsewhere.name = "NODIR\\PROD";
-  elsewhere.widths = {4, 3, 2};
+  FixtureDatabase elsewhere = NarrowDatabase("NODIR\\PROD");
   dir_.write("t.cfg", ConfigurationText({elsewhere}));
   ASSERT_TRUE(read_configuration("t.cfg", catalogue_).ok());
   session_.errors.arm();  // as after an earlier index build, when 53 is otherwise passed over

@@ -34,6 +34,7 @@ namespace {
 using testing::ConfigurationText;
 using testing::FixtureDatabase;
 using testing::HeadlessMachine;
+using testing::NarrowDatabase;
 using testing::ScratchDirectory;
 
 constexpr std::size_t kMiB = 1024 * 1024;
@@ -103,9 +104,7 @@ class EditMemoryTest : public ::testing::Test {
     GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space for its shadow "
                     "memory, so an address-space limit cannot measure the program's own";
 #endif
-    FixtureDatabase products;
-    products.name = "PROD";
-    products.widths = {4, 3, 2};
+    FixtureDatabase products = NarrowDatabase("PROD");
     dir_.write("t.cfg", ConfigurationText({products}));
   }
   ScratchDirectory dir_;

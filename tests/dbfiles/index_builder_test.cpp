@@ -40,6 +40,7 @@ using namespace std::string_literals;
 using testing::ConfigurationText;
 using testing::FixtureDatabase;
 using testing::HeadlessMachine;
+using testing::NarrowDatabase;
 using testing::ScratchDirectory;
 
 // 80-byte records of the given lines.
@@ -165,9 +166,7 @@ TEST(DerivedFilesTest, ByteForByte) {
 class IndexBuilderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FixtureDatabase products;
-    products.name = "PROD";
-    products.widths = {4, 3, 2};
+    FixtureDatabase products = NarrowDatabase("PROD");
     dir_.write("t.cfg", ConfigurationText({products}));
     session_.config_path = "t.cfg";
     ASSERT_TRUE(read_configuration("t.cfg", catalogue_).ok());
@@ -215,9 +214,7 @@ TEST_F(IndexBuilderTest, CompletesRewritesTheConfigurationAndShowsTheEndScreen) 
   EXPECT_EQ(program_.row(24), std::string(80, ' ')) << "rows 3-25 cleared";
   EXPECT_EQ(program_.screen().cursor().row, 20);
   EXPECT_EQ(program_.screen().cursor().column, 1);
-  FixtureDatabase products;
-  products.name = "PROD";
-  products.widths = {4, 3, 2};
+  FixtureDatabase products = NarrowDatabase("PROD");
   EXPECT_EQ(dir_.read("t.cfg"), ConfigurationText({products}));
   EXPECT_EQ(ReadDerived().records.size(), 25u * 80);
 }
@@ -307,9 +304,8 @@ TEST_F(IndexBuilderTest, MissingDataFileIsNamedAndChangesNothing) {
 // it move down by as many rows. The data file's directory does not exist either: that is still
 // "does not exist", not a failure to make the set's lock file there.
 TEST_F(IndexBuilderTest, LongRefusalIsCentredInWholeWords) {
-  FixtureDatabase far_away;
-  far_away.name = "CATALOGUES/SPRING/PRODUCTS OF THE WHOLE YEAR/PRICE LIST";
-  far_away.widths = {4, 3, 2};
+  FixtureDatabase far_away =
+      NarrowDatabase("CATALOGUES/SPRING/PRODUCTS OF THE WHOLE YEAR/PRICE LIST");
   dir_.write("t.cfg", ConfigurationText({far_away}));
   ASSERT_TRUE(read_configuration("t.cfg", catalogue_).ok());
   program_.press(Key::Char('x'));

@@ -10,9 +10,7 @@
 namespace tovmu::testing {
 
 std::vector<FixtureDatabase> BatchDatabases() {
-  FixtureDatabase prod;
-  prod.name = "PROD";
-  prod.widths = {4, 3, 2};
+  FixtureDatabase prod = NarrowDatabase("PROD");
   FixtureDatabase tools;
   tools.name = "Tools";
   tools.widths = {10, 30, 8};

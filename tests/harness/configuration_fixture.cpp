@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <string>
+#include <utility>
 #include "harness/scratch_directory.h"
 
 namespace tovmu::testing {
@@ -53,6 +54,13 @@ std::string ConfigurationText(const std::vector<FixtureDatabase>& databases) {
     lines.push_back(line);
   }
   return CrLfLines(lines);
+}
+
+FixtureDatabase NarrowDatabase(std::string name) {
+  FixtureDatabase database;
+  database.name = std::move(name);
+  database.widths = {4, 3, 2};
+  return database;
 }
 
 std::vector<FixtureDatabase> DatabasesNamed(const std::vector<std::string>& names) {

@@ -21,6 +21,10 @@ struct FixtureDatabase {
 // The file for these databases, CR LF lines, door settings lines with fixed sample texts.
 std::string ConfigurationText(const std::vector<FixtureDatabase>& databases);
 
+// A database of three narrow fields (4, 3 and 2 characters), the layout the operations' tests
+// use.
+FixtureDatabase NarrowDatabase(std::string name);
+
 // Databases named by the given names, with the default layout.
 std::vector<FixtureDatabase> DatabasesNamed(const std::vector<std::string>& names);
 

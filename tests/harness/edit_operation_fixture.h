@@ -22,9 +22,7 @@ namespace tovmu::testing {
 class EditOperationFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    FixtureDatabase products;
-    products.name = "PROD";
-    products.widths = {4, 3, 2};
+    FixtureDatabase products = NarrowDatabase("PROD");
     dir_.write("t.cfg", ConfigurationText({products}));
     session_.config_path = "t.cfg";
     ASSERT_TRUE(read_configuration("t.cfg", catalogue_).ok());
