@@ -1,9 +1,9 @@
 #include "harness/configuration_fixture.h"
 
 #include <cstdlib>
-
 #include <string>
 #include <utility>
+
 #include "harness/scratch_directory.h"
 
 namespace tovmu::testing {
