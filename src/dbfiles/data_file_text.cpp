@@ -289,8 +289,13 @@ template <ChunkBits (*BitsOf)(const char*)>
 
 bool DataFileText::scan(std::size_t end) {
 #if defined(__x86_64__)
-  static const bool kHasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
-  // AVX-512 serves as AVX2: its compares into masks measured slower here than AVX2's.
+  static const bool kHasBmi = __builtin_cpu_supports("bmi");
+  static const bool kHasAvx2 = kHasBmi && __builtin_cpu_supports("avx2");
+  static const bool kHasAvx512 =
+      kHasBmi && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  if (kHasAvx512 && width_ == ScanWidth::kAvx512) {
+    return scan_avx512(end);
+  }
   if (kHasAvx2 && (width_ == ScanWidth::kAvx2 || width_ == ScanWidth::kAvx512)) {
     return scan_avx2(end);
   }
@@ -299,12 +304,18 @@ bool DataFileText::scan(std::size_t end) {
 }
 
 #if defined(__x86_64__)
-// The whole walk is compiled for AVX2 (and BMI's tzcnt), with scan_with inlined into it.
+// The whole walk is compiled for the vectors (and BMI's tzcnt), with scan_with inlined into it.
 __attribute__((target("avx2,bmi"))) bool DataFileText::scan_avx2(std::size_t end) {
   return scan_with<Avx2ChunkBitsOf>(end);
 }
+__attribute__((target("avx512f,avx512bw,bmi"))) bool DataFileText::scan_avx512(std::size_t end) {
+  return scan_with<Avx512ChunkBitsOf>(end);
+}
 #else
 bool DataFileText::scan_avx2(std::size_t end) {
+  return scan_with<ChunkBitsOf>(end);
+}
+bool DataFileText::scan_avx512(std::size_t end) {
   return scan_with<ChunkBitsOf>(end);
 }
 #endif

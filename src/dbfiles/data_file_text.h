@@ -37,8 +37,8 @@ class DataFileText {
   // its block is read into again when it is large enough for this file and not so much larger
   // that keeping it would waste memory, and its lines are written over as the new ones come.
   // `width` is the vectors the scan compares bytes with (support/line_end_count.h): by default
-  // the widest this processor has; the tests hold each to the narrowest. There are two forms:
-  // AVX2 for kAvx2 and kAvx512, SSE2 (where the build has it) for the others.
+  // the widest this processor has; the tests hold each to the narrowest. There are three forms:
+  // AVX-512 for kAvx512, AVX2 for kAvx2, SSE2 (where the build has it) for the others.
   explicit DataFileText(int lines_in_place, LineStore reuse = {},
                         ScanWidth width = AvailableScanWidths().back());
 
@@ -67,11 +67,13 @@ class DataFileText {
  private:
   // Scans [scanned_, end) for line ends, up to an end-of-file mark if there is one there; false
   // when a line is too long. scan_with is the scan with the chunk compares BitsOf gives, and
-  // scan_avx2 the scan on AVX2 where the processor has it (chosen once, at the first scan).
+  // scan_avx2 and scan_avx512 the scan on those vectors where the processor has them (chosen
+  // once, at the first scan).
   bool scan(std::size_t end);
   template <ChunkBits (*BitsOf)(const char*)>
   bool scan_with(std::size_t end);
   bool scan_avx2(std::size_t end);
+  bool scan_avx512(std::size_t end);
   // What read() does, but for dropping the earlier file's lines the text did not reach.
   FileStatus read_text(int fd, std::uint64_t size, const std::string& path,
                        const std::function<void()>& step);

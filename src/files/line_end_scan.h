@@ -123,6 +123,16 @@ __attribute__((target("avx2"))) inline ChunkBits Avx2ChunkBitsOf(const char* at)
       _mm256_or_si256(_mm256_cmpeq_epi8(low, mark), _mm256_cmpeq_epi8(high, mark));
   return {line_ends(low) | line_ends(high) << 32, _mm256_testz_si256(marks, marks) == 0};
 }
+
+// ChunkBitsOf with AVX-512: one load, and compares that give the bits themselves. Only for code
+// that runs where the processor has AVX-512 BW, as for Avx2ChunkBitsOf.
+__attribute__((target("avx512f,avx512bw"))) inline ChunkBits Avx512ChunkBitsOf(const char* at) {
+  const __m512i bytes = _mm512_loadu_si512(at);
+  const __mmask64 crs = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\r'));
+  const __mmask64 lfs = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\n'));
+  const __mmask64 marks = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(kEndOfFileMark));
+  return {crs | lfs, marks != 0};
+}
 #endif
 
 }  // namespace tovmu
