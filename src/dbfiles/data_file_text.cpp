@@ -311,13 +311,6 @@ __attribute__((target("avx2,bmi"))) bool DataFileText::scan_avx2(std::size_t end
 __attribute__((target("avx512f,avx512bw,bmi"))) bool DataFileText::scan_avx512(std::size_t end) {
   return scan_with<Avx512ChunkBitsOf>(end);
 }
-#else
-bool DataFileText::scan_avx2(std::size_t end) {
-  return scan_with<ChunkBitsOf>(end);
-}
-bool DataFileText::scan_avx512(std::size_t end) {
-  return scan_with<ChunkBitsOf>(end);
-}
 #endif
 
 bool DataFileText::add_line(std::size_t end) {

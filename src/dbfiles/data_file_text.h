@@ -72,6 +72,7 @@ class DataFileText {
   bool scan(std::size_t end);
   template <ChunkBits (*BitsOf)(const char*)>
   bool scan_with(std::size_t end);
+  // (x86-64 only, where scan calls them.)
   bool scan_avx2(std::size_t end);
   bool scan_avx512(std::size_t end);
   // What read() does, but for dropping the earlier file's lines the text did not reach.

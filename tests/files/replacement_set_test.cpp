@@ -53,6 +53,15 @@ std::vector<std::string> KeptNamesIn(const std::filesystem::path& directory,
   return kept;
 }
 
+// How many kept copies of the set's files the directory holds.
+std::size_t KeptCopiesOfTheSet(const std::filesystem::path& directory) {
+  std::size_t kept = 0;
+  for (const std::string& name : kNames) {
+    kept += KeptNamesIn(directory, name).size();
+  }
+  return kept;
+}
+
 // The set's three files as they stand; a link at a target reads as such, never through.
 std::vector<std::string> SetOnDisk(const ScratchDirectory& dir) {
   std::vector<std::string> contents;
@@ -261,11 +270,7 @@ TEST(ReplacementSetTest, KilledWhileKeepingTheOldFilesAsideIsFinishedByTheRepair
     });
     EXPECT_EQ(SetOnDisk(dir), kOld);
     EXPECT_TRUE(dir.read(kMarkerName).starts_with("tovmu replacement set 2\ninstalling\n"));
-    std::size_t kept = 0;
-    for (const std::string& name : kNames) {
-      kept += KeptNamesIn(dir.path(), name).size();
-    }
-    EXPECT_EQ(kept, static_cast<std::size_t>(link - 1));
+    EXPECT_EQ(KeptCopiesOfTheSet(dir.path()), static_cast<std::size_t>(link - 1));
 
     ExpectTheRepairCompletesTheNewSet(dir, false);
   }
@@ -286,11 +291,8 @@ TEST(ReplacementSetTest, WhatARunLeavesAfterItsLastRenameIsRemovedByTheRepair) {
     });
     EXPECT_EQ(SetOnDisk(dir), kNew);
     EXPECT_TRUE(dir.exists(kMarkerName));
-    std::size_t kept = 0;
-    for (const std::string& name : kNames) {
-      kept += KeptNamesIn(dir.path(), name).size();
-    }
-    EXPECT_EQ(kept, removal == 4 ? 0u : static_cast<std::size_t>(4 - removal));
+    EXPECT_EQ(KeptCopiesOfTheSet(dir.path()),
+              removal == 4 ? 0u : static_cast<std::size_t>(4 - removal));
 
     SetRepair repair = Repair();
     EXPECT_TRUE(repair.status.ok()) << repair.status.cause;
