@@ -1,5 +1,6 @@
 #include "dbfiles/add_database_wizard.h"
 
+#include <algorithm>
 #include <cassert>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include "catalogue/configuration_file.h"
 #include "dbfiles/derived_files.h"
 #include "dbfiles/index_builder.h"
+#include "dbfiles/new_data_file.h"
 #include "shell/frame.h"
 #include "shell/input_field.h"
 #include "shell/number_format.h"
@@ -64,21 +66,53 @@ constexpr std::string_view kLineEndRefused =
 constexpr std::string_view kNameRefused =
     "The name must not be empty, begin with a blank or contain a comma";
 
-// Ctrl-J types a line end into a field. Every text of the entry is a line, or an item on a
-// line, of the configuration file, which the writer refuses to split; taken as typed, such a
-// text would end the program at the rewrite after the build, and the entry would be lost.
-std::string_view LineRefusal(const std::string& text) {
-  return FitsAsLine(text) ? std::string_view() : kLineEndRefused;
+// How the operator types a control code: Esc, Tab and DEL by their keys, the rest as Ctrl and
+// the character 64 above it (Ctrl-A is 1, Ctrl-\ 28).
+std::string ControlCodeName(unsigned char code) {
+  switch (code) {
+    case 9:
+      return "Tab";
+    case 27:
+      return "Esc";
+    case 127:
+      return "DEL";
+    default:
+      return std::string("Ctrl-") + static_cast<char>(code + 64);
+  }
+}
+
+bool IsControlCode(char c) {
+  auto code = static_cast<unsigned char>(c);
+  return code < 32 || code == 127;
+}
+
+// The field takes every key that is not a command to it, so Esc, Tab and the Ctrl letters
+// arrive in the answer as their codes. Every text of the entry ends up in the configuration
+// file, which the door reads and sends to its callers' terminals, where such a code would act
+// (Ctrl-Z even ends the file for a reader that keeps to the DOS rules, ours included). A line
+// end has its own words, as it would split the text's line. Empty when the text can be kept:
+// the description and the heading are whole lines of the file, kept as typed.
+std::string TextRefusal(const std::string& text) {
+  if (!FitsAsLine(text)) {
+    return std::string(kLineEndRefused);
+  }
+  auto code = std::find_if(text.begin(), text.end(), IsControlCode);
+  if (code == text.end()) {
+    return {};
+  }
+  return "A control code (" + ControlCodeName(static_cast<unsigned char>(*code)) +
+         ") cannot be kept in the configuration file";
 }
 
 // The configuration file keeps index names as comma-separated items: reading one back skips
 // leading blanks, stops at a comma, and for an empty one takes the next line's text instead,
 // which shifts every later value of the file.
-std::string_view NameRefusal(const std::string& name) {
-  if (!FitsAsLine(name)) {
-    return kLineEndRefused;
+std::string NameRefusal(const std::string& name) {
+  std::string refusal = TextRefusal(name);
+  if (!refusal.empty()) {
+    return refusal;
   }
-  return FitsAsItem(name) ? std::string_view() : kNameRefused;
+  return FitsAsItem(name) ? std::string() : std::string(kNameRefused);
 }
 
 // A refused answer: a beep, the reason on the row below, and a key.
@@ -94,13 +128,13 @@ void Refuse(Session& session, std::string_view reason) {
 // The prompt and its field on the current row, asked until the answer can be kept: a refusal
 // beeps and shows why on the row below, waits for a key, and blanks the three rows it used.
 std::string AskText(Session& session, std::string_view prompt, int width,
-                    std::string_view (*refusal_of)(const std::string&)) {
+                    std::string (*refusal_of)(const std::string&)) {
   Console& console = session.console;
   int row = console.row();
   for (;;) {
     console.print(prompt);
     std::string text = input_field(session, width);
-    std::string_view refusal = refusal_of(text);
+    std::string refusal = refusal_of(text);
     if (refusal.empty()) {
       return text;
     }
@@ -138,9 +172,21 @@ std::string SharedFilesRefusal(const Catalogue& catalogue, int number, std::stri
   return {};
 }
 
-// Asked until the answer, upper-cased, ends in ".TXT" and gives the database index files of
-// its own; the header is drawn again each time.
-void AskName(Session& session, const Catalogue& catalogue, CatalogueEntry& entry, int number) {
+// A data file that is not there yet: said so below the name question, with the offer to start
+// the database with an empty one. Whether the operator takes it (Enter = yes).
+bool CreateWanted(Session& session, std::string_view data_file) {
+  Console& console = session.console;
+  console.print_line();
+  console.print_line("The data file " + std::string(data_file) + " does not exist.");
+  console.print("Create it empty ( ENTER ) = yes? ");
+  return !AnswerIsNo(input_field(session, 1));
+}
+
+// Asked until the answer, upper-cased, ends in ".TXT", can be kept in the configuration file
+// and gives the database index files of its own; the header is drawn again each time. A data
+// file that is missing is offered to be made empty: "n" asks for the name again. Whether the
+// entry's data file is to be made when the entry is accepted.
+bool AskName(Session& session, const Catalogue& catalogue, CatalogueEntry& entry, int number) {
   Console& console = session.console;
   for (;;) {
     ShowHeader(session, number);
@@ -150,17 +196,33 @@ void AskName(Session& session, const Catalogue& catalogue, CatalogueEntry& entry
     console.print_line();
     console.print("Enter Name of the Data Input File (MUST end with '.TXT'): ");
     entry.database_name = upper_case_key(input_field(session, 12));
-    // A name with a line end is asked again like one without the ending.
-    if (!EndsWith(entry.database_name, kDataFileEnding) || !FitsAsLine(entry.database_name)) {
+    // The name is a file's name and a line of the configuration file.
+    if (std::string refusal = TextRefusal(entry.database_name); !refusal.empty()) {
+      Refuse(session, refusal);
+      continue;
+    }
+    if (!EndsWith(entry.database_name, kDataFileEnding)) {
       continue;
     }
     std::string_view name(entry.database_name);
     std::string refusal =
         SharedFilesRefusal(catalogue, number, name.substr(0, name.size() - kDataFileEnding.size()));
-    if (refusal.empty()) {
-      return;
+    if (!refusal.empty()) {
+      Refuse(session, refusal);
+      continue;
     }
-    Refuse(session, refusal);
+    switch (DataFileStateOf(name)) {
+      case DataFileState::kPresent:
+        return false;
+      case DataFileState::kMissing:
+        if (CreateWanted(session, name)) {
+          return true;
+        }
+        continue;
+      case DataFileState::kNoDirectory:
+        Refuse(session, "The data file " + entry.database_name + " has no directory to go into");
+        continue;
+    }
   }
 }
 
@@ -234,6 +296,9 @@ void ShowWidthUsed(Session& session, int combined, int field, int width, int bar
   console.print("characters used.");
   console.print_integer(kMaxCombinedWidth - combined);
   console.print("available.");
+  // The line gets shorter when a count loses a digit: what the longer one left is blanked.
+  console.colour(colours::kLightCyan, colours::kBlue);
+  console.clear_to_row_end();
   console.locate(7, bar_column);
   console.colour(colours::kLightMagenta, field + 1);
   console.print(Blanks(width));
@@ -293,7 +358,7 @@ void AskDescription(Session& session, CatalogueEntry& entry) {
   Console& console = session.console;
   console.print_line();
   console.print_line(kDescriptionExample);
-  entry.description = AskText(session, "Desc : ", 72, LineRefusal);
+  entry.description = AskText(session, "Desc : ", 72, TextRefusal);
 }
 
 // A refused heading has its reason on row 10 and the pause on row 11, over the explanation, so
@@ -309,7 +374,7 @@ void AskHeading(Session& session, CatalogueEntry& entry) {
     console.print(kHeadingExample);
     console.locate(9, 1);
     entry.heading = input_field(session, 79);
-    std::string_view refusal = LineRefusal(entry.heading);
+    std::string refusal = TextRefusal(entry.heading);
     if (refusal.empty()) {
       return;
     }
@@ -345,10 +410,11 @@ bool ReenterWanted(Session& session) {
 }
 
 // One pass over every question; false when the operator asks to start the entry again.
-bool EntryAccepted(Session& session, const Catalogue& catalogue, CatalogueEntry& entry,
-                   int number) {
+// `create_data_file` tells whether the operator asked for the data file to be made empty.
+bool EntryAccepted(Session& session, const Catalogue& catalogue, CatalogueEntry& entry, int number,
+                   bool& create_data_file) {
   Console& console = session.console;
-  AskName(session, catalogue, entry, number);
+  create_data_file = AskName(session, catalogue, entry, number);
   ShowNameOnStatusRow(session, entry);
   ShowIntroduction(session);
   DrawRuler(session);
@@ -375,9 +441,19 @@ void add_database(Session& session, Catalogue& catalogue) {
   int number = catalogue.database_count + 1;
   assert(number <= kMaxDatabases && "the catalogue has no room for another database");
   CatalogueEntry& entry = catalogue.entry(number);
-  while (!EntryAccepted(session, catalogue, entry, number)) {
+  bool create_data_file = false;
+  while (!EntryAccepted(session, catalogue, entry, number, create_data_file)) {
   }
   session.console.cls();
+  // Made just before the build that reads it and the rewrite that names it, so a quit during
+  // the questions leaves no file behind.
+  if (create_data_file) {
+    FileStatus created = CreateEmptyDataFile(entry.database_name);
+    if (!created.ok()) {
+      show_build_refusal(session, created.cause);
+      return;
+    }
+  }
   entry.database_name.resize(entry.database_name.size() - kDataFileEnding.size());
   catalogue.database_count = number;
   if (!try_build_index_files(session, catalogue, number)) {

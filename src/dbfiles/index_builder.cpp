@@ -84,23 +84,6 @@ int PrintCentred(Console& console, int row, std::string_view text) {
   return row;
 }
 
-// The end screen of a build, in the place of the completion screen: rows 3-25 cleared, the
-// reason, and a key to go back.
-void ShowRefusal(Session& session, const std::string& reason) {
-  Console& console = session.console;
-  console.colour(colours::kLightCyan, colours::kBlue);
-  console.view_print(3, 25);
-  console.cls();
-  console.colour(colours::kYellow, colours::kRed);
-  int next = PrintCentred(console, 11, reason);
-  console.colour(colours::kLightCyan, colours::kBlue);
-  next = PrintCentred(console, next + 1, kNothingChanged);
-  console.locate(next + 1, 33);
-  console.print("Press any key");
-  console.wait_key();
-  console.locate(20, 1);
-}
-
 // The other database whose derived files are this one's too, or 0.
 int SharingDatabase(const Catalogue& catalogue, int number) {
   const std::string& name = catalogue.entry(number).database_name;
@@ -137,6 +120,21 @@ void ShowCompletion(Session& session, const Catalogue& catalogue, int sharing) {
 
 }  // namespace
 
+void show_build_refusal(Session& session, const std::string& reason) {
+  Console& console = session.console;
+  console.colour(colours::kLightCyan, colours::kBlue);
+  console.view_print(3, 25);
+  console.cls();
+  console.colour(colours::kYellow, colours::kRed);
+  int next = PrintCentred(console, 11, reason);
+  console.colour(colours::kLightCyan, colours::kBlue);
+  next = PrintCentred(console, next + 1, kNothingChanged);
+  console.locate(next + 1, 33);
+  console.print("Press any key");
+  console.wait_key();
+  console.locate(20, 1);
+}
+
 BuildOutcome write_derived_files(Session& session, const CatalogueEntry& entry) {
   switch (BuildOnScreen(session, DerivedSetNamesOf(entry.database_name), entry).outcome) {
     case PassOutcome::kDone:
@@ -159,7 +157,7 @@ bool try_build_index_files(Session& session, Catalogue& catalogue, int number) {
   DerivedSetNames names = DerivedSetNamesOf(entry.database_name);
   PassResult built = BuildOnScreen(session, names, entry);
   if (!built.done()) {
-    ShowRefusal(session, PassRefusal(built, names.data_file, RefusalForm::kSentence));
+    show_build_refusal(session, PassRefusal(built, names.data_file, RefusalForm::kSentence));
     return false;
   }
 

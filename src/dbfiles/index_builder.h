@@ -4,6 +4,8 @@
 // The files' layout is in derived_files.cpp.
 #pragma once
 
+#include <string>
+
 #include "catalogue/catalogue.h"
 #include "shell/session.h"
 
@@ -31,6 +33,11 @@ BuildOutcome write_derived_files(Session& session, const CatalogueEntry& entry);
 // build shows why, waits for a key and returns false with neither the derived files nor the
 // configuration file changed.
 bool try_build_index_files(Session& session, Catalogue& catalogue, int number);
+
+// The end screen of a build refused before it changed anything, in the place of the completion
+// screen: rows 3-25 cleared, the reason, that the index files and the configuration file were
+// left as they were, and a key to go back.
+void show_build_refusal(Session& session, const std::string& reason);
 
 // The same, for callers that go back to the menu either way.
 void build_index_files(Session& session, Catalogue& catalogue, int number);

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "catalogue/configuration_file.h"
 #include "harness/configuration_fixture.h"
+#include "harness/directory_listing.h"
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
 #include "platform/program_end.h"
@@ -28,6 +31,10 @@ const std::string kRuler =
     "         1         2         3         4         5         6         7         8";
 const std::string kDashes(79, '-');
 
+std::string Blanks(int count) {
+  return std::string(static_cast<std::size_t>(count), ' ');
+}
+
 class AddDatabaseWizardTest : public ::testing::Test {
  public:
   void SetUp() override {
@@ -35,6 +42,8 @@ class AddDatabaseWizardTest : public ::testing::Test {
     existing.name = "PARTS";
     existing_ = {existing};
     dir_.write("t.cfg", ConfigurationText(existing_));
+    // The name most tests give finds its data file; a missing one brings a question of its own.
+    dir_.write("PROD.TXT", "");
     session_.config_path = "t.cfg";
     ASSERT_TRUE(read_configuration("t.cfg", catalogue_).ok());
     session_.console.set_quit_trap(true);
@@ -92,9 +101,11 @@ class AddDatabaseWizardTest : public ::testing::Test {
 
 TEST_F(AddDatabaseWizardTest, ThroughEveryRefusalToTheSavedEntryAndItsFiles) {
   dir_.write("PROD.TXT", "Acme    Anvil\r\nacme    Rocket\r\nZeta    Zip\r\n");
+  dir_.write("PRODUCTS.TXT", "");
   // First pass: a name without ".TXT" and one with a line end, field counts out of range, widths
   // that break the 79-character rule or are below 1, then "n" at the layout question.
   program_.answer("products").answer("a\n.txt");
+  Key(' ');
   Start("products.txt", "0").Answers({"6", "x", "", "3"});
   Answers({"40", "30", "20"}).Key(' ').Answers({""}).Key(' ').Answers({"-5"}).Key(' ');
   Answers({"0"}).Key(' ').Answers({"9"}).Key('n');
@@ -113,7 +124,8 @@ TEST_F(AddDatabaseWizardTest, ThroughEveryRefusalToTheSavedEntryAndItsFiles) {
 
   ASSERT_TRUE(RunToEnd());
   EXPECT_EQ(program_.display().keys_left(), 0u);
-  EXPECT_EQ(program_.beeps(), 7) << "four numbers out of range, three names refused";
+  EXPECT_EQ(program_.beeps(), 8)
+      << "a data file name, four numbers out of range and three index names refused";
   EXPECT_EQ(program_.text(12, 31, 19), "Indexing Completed!");
 
   FixtureDatabase added;
@@ -160,7 +172,7 @@ TEST_F(AddDatabaseWizardTest, LayoutQuestionScreen) {
                 "\n"
                 "\n"
                 "\n"
-                "                        79 characters used. 0 available..\n"
+                "                        79 characters used. 0 available.\n"
                 "                           Configuring `PROD.TXT'\n"
                 "\n");
   EXPECT_EQ(program_.attribute(4, 27), MakeAttribute(14, 5));
@@ -296,6 +308,7 @@ TEST_F(AddDatabaseWizardTest, NameWhoseIndexFilesAreNotItsOwnIsRefused) {
     Session session(program.machine());
     session.config_path = "t.cfg";
     Catalogue catalogue = catalogue_;
+    dir_.write("OTHER.TXT", "");
     program.answer(c.answer).press(keys::kEnter).answer("other.txt");
     EXPECT_THROW(add_database(session, catalogue), ScriptExhausted);
     EXPECT_EQ(program.beeps(), 1);
@@ -353,16 +366,227 @@ TEST_F(AddDatabaseWizardTest, FailedRewriteIsNotPrecededByTheCompletionScreen) {
   EXPECT_NE(program_.dump().find("t.cfg"), std::string::npos) << "the cause names the file";
 }
 
-TEST_F(AddDatabaseWizardTest, MissingDataFileLeavesTheEntryUnsaved) {
+// One pass's answers in order, each typed and ended with Enter; kSingleKey stands for the
+// single key of the introduction, the layout question, the reenter question, a refusal's
+// pause or the completion screen (Enter there too).
+constexpr const char* kSingleKey = nullptr;
+
+void Script(HeadlessMachine& program, const std::vector<const char*>& steps) {
+  for (const char* step : steps) {
+    if (step == kSingleKey) {
+      program.press(keys::kEnter);
+    } else {
+      program.answer(step);
+    }
+  }
+}
+
+// A pass of one 10-character field, both indexes on it, from the name on; and its entry.
+std::vector<const char*> OneFieldPass(const char* name) {
+  return {name, kSingleKey, "1", "10", kSingleKey, "D",       "H",
+          "1",  "N1",       "1", "N2", kSingleKey, kSingleKey};
+}
+
+FixtureDatabase OneFieldEntry(std::string name) {
+  FixtureDatabase entry;
+  entry.name = std::move(name);
+  entry.widths = {10};
+  entry.index_name_1 = "N1";
+  entry.index_field_2 = 1;
+  entry.index_name_2 = "N2";
+  entry.description = "D";
+  entry.heading = "H";
+  return entry;
+}
+
+// Esc, Tab and the Ctrl letters reach the field's answer as their codes. Each text that goes
+// into the configuration file refuses them with the code's name below the question, and the
+// configuration file does not change; typed again without it, the text is taken.
+TEST_F(AddDatabaseWizardTest, ControlCodesAreRefusedInEveryTextOfTheEntry) {
+  struct Place {
+    const char* what;
+    std::size_t step;  // the answer's place in OneFieldPass
+    int row;           // where the refusal is shown
+  };
+  const Place kPlaces[] = {
+      {"data file name", 0, 8},    {"description", 5, 20},        {"heading", 6, 10},
+      {"first index name", 8, 13}, {"second index name", 10, 16},
+  };
+  struct Code {
+    char code;
+    const char* name;
+  };
+  const Code kCodes[] = {{'\x1b', "Esc"},    {'\t', "Tab"},       {'\x01', "Ctrl-A"},
+                         {'\x1a', "Ctrl-Z"}, {'\x1c', "Ctrl-\\"}, {'\x7f', "DEL"}};
   const std::string config = dir_.read("t.cfg");
-  Start("prod.txt", "1").Answers({"10"}).Key('\r');
-  Answers({"D", "H", "1", "N1", "1", "N2"}).Key('\r');
-  program_.press(keys::kEnter);
+  std::vector<FixtureDatabase> expected = existing_;
+  expected.push_back(OneFieldEntry("PROD"));
+  for (const Place& place : kPlaces) {
+    for (const Code& code : kCodes) {
+      SCOPED_TRACE(std::string(place.what) + " with " + code.name);
+      std::vector<const char*> steps = OneFieldPass("prod.txt");
+      std::string refused = place.step == 0 ? std::string("pr") + code.code + "od.txt"
+                                            : std::string("Spare") + code.code + "parts";
+      steps.insert(steps.begin() + static_cast<std::ptrdiff_t>(place.step),
+                   {refused.c_str(), kSingleKey});
+      const std::string reason = std::string("A control code (") + code.name +
+                                 ") cannot be kept in the configuration file";
+
+      // Up to the refusal: its reason below the question, and nothing written.
+      {
+        HeadlessMachine program;
+        Session session(program.machine());
+        session.config_path = "t.cfg";
+        Catalogue catalogue = catalogue_;
+        Script(program,
+               {steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(place.step) + 1});
+        EXPECT_THROW(add_database(session, catalogue), ScriptExhausted);
+        EXPECT_EQ(program.text(place.row, 1, static_cast<int>(reason.size())), reason)
+            << program.dump();
+        EXPECT_EQ(program.text(place.row + 1, 31, 11), "Press a key");
+        EXPECT_EQ(program.beeps(), 1);
+        EXPECT_EQ(dir_.read("t.cfg"), config);
+      }
+      // To the end: the text typed again is the one saved.
+      HeadlessMachine program;
+      Session session(program.machine());
+      session.config_path = "t.cfg";
+      Catalogue catalogue = catalogue_;
+      Script(program, steps);
+      add_database(session, catalogue);
+      EXPECT_EQ(program.display().keys_left(), 0u);
+      EXPECT_EQ(program.beeps(), 1);
+      EXPECT_EQ(dir_.read("t.cfg"), ConfigurationText(expected));
+      dir_.write("t.cfg", config);
+    }
+  }
+}
+
+// A data file that is not there yet: the name question says so and offers to make it empty.
+// The wizard goes on; the accepted entry brings the empty data file, its empty set and the
+// configuration that names it, so menu choice 4 can fill it.
+TEST_F(AddDatabaseWizardTest, MissingDataFileIsMadeEmptyWithTheEntry) {
+  {
+    HeadlessMachine program;
+    Session session(program.machine());
+    session.config_path = "t.cfg";
+    Catalogue catalogue = catalogue_;
+    program.answer("new.txt");
+    EXPECT_THROW(add_database(session, catalogue), ScriptExhausted);
+    EXPECT_EQ(program.row(8), "The data file NEW.TXT does not exist." + Blanks(43));
+    EXPECT_EQ(program.text(9, 1, 33), "Create it empty ( ENTER ) = yes? ");
+    EXPECT_EQ(program.attribute(9, 34), MakeAttribute(15, 4)) << "the answer's field";
+    EXPECT_FALSE(dir_.exists("NEW.TXT")) << "made only with the accepted entry";
+  }
+
+  std::vector<const char*> steps = OneFieldPass("new.txt");
+  steps.insert(steps.begin() + 1, "");  // Enter: make it
+  Script(program_, steps);
   ASSERT_TRUE(RunToEnd());
-  EXPECT_NE(program_.row(11).find("PROD.TXT does not exist"), std::string::npos);
-  EXPECT_EQ(catalogue_.database_count, 1);
-  EXPECT_EQ(dir_.read("t.cfg"), config);
-  EXPECT_FALSE(dir_.exists("PROD.dat"));
+  EXPECT_EQ(program_.display().keys_left(), 0u);
+  EXPECT_EQ(program_.text(12, 31, 19), "Indexing Completed!");
+  EXPECT_EQ(catalogue_.database_count, 2);
+  std::vector<FixtureDatabase> expected = existing_;
+  expected.push_back(OneFieldEntry("NEW"));
+  EXPECT_EQ(dir_.read("t.cfg"), ConfigurationText(expected));
+  for (const char* file : {"NEW.TXT", "NEW.dat", "NEW.idx", "NEW.inx"}) {
+    ASSERT_TRUE(dir_.exists(file)) << file;
+    EXPECT_EQ(dir_.read(file), "") << file;
+  }
+  EXPECT_EQ(testing::NamesIn(dir_.path()),
+            (std::set<std::string>{".new.tovmu-lock", "NEW.TXT", "NEW.dat", "NEW.idx", "NEW.inx",
+                                   "PROD.TXT", "t.cfg"}));
+}
+
+// The offer reads as every "( ENTER ) = yes" question: "n" or "N" alone is no, and the name is
+// asked again; anything else, Esc included, goes on to the introduction.
+TEST_F(AddDatabaseWizardTest, OfferToMakeTheDataFileTakesEveryAnswerButNAsYes) {
+  struct Case {
+    const char* answer;
+    bool made;
+  };
+  const Case kCases[] = {{"", true}, {"y", true}, {"\x1b", true}, {"n", false}, {"N", false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.answer)));
+    HeadlessMachine program;
+    Session session(program.machine());
+    session.config_path = "t.cfg";
+    Catalogue catalogue = catalogue_;
+    program.answer("new.txt").answer(c.answer);
+    EXPECT_THROW(add_database(session, catalogue), ScriptExhausted);
+    if (c.made) {
+      EXPECT_EQ(program.text(6, 1, 50), "Now we will define the field layout for this file.");
+      EXPECT_EQ(program.text(24, 28, 21), "Configuring `NEW.TXT'");
+    } else {
+      EXPECT_EQ(program.row(7),
+                "Enter Name of the Data Input File (MUST end with '.TXT'): " + Blanks(22));
+      EXPECT_EQ(program.row(8), Blanks(80)) << "the offer is gone";
+    }
+    EXPECT_FALSE(dir_.exists("NEW.TXT"));
+  }
+}
+
+// "n" to the offer, another name, and the entry is that name's: the file first named is never
+// made.
+TEST_F(AddDatabaseWizardTest, NoToTheOfferGoesBackToTheNameQuestion) {
+  dir_.write("PROD.TXT", "abc\r\n");
+  std::vector<const char*> steps = OneFieldPass("prod.txt");
+  steps.insert(steps.begin(), {"new.txt", "n"});
+  Script(program_, steps);
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_EQ(program_.display().keys_left(), 0u);
+  std::vector<FixtureDatabase> expected = existing_;
+  expected.push_back(OneFieldEntry("PROD"));
+  EXPECT_EQ(dir_.read("t.cfg"), ConfigurationText(expected));
+  EXPECT_EQ(dir_.read("PROD.idx"), "ABC       \x01\x00"s);
+  EXPECT_FALSE(dir_.exists("NEW.TXT"));
+}
+
+// A data file in a directory that is not there could not be made: refused at the name, before
+// the other questions, and asked again.
+TEST_F(AddDatabaseWizardTest, DataFileWithoutItsDirectoryIsRefusedAtTheName) {
+  program_.answer("nodir\\a.txt").press(keys::kEnter).answer("prod.txt");
+  ASSERT_FALSE(RunToEnd());
+  EXPECT_EQ(program_.beeps(), 1);
+  EXPECT_EQ(catalogue_.entry(2).database_name, "PROD.TXT") << "asked again, then taken";
+  EXPECT_FALSE(dir_.exists("nodir"));
+
+  HeadlessMachine program;
+  Session session(program.machine());
+  session.config_path = "t.cfg";
+  Catalogue catalogue = catalogue_;
+  program.answer("nodir\\a.txt");
+  EXPECT_THROW(add_database(session, catalogue), ScriptExhausted);
+  EXPECT_EQ(program.text(8, 1, 53), "The data file NODIR\\A.TXT has no directory to go into");
+}
+
+// The running total on row 23 is printed over the one before: when it gets shorter (a count
+// loses a digit), nothing of the longer one stays after it.
+TEST_F(AddDatabaseWizardTest, WidthLineIsWholeAsTheCountsChange) {
+  struct Case {
+    const char* first;
+    const char* second;
+    std::string line;
+  };
+  const Case kCases[] = {
+      {"20", "50", " 70 characters used. 9 available."},
+      {"10", "69", " 79 characters used. 0 available."},
+      {"5", "5", " 10 characters used. 69 available."},
+      {"9", "61", " 70 characters used. 9 available."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    HeadlessMachine program;
+    Session session(program.machine());
+    session.config_path = "t.cfg";
+    Catalogue catalogue = catalogue_;
+    program.answer("prod.txt").press(keys::kEnter).answer("2").answer(c.first).answer(c.second);
+    EXPECT_THROW(add_database(session, catalogue), ScriptExhausted);
+    const int after = 24 + static_cast<int>(c.line.size());
+    EXPECT_EQ(program.text(23, 24, 57), c.line + Blanks(57 - static_cast<int>(c.line.size())));
+    EXPECT_EQ(program.attribute(23, after - 1), MakeAttribute(14, 4));
+    EXPECT_EQ(program.attribute(23, after), MakeAttribute(11, 1));
+  }
 }
 
 TEST_F(AddDatabaseWizardTest, QuitLeavesTheConfigurationAsItWas) {
