@@ -12,6 +12,7 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/batch_check.h"
@@ -77,6 +78,15 @@ int RunBatch(const tovmu::CommandLine& command) {
   return tovmu::FinishReport(report, status, std::cerr);
 }
 
+// --help and --version: a text that does not reach standard output (a full disk, /dev/full, a
+// closed descriptor) fails the run, as a batch report does, so a script that reads it never
+// takes nothing for the text.
+int PrintText(std::string_view text, std::string_view what) {
+  tovmu::ReportOutput output(STDOUT_FILENO);
+  output.stream() << text;
+  return tovmu::FinishReport(output, tovmu::exit_status::kSuccess, std::cerr, what);
+}
+
 // A standard descriptor that was closed when the program started gets /dev/null, opened for
 // reading only. No file the program opens can then take its number, where a report line would
 // land in it, and a write to it still fails, so a closed standard output is reported as one
@@ -102,11 +112,9 @@ int main(int argc, char** argv) {
   try {
     switch (command.mode) {
       case tovmu::RunMode::kHelp:
-        std::fputs(tovmu::HelpText(), stdout);
-        return tovmu::exit_status::kSuccess;
+        return PrintText(tovmu::HelpText(), "the help text");
       case tovmu::RunMode::kVersion:
-        std::printf("tovmu %s\n", TOVMU_VERSION);
-        return tovmu::exit_status::kSuccess;
+        return PrintText(std::string("tovmu ") + TOVMU_VERSION + "\n", "the version");
       case tovmu::RunMode::kUsageError:
         std::fprintf(stderr, "%s\nTry 'tovmu --help'.\n",
                      tovmu::ReportLine(command.problem).c_str());

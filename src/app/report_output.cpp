@@ -59,11 +59,11 @@ bool ReportOutput::finish() {
   return failure().empty();
 }
 
-int FinishReport(ReportOutput& report, int status, std::ostream& err) {
+int FinishReport(ReportOutput& report, int status, std::ostream& err, std::string_view what) {
   if (report.finish()) {
     return status;
   }
-  err << kReportPrefix << "cannot write the report to standard output: " << report.failure()
+  err << kReportPrefix << "cannot write " << what << " to standard output: " << report.failure()
       << "\n";
   err.flush();
   return status == exit_status::kSuccess ? exit_status::kFailure : status;

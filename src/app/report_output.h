@@ -7,6 +7,7 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 namespace tovmu {
 
@@ -50,7 +51,9 @@ class ReportOutput {
 // The batch run's exit status once its report is finished. A report that could not be written
 // whole is said on `err` ("tovmu: cannot write the report to standard output: " and the
 // cause), and a run that would have ended with kSuccess ends with kFailure; a run that failed
-// or was interrupted keeps its own status.
-int FinishReport(ReportOutput& report, int status, std::ostream& err);
+// or was interrupted keeps its own status. `what` names the output in that message for the
+// other texts that go to standard output this way (--help, --version).
+int FinishReport(ReportOutput& report, int status, std::ostream& err,
+                 std::string_view what = "the report");
 
 }  // namespace tovmu

@@ -1,5 +1,6 @@
 // --reindex and --check with a standard output that takes nothing: /dev/full, or closed. The
-// run fails and says why on standard error; --reindex still rebuilds every database.
+// run fails and says why on standard error; --reindex still rebuilds every database. --help
+// and --version fail the same way when their text is lost.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -64,6 +65,36 @@ TEST(UnwritableReport, ReindexAndCheckFailButTheFilesAreBuilt) {
   }
   // The same runs with a standard output that takes the report succeed.
   EXPECT_EQ(RunBatchJob({"--check", "t.cfg"}).status, 0);
+}
+
+TEST(UnwritableReport, HelpAndVersionFailWhenTheirTextIsLost) {
+  testing::ScratchDirectory dir;
+  struct Case {
+    const char* option;
+    const char* what;
+  };
+  const Case kCases[] = {{"--help", "the help text"}, {"--version", "the version"}};
+  struct Output {
+    const char* what;
+    StandardOutput output;
+    const char* cause;
+  };
+  const Output kOutputs[] = {
+      {"/dev/full", StandardOutput::kFull, "No space left on device"},
+      {"closed", StandardOutput::kClosed, "Bad file descriptor"},
+  };
+  for (const Case& c : kCases) {
+    for (const Output& o : kOutputs) {
+      SCOPED_TRACE(std::string(c.option) + " to " + o.what);
+      testing::RedirectedOutcome run = RunBatchJob({c.option}, o.output);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, std::string("tovmu: cannot write ") + c.what +
+                             " to standard output: " + o.cause + "\n");
+    }
+    testing::RedirectedOutcome written = RunBatchJob({c.option});
+    EXPECT_EQ(written.status, 0) << c.option;
+    EXPECT_NE(written.out, "") << c.option;
+  }
 }
 
 }  // namespace
