@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <string>
 
+#include "files/directory_sync.h"
 #include "files/file_path.h"
+#include "files/rename_step.h"
 #include "files/replacement_file.h"
 #include "files/text_input_file.h"
 
@@ -31,9 +34,19 @@ FileStatus CreateEmptyDataFile(std::string_view name) {
   ReplacementFile file;
   FileStatus status = file.create(name);
   if (status.ok()) {
-    status = file.install();
+    status = file.finish();
   }
-  return status;
+  if (!status.ok()) {
+    return status;
+  }
+  // Put in place without replacing anything: a file that appeared after the look above is the
+  // operator's data, and stays; the empty one goes with `file`.
+  if (RenameWithoutReplacingThroughStep(file.temporary(), file.target()) != 0) {
+    return errno == EEXIST ? FileStatus::Ok() : WriterFailure("create", file.target());
+  }
+  file.forget_temporary();
+  SyncDirectoryOf(file.target());
+  return FileStatus::Ok();
 }
 
 }  // namespace tovmu

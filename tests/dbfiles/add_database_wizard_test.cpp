@@ -15,6 +15,7 @@
 #include "harness/configuration_fixture.h"
 #include "harness/directory_listing.h"
 #include "harness/headless_machine.h"
+#include "harness/scoped_rename_step.h"
 #include "harness/scratch_directory.h"
 #include "platform/program_end.h"
 
@@ -496,6 +497,51 @@ TEST_F(AddDatabaseWizardTest, MissingDataFileIsMadeEmptyWithTheEntry) {
   EXPECT_EQ(testing::NamesIn(dir_.path()),
             (std::set<std::string>{".new.tovmu-lock", "NEW.TXT", "NEW.dat", "NEW.idx", "NEW.inx",
                                    "PROD.TXT", "t.cfg"}));
+}
+
+// The empty data file is put in place without replacing anything. A file that another program
+// has put there since the question is kept and built; a failure to make it is the build's
+// refusal: nothing is left behind and the configuration stays as it was.
+TEST_F(AddDatabaseWizardTest, MadeDataFileNeverReplacesAFileOrLeavesOneBehind) {
+  std::vector<const char*> steps = OneFieldPass("new.txt");
+  steps.insert(steps.begin() + 1, "");
+  const std::string config = dir_.read("t.cfg");
+  {
+    // The file appears just before the empty one would be renamed into its place.
+    RenameStep previous = SetRenameStep([this](const std::string&, const std::string&) {
+      if (!dir_.exists("NEW.TXT")) {
+        dir_.write("NEW.TXT", "abc\r\n");
+      }
+      return 0;
+    });
+    Script(program_, steps);
+    bool ended = RunToEnd();
+    SetRenameStep(previous);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(dir_.read("NEW.TXT"), "abc\r\n");
+    EXPECT_EQ(dir_.read("NEW.idx"), "ABC       \x01\x00"s);
+    EXPECT_EQ(catalogue_.database_count, 2);
+  }
+
+  ScratchDirectory dir;
+  dir.write("t.cfg", config);
+  HeadlessMachine program;
+  Session session(program.machine());
+  session.config_path = "t.cfg";
+  Catalogue catalogue;
+  ASSERT_TRUE(read_configuration("t.cfg", catalogue).ok());
+  Script(program, steps);
+  {
+    testing::ScopedRenameStep failing({{1, testing::RenameAction::kFail}});
+    add_database(session, catalogue);
+  }
+  EXPECT_EQ(program.display().keys_left(), 0u);
+  EXPECT_NE(program.dump().find("cannot create NEW.TXT"), std::string::npos) << program.dump();
+  EXPECT_NE(program.dump().find("the configuration file were left as they were"),
+            std::string::npos);
+  EXPECT_EQ(catalogue.database_count, 1);
+  EXPECT_EQ(dir.read("t.cfg"), config);
+  EXPECT_EQ(testing::NamesIn(dir.path()), std::set<std::string>{"t.cfg"});
 }
 
 // The offer reads as every "( ENTER ) = yes" question: "n" or "N" alone is no, and the name is
