@@ -79,8 +79,8 @@ const char* HelpText() {
          "  --help               show this text and exit\n"
          "  --version            show the version and exit\n"
          "\n"
-         "Exit status 1 also when --reindex or --check cannot write its report to standard\n"
-         "output; 2: the command line or the configuration file cannot be used.\n"
+         "Exit status 1 also when a report, this text or the version cannot be written to\n"
+         "standard output; 2: the command line or the configuration file cannot be used.\n"
          "See tovmu(1).\n";
 }
 
