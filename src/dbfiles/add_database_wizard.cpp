@@ -87,11 +87,13 @@ bool IsControlCode(char c) {
 }
 
 // The field takes every key that is not a command to it, so Esc, Tab and the Ctrl letters
-// arrive in the answer as their codes. Every text of the entry ends up in the configuration
-// file, which the door reads and sends to its callers' terminals, where such a code would act
-// (Ctrl-Z even ends the file for a reader that keeps to the DOS rules, ours included). A line
-// end has its own words, as it would split the text's line. Empty when the text can be kept:
-// the description and the heading are whole lines of the file, kept as typed.
+// arrive in the answer as their codes. They are refused here rather than in the field, where
+// a selection or a yes/no answer holding one keeps the reading it has always had. Every text
+// of the entry ends up in the configuration file, which the door reads and sends to its
+// callers' terminals, where such a code would act (Ctrl-Z even ends the file for a reader
+// that keeps to the DOS rules, ours included). A line end has its own words, as it would
+// split the text's line. Empty when the text can be kept: the description and the heading
+// are whole lines of the file, kept as typed.
 std::string TextRefusal(const std::string& text) {
   if (!FitsAsLine(text)) {
     return std::string(kLineEndRefused);
