@@ -59,6 +59,41 @@ TEST(AddDatabaseMenuTest, ChoiceTwoAddsTheNextEntryAndGoesBackToTheMenu) {
   EXPECT_EQ(dir.read("NEW.idx"), "X    \x01\x00"s);
 }
 
+// A database started from nothing: choice 2 makes its data file empty with the entry, and
+// choice 4 then fills it like any other.
+TEST(AddDatabaseMenuTest, ANewEmptyDataFileIsFilledWithChoiceFour) {
+  ScratchDirectory dir;
+  FixtureDatabase parts;
+  parts.name = "PARTS";
+  dir.write("t.cfg", ConfigurationText({parts}));
+  HeadlessProgram program;
+  program.press(keys::kEnter).answer("2");
+  program.answer("new.txt").answer("").press(keys::kEnter).answer("1").answer("5");
+  program.press(keys::kEnter).answer("Desc").answer("Head").answer("1").answer("Key");
+  program.answer("1").answer("Key").press(keys::kEnter).press(keys::kEnter);
+  program.answer("4").answer("2").type("abcdefg").press(keys::kEsc);
+  for (Key key : {keys::kEnter, Key::Char('n'), keys::kEnter, keys::kEnter}) {
+    program.display().press_when_waiting(key);  // save, no sort, the build's "Press any key"
+  }
+
+  RunResult result = program.run({"t.cfg"});
+  EXPECT_TRUE(result.script_exhausted);
+  EXPECT_EQ(program.text(24, 32, 16), "Select an Option");
+  FixtureDatabase added;
+  added.name = "NEW";
+  added.widths = {5};
+  added.index_name_1 = "Key";
+  added.index_field_2 = 1;
+  added.index_name_2 = "Key";
+  added.description = "Desc";
+  added.heading = "Head";
+  EXPECT_EQ(dir.read("t.cfg"), ConfigurationText({parts, added}));
+  std::string line = "abcdefg";
+  line.resize(79, ' ');
+  EXPECT_EQ(dir.read("NEW.TXT"), line + "\r\n");
+  EXPECT_EQ(dir.read("NEW.idx"), "ABCDE\x01\x00"s);
+}
+
 TEST(IndexBuilderMenuTest, ReindexFromTheMenuBuildsSavesAndGoesBackToTheMenu) {
   ScratchDirectory dir;
   FixtureDatabase products = NarrowDatabase("PROD");
