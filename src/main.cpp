@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "app/batch_reindex.h"
 #include "app/batch_signals.h"
 #include "app/command_line.h"
+#include "app/journal_priority.h"
 #include "app/program.h"
 #include "app/report_output.h"
 #include "platform/clock.h"
@@ -66,16 +68,27 @@ int RunOnTerminal(const std::vector<std::string>& arguments) {
 }
 
 // The batch modes need no terminal whatever standard input and output are; the progress line
-// appears on standard error only when that is a terminal.
+// appears on standard error only when that is a terminal. Under systemd their error lines are
+// the journal's errors (journal_priority.h).
 // A report that cannot be written whole fails the run (report_output.h).
 int RunBatch(const tovmu::CommandLine& command) {
   tovmu::BatchSignals signals;
   tovmu::ReportOutput report(STDOUT_FILENO);
-  tovmu::BatchStreams io{report.stream(), std::cerr, isatty(STDERR_FILENO) != 0};
+  tovmu::ErrorOutput err(std::cerr, STDERR_FILENO, std::getenv("JOURNAL_STREAM"));
+  tovmu::BatchStreams io{report.stream(), err.stream(), isatty(STDERR_FILENO) != 0};
   int status = command.mode == tovmu::RunMode::kReindex
                    ? tovmu::RunReindex(command.config_path, command.names, io)
                    : tovmu::RunCheck(command.config_path, io);
-  return tovmu::FinishReport(report, status, std::cerr);
+  return tovmu::FinishReport(report, status, err.stream());
+}
+
+// A malformed command line, on standard error; an error of the journal's too, since a unit
+// whose command line is wrong is the administrator's to mend.
+int RefuseCommandLine(const tovmu::CommandLine& command) {
+  tovmu::ErrorOutput err(std::cerr, STDERR_FILENO, std::getenv("JOURNAL_STREAM"));
+  err.stream() << tovmu::ReportLine(command.problem) << "\nTry 'tovmu --help'.\n";
+  err.stream().flush();
+  return tovmu::exit_status::kUsage;
 }
 
 // --help and --version: a text that does not reach standard output (a full disk, /dev/full, a
@@ -116,9 +129,7 @@ int main(int argc, char** argv) {
       case tovmu::RunMode::kVersion:
         return PrintText(std::string("tovmu ") + TOVMU_VERSION + "\n", "the version");
       case tovmu::RunMode::kUsageError:
-        std::fprintf(stderr, "%s\nTry 'tovmu --help'.\n",
-                     tovmu::ReportLine(command.problem).c_str());
-        return tovmu::exit_status::kUsage;
+        return RefuseCommandLine(command);
       case tovmu::RunMode::kReindex:
       case tovmu::RunMode::kCheck:
         return RunBatch(command);

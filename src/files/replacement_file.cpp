@@ -155,9 +155,9 @@ FileStatus OpenTemporaryBeside(const std::string& target, int& fd, std::string& 
 void TakeOverOwner(int fd, const ReplacementTarget& target) {
   const struct stat& old = target.old_file;
   if (target.replaces_a_file && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-      ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    }
+    // Whether either change was allowed changes nothing further (the comment above).
+    [[maybe_unused]] bool given = ::fchown(fd, old.st_uid, old.st_gid) == 0 ||
+                                  ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
   }
 }
 

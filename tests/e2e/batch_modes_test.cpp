@@ -142,7 +142,9 @@ class SmallDisk {
     while (::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size())) {
       size += static_cast<off_t>(block.size());
     }
-    ::ftruncate(fd, size > static_cast<off_t>(spare) ? size - static_cast<off_t>(spare) : 0);
+    EXPECT_EQ(
+        ::ftruncate(fd, size > static_cast<off_t>(spare) ? size - static_cast<off_t>(spare) : 0), 0)
+        << "giving back room on the filled disk";
     ::close(fd);
   }
 
