@@ -6,11 +6,12 @@ set -euo pipefail
 # ninja-build is the generator of CMakePresets.json; clang-tidy and clang-format keep the tree's
 # rules in scripts/test.sh, and clang (libFuzzer) builds the fuzz targets there; man-db (with
 # groff-base) checks the manual page; dpkg-dev's dpkg-shlibdeps finds the Debian package's
-# runtime dependencies, lintian checks the package, and systemd's systemd-analyze verifies its
-# units (it works without a running systemd; nothing is started).
+# runtime dependencies, lintian checks the package (python3-debian reads its copyright file),
+# and systemd's systemd-analyze verifies its units (it works without a running systemd;
+# nothing is started).
 packages=(cmake ninja-build make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev libvterm-dev clang-tidy clang-format clang man-db groff-base dpkg-dev
-          lintian systemd)
+          lintian python3-debian systemd)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -91,6 +91,21 @@ if [ "$lintian_status" -ne 0 ]; then
   exit 1
 fi
 echo "lintian: no error, no warning"
+# lintian reads a binary package's copyright file only loosely: python3-debian's parser holds it
+# to the machine-readable format, every licence named in it with its text.
+dpkg-deb --fsys-tarfile "$package" | tar -xOf - ./usr/share/doc/tovmu/copyright >"$scratch/copyright"
+/usr/bin/python3 - "$scratch/copyright" <<'PYTHON'
+import sys
+import debian.copyright
+
+with open(sys.argv[1], encoding="utf-8") as text:
+    parsed = debian.copyright.Copyright(text, strict=True)
+texts = {p.license.synopsis for p in parsed.all_license_paragraphs() if p.license.text}
+named = {p.license.synopsis for p in parsed.all_files_paragraphs()}
+if not named or named - texts:
+    sys.exit(f"copyright: licences without their text: {sorted(named - texts)}")
+print(f"copyright: machine-readable; licences {sorted(texts)}")
+PYTHON
 
 echo "-- installed into a scratch root"
 install_root="$scratch/root"
