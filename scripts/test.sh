@@ -90,7 +90,13 @@ if [ "$lintian_status" -ne 0 ]; then
   echo "lintian found errors or warnings in $(basename "$package")" >&2
   exit 1
 fi
-echo "lintian: no error, no warning"
+# A hardening flag lost (no BIND_NOW, no fortified calls) is only lintian's information: failed
+# here all the same.
+if grep -q 'hardening-no-' <<<"$lintian_output"; then
+  echo "the binary lost a hardening flag (lintian's hardening-no-* above)" >&2
+  exit 1
+fi
+echo "lintian: no error, no warning, every hardening flag"
 # lintian reads a binary package's copyright file only loosely: python3-debian's parser holds it
 # to the machine-readable format, every licence named in it with its text.
 dpkg-deb --fsys-tarfile "$package" | tar -xOf - ./usr/share/doc/tovmu/copyright >"$scratch/copyright"
