@@ -10,6 +10,7 @@
 
 #include "dbfiles/data_file_text.h"
 #include "editor/text_buffer.h"
+#include "files/file_path.h"
 #include "files/line_end_scan.h"
 #include "files/replacement_file.h"
 #include "files/trusted_open.h"
@@ -76,11 +77,11 @@ LoadResult LoadDataFile(Session& session, std::string_view name, LineArray& line
   FileStatus opened = OpenTrustedForReading(name, fd, path, info);
   if (opened.error == error_number::kFileNotFound || opened.error == error_number::kPathNotFound) {
     lines.resize(kNoLines + kSpareLines);
-    return {LoadOutcome::kNewFile, {}, 0, {}};
+    return {LoadOutcome::kNewFile, {}, 0, {}, {}};
   }
   if (!opened.ok()) {
     lines.resize(0);
-    return {LoadOutcome::kUnreadable, opened.cause, 0, {}};
+    return {LoadOutcome::kUnreadable, opened.cause, 0, {}, {}};
   }
   // The previous file's block and lines' storage are filled again; the array is left without
   // lines meanwhile, so none views the block as it is read into.
@@ -96,7 +97,7 @@ LoadResult LoadDataFile(Session& session, std::string_view name, LineArray& line
   }
   if (!status.ok()) {
     lines.resize(0);
-    return {LoadOutcome::kUnreadable, status.cause, 0, {}};
+    return {LoadOutcome::kUnreadable, status.cause, 0, {}, {}};
   }
 
   // The lines are views of the block, which the array holds from now on: no line has storage of
@@ -104,10 +105,15 @@ LoadResult LoadDataFile(Session& session, std::string_view name, LineArray& line
   const int count = static_cast<int>(text.line_count());
   LoadResult result;
   result.line_count = count;
+  result.identity = IdentityOfStat(info);
   result.past_editor.text.assign(text.lines_past());
   result.past_editor.count = static_cast<int>(text.lines_past_count());
   lines.hold(text.release(), std::min(count + kSpareLines, kMaxEditorLine));
   return result;
+}
+
+std::optional<FileIdentity> DataFileIdentity(std::string_view name) {
+  return IdentityOfPath(ResolveExistingPath(name));
 }
 
 bool ToSavedLine(std::string_view line, std::string& saved) {

@@ -15,10 +15,12 @@
 // split the line there or end the file, shifting every later record.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "files/file_error.h"
+#include "files/file_identity.h"
 #include "shell/session.h"
 #include "support/line_array.h"
 
@@ -46,7 +48,14 @@ struct LoadResult {
   std::string cause;   // for kUnreadable: why, naming the file
   int line_count = 0;  // the lines read from the file, those held aside included
   LinesPastTheEditor past_editor;
+  // The file as it was opened (kLoaded); nothing when there was none (kNewFile). The save holds
+  // it against DataFileIdentity to see whether another program wrote the file meanwhile.
+  std::optional<FileIdentity> identity;
 };
+
+// The identity of the file the name means now, found as LoadDataFile finds it; nothing when
+// there is none.
+std::optional<FileIdentity> DataFileIdentity(std::string_view name);
 
 // Reads the file once (data_file_text.h), sizes the array to its line count + kSpareLines, but
 // never past kMaxEditorLine, and fills it with the file's lines, as they are (nothing trimmed,

@@ -1,5 +1,6 @@
 #include "dbfiles/edit_database.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "dbfiles/edit_notes.h"
 #include "dbfiles/index_builder.h"
 #include "dbfiles/rebuild_pending.h"
+#include "files/edit_lock.h"
+#include "files/file_identity.h"
 #include "shell/frame.h"
 #include "shell/input_field.h"
 #include "shell/message_screen.h"
@@ -59,6 +62,34 @@ void RefuseUnreadable(Session& session, const std::string& cause) {
   show_message(session, {"The data file cannot be edited; it was left as it was:", cause});
 }
 
+// One edit of a data file at a time, whichever configuration or spelling leads to it: the lock
+// is held from before the load until the operation ends. Refused, the operation says why under
+// the selection and goes back to the menu with every file as it was.
+bool TakeEditLock(Session& session, EditLock& lock, const std::string& path) {
+  switch (lock.try_lock(path)) {
+    case EditLock::Attempt::kTaken:
+      return true;
+    case EditLock::Attempt::kHeldByAnother: {
+      Console& console = session.console;
+      console.beep();
+      console.print_line();
+      print_wrapped(console, "");
+      show_message(session, EditLockedNote(path, lock.holder()));
+      return false;
+    }
+    case EditLock::Attempt::kFailed:
+      // A directory that is not there holds no file to lose, and the save says why it cannot
+      // write there, as it always has; another copy that gets as far finds the file created
+      // when it saves (SaveOverOtherWriter).
+      if (lock.failure().error == error_number::kPathNotFound) {
+        return true;
+      }
+      RefuseUnreadable(session, lock.failure().cause);
+      return false;
+  }
+  return false;
+}
+
 void RunEditor(Session& session, DirectVideo& video, EditState& state, const std::string& path) {
   Console& console = session.console;
   console.view_print(1, TextScreen::kRows);
@@ -100,6 +131,35 @@ bool AskYes(Session& session, int row, std::string_view question, int field_colu
   return !AnswerIsNo(input_field(session, 1));
 }
 
+// Before anything is sorted or written: a program that is not this one (another editor, a copy over
+// FTP) may have written the data file since it was loaded. Then it says so and asks; true to save
+// over it, and what stands there now is what a later save (after a failed one) holds against;
+// false to go back into the editor with the lines as they are.
+bool SaveOverOtherWriter(Session& session, std::optional<FileIdentity>& loaded,
+                         const std::string& path) {
+  std::optional<FileIdentity> now = DataFileIdentity(path);
+  if (now == loaded) {
+    return true;
+  }
+  Console& console = session.console;
+  console.beep();
+  console.view_print(4, 23);
+  console.colour(colours::kLightCyan, colours::kBlue);
+  console.cls();
+  console.locate(kNoteRow, 1);
+  for (const std::string& paragraph : ChangedFileNote(path, loaded, now)) {
+    print_wrapped(console, paragraph);
+  }
+  print_wrapped(console, "");
+  constexpr std::string_view kBackQuestion = "Go back to the editor ( ENTER ) = yes? ";
+  if (AskYes(session, console.row(), kBackQuestion, static_cast<int>(kBackQuestion.size()))) {
+    return false;
+  }
+  console.cls();
+  loaded = now;
+  return true;
+}
+
 // Says what the saved form changes, if anything, and writes the data file. A failure shows its
 // cause and returns false with every line as it was, so the operator can go back into the
 // editor and save again.
@@ -129,6 +189,10 @@ void edit_database(Session& session, Catalogue& catalogue, DirectVideo& video, E
     return;
   }
   const std::string path = DataFileName(catalogue.entry(choice).database_name);
+  EditLock edit_lock;
+  if (!TakeEditLock(session, edit_lock, path)) {
+    return;
+  }
 
   LoadResult loaded = LoadDataFile(session, path, state.lines);
   state.past_editor = std::move(loaded.past_editor);
@@ -139,7 +203,10 @@ void edit_database(Session& session, Catalogue& catalogue, DirectVideo& video, E
   if (NeedsLongFileNote(loaded.line_count)) {
     ShowNote(session, kNoteRow, LongFileNote(path, loaded.line_count));
   }
-  // A save that fails goes back into the editor with the lines as they were left.
+  // A save that fails goes back into the editor with the lines as they were left, and so does
+  // one that finds the file written by another program, unless told to save over it; that is
+  // asked after the two questions and before the sort, so that going back finds the lines as
+  // the operator left them.
   for (;;) {
     RunEditor(session, video, state, path);
     RedrawScreen(session);
@@ -147,8 +214,12 @@ void edit_database(Session& session, Catalogue& catalogue, DirectVideo& video, E
       return;
     }
     session.console.print_line();
-    if (AskYes(session, 8, "Sort this database keying on the leftmost field ( ENTER ) = yes? ",
-               66)) {
+    const bool sort =
+        AskYes(session, 8, "Sort this database keying on the leftmost field ( ENTER ) = yes? ", 66);
+    if (!SaveOverOtherWriter(session, loaded.identity, path)) {
+      continue;
+    }
+    if (sort) {
       ShowTitle(session, "Sorting the Database", 30);
       session.console.colour(colours::kLightCyan, colours::kBlue);
       SortStrings(state.lines.elements(), 1, state.lines.capacity(), 0);

@@ -22,9 +22,12 @@ struct EditState {
 };
 
 // The whole operation on the chosen database. An answer that is not an entry number, a data
-// file that exists but cannot be read, and "N" to the save question go back to the menu with
-// every file as it was; otherwise it ends in the index builder. A save that fails shows why and
-// opens the editor again on the same lines.
+// file that exists but cannot be read, one that another copy of the program is editing (the
+// edit lock, files/edit_lock.h, is held for the whole operation), and "N" to the save question
+// go back to the menu with every file as it was; otherwise it ends in the index builder. A save
+// that fails shows why and opens the editor again on the same lines; one that finds the data
+// file written since it was loaded says so first and asks whether to open the editor again or
+// to save over it.
 void edit_database(Session& session, Catalogue& catalogue, DirectVideo& video, EditState& state);
 
 }  // namespace tovmu

@@ -12,6 +12,23 @@ std::string Lines(int count, std::string_view singular, std::string_view plural)
   return text;
 }
 
+std::string Bytes(off_t size) {
+  return std::to_string(size) + (size == 1 ? " byte" : " bytes");
+}
+
+// What happened to the file, from what the load and the save found at its name.
+std::string WhatHappened(const std::optional<FileIdentity>& loaded,
+                         const std::optional<FileIdentity>& now) {
+  if (!loaded) {
+    return "was created by another program";
+  }
+  if (!now) {
+    return "was removed or renamed by another program";
+  }
+  bool same_file = loaded->device == now->device && loaded->inode == now->inode;
+  return same_file ? "was changed by another program" : "was replaced by another program";
+}
+
 }  // namespace
 
 bool NeedsLongFileNote(int line_count) {
@@ -67,6 +84,30 @@ std::vector<std::string> FailedSaveNote(std::string_view cause) {
   return {"The data file could not be saved, so it was left as it was:", std::string(cause),
           "The edits are kept. After a key the editor opens again: free the space or mend the "
           "cause, then leave the editor to save again."};
+}
+
+std::vector<std::string> EditLockedNote(std::string_view path, pid_t holder) {
+  std::string who = "another copy of TOVMU";
+  if (holder > 0) {
+    who += " (process " + std::to_string(holder) + ")";
+  }
+  return {std::string(path) + " is being edited by " + who + ", so it was left as it was.",
+          "Try again when that edit has finished."};
+}
+
+std::vector<std::string> ChangedFileNote(std::string_view path,
+                                         const std::optional<FileIdentity>& loaded,
+                                         const std::optional<FileIdentity>& now) {
+  std::string first =
+      std::string(path) + " " + WhatHappened(loaded, now) + " while it was being edited";
+  if (loaded && now) {
+    first += ": it held " + Bytes(loaded->size) + " when it was loaded and holds " +
+             Bytes(now->size) + " now";
+  }
+  first += ". Nothing has been written yet.";
+  return {first,
+          "Saving now would throw away what that program wrote. Answer N to save the edited "
+          "text over it anyway; otherwise the editor opens again with the edits kept."};
 }
 
 }  // namespace tovmu

@@ -4,9 +4,8 @@
 #include <sys/stat.h>
 
 namespace tovmu {
-namespace {
 
-FileIdentity FromStat(const struct stat& info) {
+FileIdentity IdentityOfStat(const struct stat& info) {
   FileIdentity identity;
   identity.device = info.st_dev;
   identity.inode = info.st_ino;
@@ -15,14 +14,12 @@ FileIdentity FromStat(const struct stat& info) {
   return identity;
 }
 
-}  // namespace
-
 std::optional<FileIdentity> IdentityOfOpenFile(int fd) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     return std::nullopt;
   }
-  return FromStat(info);
+  return IdentityOfStat(info);
 }
 
 std::optional<FileIdentity> IdentityOfPath(const std::string& path) {
@@ -30,7 +27,7 @@ std::optional<FileIdentity> IdentityOfPath(const std::string& path) {
   if (::stat(path.c_str(), &info) != 0) {
     return std::nullopt;
   }
-  return FromStat(info);
+  return IdentityOfStat(info);
 }
 
 }  // namespace tovmu

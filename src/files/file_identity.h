@@ -4,6 +4,7 @@
 // configuration_lock.h's business.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <ctime>
@@ -24,6 +25,8 @@ struct FileIdentity {
   }
 };
 
+// The identity that a stat or fstat gave.
+FileIdentity IdentityOfStat(const struct stat& info);
 // The identity of an open file; nothing when fstat fails.
 std::optional<FileIdentity> IdentityOfOpenFile(int fd);
 // The identity of the file at the path, links followed; nothing when there is none.

@@ -263,9 +263,9 @@ TEST_F(EditDatabaseTest, ASaveThatFailsKeepsTheEditsForASecondSave) {
   EXPECT_TRUE(dir_.exists("PROD.dat")) << "indexed after the second save";
   EXPECT_EQ(machine_.text(12, 31, 19), "Indexing Completed!");
   EXPECT_EQ(testing::NamesIn(dir_.path()),
-            (std::set<std::string>{".prod.tovmu-lock", "PROD.TXT", "PROD.dat", "PROD.idx",
-                                   "PROD.inx", "t.cfg"}))
-      << "no temporary left beside the data file (the set's lock file stays)";
+            (std::set<std::string>{".prod.tovmu-lock", ".prod.txt.tovmu-edit", "PROD.TXT",
+                                   "PROD.dat", "PROD.idx", "PROD.inx", "t.cfg"}))
+      << "no temporary left beside the data file (the set's and the edit's lock files stay)";
 }
 
 // A data file in a directory that does not exist: the editor starts on empty lines, and the
@@ -308,7 +308,8 @@ TEST_F(EditDatabaseTest, AFailedSaveThenNoKeepsTheOldFileWhole) {
   EXPECT_EQ(machine_.display().keys_left(), 0u);
   EXPECT_EQ(data(), old);
   EXPECT_EQ(state_.lines[1], "xline 0");
-  EXPECT_EQ(testing::NamesIn(dir_.path()), (std::set<std::string>{"PROD.TXT", "t.cfg"}));
+  EXPECT_EQ(testing::NamesIn(dir_.path()),
+            (std::set<std::string>{".prod.txt.tovmu-edit", "PROD.TXT", "t.cfg"}));
 }
 
 }  // namespace

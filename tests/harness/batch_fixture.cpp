@@ -83,9 +83,10 @@ DerivedBytes BuildThroughMenu(const ScratchDirectory& dir,
 std::vector<std::string> FilesIn(const ScratchDirectory& dir) {
   std::vector<std::string> names;
   for (const std::string& name : NamesIn(dir.path())) {
-    // The configuration lock's file and the sets' lock files stay once any locked operation
-    // has run; they are not among the files the door reads.
-    if (!name.ends_with(".cfg.lock") && !name.ends_with(".tovmu-lock")) {
+    // The configuration lock's file, the sets' and the edits' lock files stay once any locked
+    // operation has run; they are not among the files the door reads.
+    if (!name.ends_with(".cfg.lock") && !name.ends_with(".tovmu-lock") &&
+        !name.ends_with(".tovmu-edit")) {
       names.push_back(name);
     }
   }

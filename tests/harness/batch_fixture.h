@@ -41,8 +41,8 @@ void RemoveDerived(const ScratchDirectory& dir, const FixtureDatabase& database)
 DerivedBytes BuildThroughMenu(const ScratchDirectory& dir,
                               const std::vector<FixtureDatabase>& databases, int number);
 
-// The names in the directory, sorted; the configuration lock's and the sets' lock files left
-// out.
+// The names in the directory, sorted; the lock files of the configuration, the sets and the
+// edits left out.
 std::vector<std::string> FilesIn(const ScratchDirectory& dir);
 
 // Runs a batch mode in-process on streams of its own, the progress indicator allowed or not:
