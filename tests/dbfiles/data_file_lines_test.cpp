@@ -1,8 +1,11 @@
 #include "dbfiles/data_file_lines.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "editor/text_buffer.h"
@@ -36,6 +39,58 @@ TEST(LoadDataFileTest, LinesAsReadThenAHundredSpares) {
   EXPECT_EQ(lines[4], "last");
   for (int k = 5; k <= lines.capacity(); ++k) {
     ASSERT_EQ(lines[k], "") << k;
+  }
+}
+
+// What the load remembers of the file against what stands at its name later: every way another
+// program may write it since (in place, longer or as long; renamed over it; removed; created
+// where there was none) is told apart from a file left alone. The file is dated well before the
+// load, as a file written before an edit is: a rewrite within the same tick of the system's
+// clock would keep its time.
+TEST(LoadDataFileTest, TheLoadsIdentityTellsAnyWriteSinceIt) {
+  struct Case {
+    const char* what;
+    bool exists_at_load;
+    void (*write)();
+    bool changed;
+  };
+  const Case kCases[] = {
+      {"left alone", true, [] {}, false},
+      {"read by another program", true,
+       [] {
+         std::string first;
+         EXPECT_TRUE(std::getline(std::ifstream("DATA.TXT"), first));
+       },
+       false},
+      {"a line appended", true,
+       [] { std::ofstream("DATA.TXT", std::ios::binary | std::ios::app) << "more\r\n"; }, true},
+      {"rewritten in place, as long", true,
+       [] { std::ofstream("DATA.TXT", std::ios::binary | std::ios::in) << "TWO"; }, true},
+      {"replaced by a rename", true,
+       [] {
+         std::ofstream("NEW.TMP", std::ios::binary) << "one\r\ntwo\r\n";
+         ASSERT_EQ(std::rename("NEW.TMP", "DATA.TXT"), 0);
+       },
+       true},
+      {"removed", true, [] { ASSERT_EQ(std::remove("DATA.TXT"), 0); }, true},
+      {"created", false, [] { std::ofstream("DATA.TXT", std::ios::binary) << "x\r\n"; }, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory dir;
+    if (c.exists_at_load) {
+      dir.write("DATA.TXT", "one\r\ntwo\r\n");
+      const struct timespec long_ago[2] = {{1'600'000'000, 0}, {1'600'000'000, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, "DATA.TXT", long_ago, 0), 0);
+    }
+    HeadlessMachine machine;
+    Session session(machine.machine());
+    LineArray lines;
+    LoadResult result = LoadDataFile(session, "data.txt", lines);
+    EXPECT_EQ(result.identity.has_value(), c.exists_at_load);
+    EXPECT_EQ(DataFileIdentity("data.txt"), result.identity) << "nothing written yet";
+    c.write();
+    EXPECT_EQ(DataFileIdentity("data.txt") != result.identity, c.changed);
   }
 }
 

@@ -6,14 +6,17 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "catalogue/configuration_file.h"
+#include "files/edit_lock.h"
 #include "harness/configuration_fixture.h"
 #include "harness/directory_listing.h"
 #include "harness/edit_operation_fixture.h"
+#include "harness/editing_child.h"
 #include "harness/file_size_limit.h"
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
@@ -24,6 +27,7 @@ namespace {
 
 using testing::ConfigurationText;
 using testing::CrLfLines;
+using testing::EditingChild;
 using testing::FixtureDatabase;
 using testing::HeadlessMachine;
 using testing::NarrowDatabase;
@@ -310,6 +314,50 @@ TEST_F(EditDatabaseTest, AFailedSaveThenNoKeepsTheOldFileWhole) {
   EXPECT_EQ(state_.lines[1], "xline 0");
   EXPECT_EQ(testing::NamesIn(dir_.path()),
             (std::set<std::string>{".prod.txt.tovmu-edit", "PROD.TXT", "t.cfg"}));
+}
+
+// A data file that another copy of the program is editing, reached through another
+// configuration's spelling of its name or in another process: the operation says so, naming the
+// process, and goes back to the menu with nothing loaded and every file as it was.
+TEST_F(EditDatabaseTest, ADataFileThatAnotherCopyIsEditingIsNotOpened) {
+  struct Case {
+    const char* holder_name;  // the data file as the other copy names it
+    bool in_a_child;
+  };
+  const Case kCases[] = {
+      {"PROD.TXT", true},
+      {"prod.txt", false},
+      {"Sub\\..\\Prod.Txt", true},
+  };
+  std::filesystem::create_directory("Sub");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.holder_name);
+    dir_.write("PROD.TXT", "abcdefghi\r\n");
+    std::optional<EditingChild> child;
+    EditLock own;
+    pid_t holder = ::getpid();
+    if (c.in_a_child) {
+      child.emplace(c.holder_name);
+      holder = child->pid();
+    } else {
+      ASSERT_EQ(own.try_lock(c.holder_name), EditLock::Attempt::kTaken);
+    }
+    const int beeps = machine_.beeps();
+    machine_.answer("1").press(keys::kEnter);
+    edit_database(session_, catalogue_, video_, state_);
+    EXPECT_EQ(machine_.display().keys_left(), 0u) << "the selection, then a key for the note";
+    EXPECT_EQ(machine_.beeps(), beeps + 1);
+    std::string said = machine_.row(11);
+    said.erase(said.find_last_not_of(' ') + 1);
+    said += " " + machine_.row(12);
+    EXPECT_NE(said.find("PROD.TXT is being edited by another copy of TOVMU (process " +
+                        std::to_string(holder) + "), so it was left as it was."),
+              std::string::npos)
+        << machine_.dump();
+    EXPECT_EQ(state_.lines.capacity(), 0) << "nothing loaded";
+    EXPECT_EQ(data(), "abcdefghi\r\n");
+    EXPECT_FALSE(dir_.exists("PROD.dat"));
+  }
 }
 
 }  // namespace

@@ -1,15 +1,17 @@
 // Golden screens of the edit operation's own notes, whole 80x25 screens in characters and
 // attributes: the note on what the save's form changes, a save that failed, a file too long
-// for the editor, and a data file that cannot be edited. What the operation does with the
-// files is edit_database_test.cpp's.
+// for the editor, a data file that cannot be edited and one that another copy is editing. What the
+// operation does with the files is edit_database_test.cpp's.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "catalogue/configuration_file.h"
 #include "dbfiles/edit_database.h"
+#include "files/edit_lock.h"
 #include "harness/configuration_fixture.h"
 #include "harness/edit_operation_fixture.h"
 #include "harness/file_size_limit.h"
@@ -18,6 +20,7 @@
 #include "harness/scratch_directory.h"
 #include "platform/program_end.h"
 #include "shell/frame.h"
+#include "shell/word_wrap.h"
 
 namespace tovmu {
 namespace {
@@ -178,6 +181,33 @@ TEST_F(EditScreensTest, GoldenCannotEdit) {
                             32, "Edit a Database"))
       << dump;
   // The list, the prompt and the message in the work colours, the answer in the field's.
+  std::string attributes = FrameAttributes(32, 15);
+  attributes.replace(static_cast<std::size_t>(8 * 161 + 44 * 2), 4, "4f4f");
+  EXPECT_EQ(machine_.attribute_dump(), attributes);
+}
+
+// Another copy's edit of the file, said under the selection's prompt as the refusal above is.
+TEST_F(EditScreensTest, GoldenBeingEdited) {
+  dir_.write("PROD.TXT", "item\r\n");
+  EditLock other;
+  ASSERT_EQ(other.try_lock("prod.txt"), EditLock::Attempt::kTaken);
+  draw_the_menus_frame();
+  machine_.answer("1");
+  run_to_the_next_wait();
+  // Where the first paragraph breaks depends on the process number's length.
+  const std::vector<std::string> first =
+      WrapWords("PROD.TXT is being edited by another copy of TOVMU (process " +
+                std::to_string(::getpid()) + "), so it was left as it was.");
+  ASSERT_EQ(first.size(), 2u);
+  std::string dump = machine_.dump();
+  EXPECT_EQ(dump, FrameDump({{7, "{1) PROD"},
+                             {9, "Select a file # to edit ( ENTER ) = None?   1"},
+                             {11, first[0]},
+                             {12, first[1]},
+                             {13, "Try again when that edit has finished."},
+                             {15, std::string(kPressAKey)}},
+                            32, "Edit a Database"))
+      << dump;
   std::string attributes = FrameAttributes(32, 15);
   attributes.replace(static_cast<std::size_t>(8 * 161 + 44 * 2), 4, "4f4f");
   EXPECT_EQ(machine_.attribute_dump(), attributes);
