@@ -22,6 +22,7 @@
 
 #include "app/batch_signals.h"
 #include "app/progress_line.h"
+#include "app/visible_streams.h"
 #include "catalogue/configuration_file.h"
 #include "dbfiles/derived_files.h"
 #include "dbfiles/derived_set.h"
@@ -361,14 +362,16 @@ int WorkersFor(int databases, int asked) {
 
 }  // namespace
 
-int RunCheck(const std::string& config_path, const BatchStreams& io, int workers) {
+int RunCheck(const std::string& config_path, const BatchStreams& given, int workers) {
+  VisibleStreams visible(given);
+  const BatchStreams& io = visible.streams();
   Catalogue catalogue;
   FileStatus read = read_configuration(config_path, catalogue);
   if (!read.ok()) {
     io.err << kReportPrefix << read.cause << "\n";
     return exit_status::kUsage;
   }
-  ProgressLine progress(io.err, io.show_progress);
+  ProgressLine progress(visible.progress_stream(), io.show_progress);
   int status = exit_status::kSuccess;
   try {
     CheckJobs jobs(catalogue, config_path);

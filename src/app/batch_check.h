@@ -58,7 +58,8 @@ std::string DescribeCheck(const DatabaseCheck& check);
 // Reads and validates the configuration file as the start-up does, without creating or
 // rewriting it, and prints one "NAME: verdict" line per database on io.out. Returns kSuccess
 // when all are up to date (or there are none), kFailure otherwise, kUsage when the
-// configuration file cannot be used, kSignalBase + n after signal n. Takes no lock. `workers`
+// configuration file cannot be used, kSignalBase + n after signal n. Control codes in what it
+// prints are shown in their visible form (app/visible_streams.h). Takes no lock. `workers`
 // is how many databases are checked at a time; 0 lets the machine's processors decide.
 int RunCheck(const std::string& config_path, const BatchStreams& io, int workers = 0);
 

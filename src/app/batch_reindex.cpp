@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <string_view>
 
 #include "app/batch_signals.h"
 #include "app/progress_line.h"
+#include "app/visible_streams.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/configuration_file.h"
 #include "dbfiles/derived_build.h"
@@ -91,7 +93,7 @@ bool ReindexOne(const CatalogueEntry& entry, const BatchStreams& io, ProgressLin
 
 // Everything of a reindex run after the lock is held.
 int ReindexUnderLock(const std::string& config_path, const std::vector<std::string>& names,
-                     const BatchStreams& io) {
+                     const BatchStreams& io, std::ostream& progress_stream) {
   Catalogue catalogue;
   FileStatus read = read_configuration(config_path, catalogue);
   if (!read.ok()) {
@@ -108,7 +110,7 @@ int ReindexUnderLock(const std::string& config_path, const std::vector<std::stri
     return exit_status::kUsage;
   }
 
-  ProgressLine progress(io.err, io.show_progress);
+  ProgressLine progress(progress_stream, io.show_progress);
   int status = exit_status::kSuccess;
   try {
     // Every set a stopped run left half replaced is made whole first, the named ones or not,
@@ -146,13 +148,15 @@ int ReindexUnderLock(const std::string& config_path, const std::vector<std::stri
 }  // namespace
 
 int RunReindex(const std::string& config_path, const std::vector<std::string>& names,
-               const BatchStreams& io) {
+               const BatchStreams& given) {
+  VisibleStreams visible(given);
+  const BatchStreams& io = visible.streams();
   // The whole run holds the configuration lock, the one the interactive program holds for its
   // operations, so no database is rebuilt while another copy works on the same files. A file
   // that is not there needs no lock: the reading reports it, and nothing is written.
   struct stat info {};
   if (::stat(ResolveExistingPath(config_path).c_str(), &info) != 0) {
-    return ReindexUnderLock(config_path, names, io);
+    return ReindexUnderLock(config_path, names, io, visible.progress_stream());
   }
   ConfigurationLock lock;
   switch (lock.try_lock(config_path)) {
@@ -166,7 +170,7 @@ int RunReindex(const std::string& config_path, const std::vector<std::string>& n
       io.err << kReportPrefix << lock.failure().cause << "; nothing was rebuilt\n";
       return exit_status::kFailure;
   }
-  return ReindexUnderLock(config_path, names, io);
+  return ReindexUnderLock(config_path, names, io, visible.progress_stream());
 }
 
 }  // namespace tovmu

@@ -18,8 +18,10 @@ namespace tovmu {
 // the number of lines indexed); a failure (missing data file, more than 32,767 lines, a file
 // that cannot be read or written, a full disk) is reported on io.err with the file and the
 // reason, that database's old files stay whole, and the run goes on with the next one.
-// Returns kSuccess when every database selected was rebuilt, kFailure otherwise, kUsage for an
-// unusable configuration file or an unknown name, kSignalBase + n after signal n.
+// Control codes in what it prints (a name, a path) are shown in their visible form
+// (app/visible_streams.h). Returns kSuccess when every database selected was rebuilt, kFailure
+// otherwise, kUsage for an unusable configuration file or an unknown name, kSignalBase + n after
+// signal n.
 int RunReindex(const std::string& config_path, const std::vector<std::string>& names,
                const BatchStreams& io);
 

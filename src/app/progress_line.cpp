@@ -1,10 +1,14 @@
 // Drawing and wiping the progress line; when to draw it is progress_line.h's inline filter.
 #include "app/progress_line.h"
 
+#include "platform/visible_text.h"
+
 namespace tovmu {
 
 void ProgressLine::start(std::string_view database) {
-  database_ = database;
+  // Written to the error stream as given (visible_streams.h), so its control codes are shown
+  // here.
+  database_ = VisibleText(database);
   if (enabled_) {
     show(0);
   }

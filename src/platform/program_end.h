@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/visible_text.h"
+
 namespace tovmu {
 
 namespace exit_status {
@@ -26,10 +28,11 @@ constexpr int kInternalError = 70;
 // What every report of the program's own on standard error starts with.
 constexpr std::string_view kReportPrefix = "tovmu: ";
 
-// A report: the prefix, then the text.
+// A report: the prefix, then the text with its control codes shown (visible_text.h), since
+// it may hold a name from outside.
 inline std::string ReportLine(std::string_view text) {
   std::string report(kReportPrefix);
-  report += text;
+  AppendVisible(text, report);
   return report;
 }
 

@@ -148,8 +148,8 @@ TerminalDisplay::TerminalDisplay() {
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
     const char* term = std::getenv("TERM");
-    throw TerminalUnavailable(ReportLine("unknown terminal type '") +
-                              (term != nullptr ? term : "") + "'");
+    throw TerminalUnavailable(
+        ReportLine(std::string("unknown terminal type '") + (term != nullptr ? term : "") + "'"));
   }
   curses_screen_.reset(screen);
   try {
