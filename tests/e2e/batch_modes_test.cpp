@@ -1,6 +1,7 @@
 // --reindex and --check as real processes without a terminal, as cron runs them: exit
 // statuses, what goes to standard output and standard error, a full disk during one database
-// (a small tmpfs, when the test may mount one), and the progress line only on a terminal.
+// (a small tmpfs, when the test may mount one), the progress line only on a terminal, and
+// control codes in names shown visibly.
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/mount.h>
@@ -219,6 +220,27 @@ TEST(BatchProcessTest, ProgressLineOnlyWhenStandardErrorIsATerminal) {
   EXPECT_NE(shown.find("\rPROD: 0 lines"), std::string::npos) << shown;
   EXPECT_EQ(shown.find('\n'), std::string::npos) << "one line, rewritten in place: " << shown;
   EXPECT_EQ(shown.back(), '\r') << "wiped at the end";
+}
+
+// The real process's reports with a database name that would clear the screen and a wrong
+// option that would ring the bell: each shown as ^[ and ^G on the way out of main, the files
+// named with the bytes themselves.
+TEST(BatchProcessTest, ControlCodesInNamesAreShownVisibly) {
+  ScratchDirectory dir;
+  const std::string name = "P\x1b[2JX";
+  dir.write("t.cfg", testing::ConfigurationText({testing::NarrowDatabase(name)}));
+  dir.write(name + ".TXT", "abcdefghi\r\n");
+  ProgramOutcome reindex = RunTovmu({"--reindex", "t.cfg"});
+  EXPECT_EQ(reindex.status, 0) << reindex.err;
+  EXPECT_EQ(reindex.out, "P^[[2JX: 1 line indexed\n");
+  EXPECT_TRUE(std::filesystem::exists(name + ".dat"));
+  ProgramOutcome check = RunTovmu({"--check", "t.cfg"});
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_EQ(check.out, "P^[[2JX: up to date\n");
+  ProgramOutcome usage = RunTovmu({"--bell\x07", "t.cfg"});
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_NE(usage.err.find("--bell^G"), std::string::npos) << usage.err;
+  EXPECT_EQ(usage.err.find('\x07'), std::string::npos) << usage.err;
 }
 
 }  // namespace
