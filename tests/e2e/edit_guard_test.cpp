@@ -1,6 +1,7 @@
 // Two writers of one data file on real terminals: two copies of the real tovmu, each with its
 // own configuration that spells the database's name its own way, where the second is told that
-// the first is editing the file and stays at the menu; and another program writing the file
+// the first is editing the file and stays at the menu (a third on the first one's own
+// configuration is stopped earlier, by its lock); and another program writing the file
 // while the editor has it, where the save asks before writing anything, and each answer does
 // what it says.
 #include <gtest/gtest.h>
@@ -134,6 +135,20 @@ TEST_F(EditGuard, ASecondCopyIsToldWhoEditsTheFileAndStaysAtTheMenu) {
   second->settle();
   second->send(" ");
   ASSERT_TRUE(second->wait_for_text(11, 10, kMenuPrompt)) << second->row(11);
+  EXPECT_EQ(scratch_.read("PRODUCTS.TXT"), before);
+
+  // A copy on the first one's own configuration is stopped before the list, by the lock of
+  // the configuration that the first copy holds for the whole operation.
+  std::unique_ptr<PtyTerminal> third = start("TOVREL.CFG");
+  third->send("4\r");
+  EXPECT_TRUE(third->wait_until([&] {
+    return WorkRegionText(*third).find("Another copy of TOVMU is working on") !=
+               std::string::npos &&
+           WorkRegionText(*third).find("Press a key") != std::string::npos;
+  })) << WorkRegionText(*third);
+  third->settle();
+  third->send(" ");
+  quit(*third);
   EXPECT_EQ(scratch_.read("PRODUCTS.TXT"), before);
 
   // Once the first copy has left its edit, the second one may edit the file.
