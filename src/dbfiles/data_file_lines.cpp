@@ -154,7 +154,8 @@ SavedFormChanges SavedFormChangesOf(const LineArray& lines, const LinesPastTheEd
 }
 
 FileStatus WriteDataFile(std::string_view name, const LineArray& lines,
-                         const LinesPastTheEditor& past) {
+                         const LinesPastTheEditor& past,
+                         const std::function<bool()>& still_as_loaded) {
   ReplacementFile file;
   FileStatus status = file.create(name);
   if (!status.ok()) {
@@ -167,6 +168,17 @@ FileStatus WriteDataFile(std::string_view name, const LineArray& lines,
     }
     return status.ok();
   });
+  if (status.ok()) {
+    status = file.finish();
+  }
+  // Looked at after the slow part, the writing and the flush, so that what another program
+  // writes meanwhile is not replaced unseen.
+  if (status.ok() && still_as_loaded && !still_as_loaded()) {
+    return FileStatus::Failure(error_number::kPathFileAccess,
+                               file.target() +
+                                   " was written by another program while it was "
+                                   "being saved, so it was not replaced");
+  }
   if (status.ok()) {
     status = file.install();
   }

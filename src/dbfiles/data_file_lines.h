@@ -15,6 +15,7 @@
 // split the line there or end the file, shifting every later record.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,7 +81,11 @@ SavedFormChanges SavedFormChangesOf(const LineArray& lines, const LinesPastTheEd
 // Writes the saved form of the array, then of the lines held aside, to the file as a whole:
 // beside it under a temporary name, in pieces, flushed to disk and renamed over it only when
 // complete, so a failure leaves the old file as it was. The lines themselves are not changed.
+// `still_as_loaded`, when given, is asked once the new file is complete and just before it is
+// renamed over the old one: false (another program wrote the file while this one was written)
+// leaves the old file as it is, with a failure that says so.
 FileStatus WriteDataFile(std::string_view name, const LineArray& lines,
-                         const LinesPastTheEditor& past = {});
+                         const LinesPastTheEditor& past = {},
+                         const std::function<bool()>& still_as_loaded = {});
 
 }  // namespace tovmu

@@ -162,8 +162,11 @@ bool SaveOverOtherWriter(Session& session, std::optional<FileIdentity>& loaded,
 
 // Says what the saved form changes, if anything, and writes the data file. A failure shows its
 // cause and returns false with every line as it was, so the operator can go back into the
-// editor and save again.
-bool Save(Session& session, const EditState& state, const std::string& path) {
+// editor and save again. The file found other than `loaded` just before the new one replaces
+// it is such a failure too (another program wrote it while this one was saved); the next save
+// asks about it (SaveOverOtherWriter).
+bool Save(Session& session, const EditState& state, const std::string& path,
+          const std::optional<FileIdentity>& loaded) {
   Console& console = session.console;
   ShowTitle(session, "Saving the Database", 30);
   console.colour(colours::kLightCyan, colours::kBlue);
@@ -172,7 +175,8 @@ bool Save(Session& session, const EditState& state, const std::string& path) {
   if (!note.empty()) {
     ShowNote(session, kNoteRow, note);
   }
-  FileStatus written = WriteDataFile(path, state.lines, state.past_editor);
+  FileStatus written = WriteDataFile(path, state.lines, state.past_editor,
+                                     [&] { return DataFileIdentity(path) == loaded; });
   if (written.ok()) {
     return true;
   }
@@ -228,7 +232,7 @@ void edit_database(Session& session, Catalogue& catalogue, DirectVideo& video, E
     // leaves it, and the next run rebuilds the stale index files (rebuild_pending.h). A save
     // that fails takes it away again.
     RebuildNote note(catalogue.entry(choice).database_name);
-    if (Save(session, state, path)) {
+    if (Save(session, state, path, loaded.identity)) {
       note.keep();
       break;
     }

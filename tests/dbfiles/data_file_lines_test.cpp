@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "editor/text_buffer.h"
@@ -384,6 +385,41 @@ TEST(SaveDataFileTest, ReplacesTheExistingFileKeepingItsModeAndLeavesNoTemporary
   ASSERT_EQ(::stat("DATA.TXT", &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
   EXPECT_EQ(testing::NamesIn(dir.path()).size(), 1u);
+}
+
+// Another program writes the file while the save writes its own: the look just before the
+// rename sees it, and their file stays as they wrote it, with no temporary left; a file left
+// alone is replaced.
+TEST(SaveDataFileTest, AFileWrittenDuringTheSaveIsNotReplaced) {
+  for (bool other_writes : {true, false}) {
+    SCOPED_TRACE(other_writes ? "written meanwhile" : "left alone");
+    ScratchDirectory dir;
+    dir.write("DATA.TXT", "old\r\n");
+    const std::optional<FileIdentity> loaded = DataFileIdentity("DATA.TXT");
+    LineArray lines(1);
+    lines[1] = "new";
+    int asked = 0;
+    FileStatus status = WriteDataFile("data.txt", lines, {}, [&] {
+      ++asked;
+      EXPECT_EQ(testing::NamesIn(dir.path()).size(), 2u) << "asked with the new file complete";
+      if (other_writes) {
+        dir.write("DATA.TXT", "theirs\r\n");
+      }
+      return DataFileIdentity("DATA.TXT") == loaded;
+    });
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(testing::NamesIn(dir.path()).size(), 1u) << "no temporary left";
+    if (other_writes) {
+      EXPECT_FALSE(status.ok());
+      EXPECT_EQ(status.cause,
+                "DATA.TXT was written by another program while it was being saved, so it was "
+                "not replaced");
+      EXPECT_EQ(dir.read("DATA.TXT"), "theirs\r\n");
+    } else {
+      EXPECT_TRUE(status.ok()) << status.cause;
+      EXPECT_EQ(dir.read("DATA.TXT").substr(0, 3), "new");
+    }
+  }
 }
 
 }  // namespace
