@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ostream>
 #include <string_view>
+#include <utility>
 
 #include "app/batch_signals.h"
 #include "app/progress_line.h"
@@ -66,7 +67,9 @@ std::string DatabaseNames(const Catalogue& catalogue) {
 }
 
 // One database through the build's core; every failure, a missing file included, ends this
-// database's build with its cause. Returns whether it was rebuilt; reports either way.
+// database's build with its cause. Returns whether it was rebuilt with nothing left over (a
+// copy of an old file that could not be removed counts against it, so that cron's mail tells
+// the operator); reports either way, what the build noted on standard error.
 bool ReindexOne(const CatalogueEntry& entry, const BatchStreams& io, ProgressLine& progress) {
   const DerivedSetNames names = DerivedSetNamesOf(entry.database_name);
   const std::string& name = names.database_name;
@@ -88,20 +91,24 @@ bool ReindexOne(const CatalogueEntry& entry, const BatchStreams& io, ProgressLin
   }
   io.out << name << ": " << built.lines << (built.lines == 1 ? " line" : " lines") << " indexed\n";
   io.out.flush();
-  return true;
+  for (const std::string& note : built.notes) {
+    io.err << kReportPrefix << name << ": " << note << "\n";
+  }
+  io.err.flush();
+  return !built.left_over;
 }
 
-// Everything of a reindex run after the lock is held.
-int ReindexUnderLock(const std::string& config_path, const std::vector<std::string>& names,
-                     const BatchStreams& io, std::ostream& progress_stream) {
-  Catalogue catalogue;
+// The configuration file read and checked as the start-up does, and the names looked up in
+// it; a refusal is reported and gives the run's status (kUsage), nothing having been done.
+int ReadAndSelect(const std::string& config_path, const std::vector<std::string>& names,
+                  const BatchStreams& io, Catalogue& catalogue, std::vector<int>& selected) {
   FileStatus read = read_configuration(config_path, catalogue);
   if (!read.ok()) {
     io.err << kReportPrefix << read.cause << "\n";
     return exit_status::kUsage;
   }
   std::vector<std::string> unknown;
-  std::vector<int> selected = SelectDatabases(catalogue, names, unknown);
+  selected = SelectDatabases(catalogue, names, unknown);
   if (!unknown.empty()) {
     for (const std::string& name : unknown) {
       io.err << kReportPrefix << "no database named \"" << name << "\" in " << config_path << "\n";
@@ -109,7 +116,13 @@ int ReindexUnderLock(const std::string& config_path, const std::vector<std::stri
     io.err << kReportPrefix << DatabaseNames(catalogue) << "; nothing was rebuilt\n";
     return exit_status::kUsage;
   }
+  return exit_status::kSuccess;
+}
 
+// Everything of a reindex run after the lock is held, on the catalogue read and the databases
+// selected.
+int ReindexUnderLock(const Catalogue& catalogue, std::vector<int> selected,
+                     const BatchStreams& io, std::ostream& progress_stream) {
   ProgressLine progress(progress_stream, io.show_progress);
   int status = exit_status::kSuccess;
   try {
@@ -151,13 +164,17 @@ int RunReindex(const std::string& config_path, const std::vector<std::string>& n
                const BatchStreams& given) {
   VisibleStreams visible(given);
   const BatchStreams& io = visible.streams();
-  // The whole run holds the configuration lock, the one the interactive program holds for its
-  // operations, so no database is rebuilt while another copy works on the same files. A file
-  // that is not there needs no lock: the reading reports it, and nothing is written.
-  struct stat info {};
-  if (::stat(ResolveExistingPath(config_path).c_str(), &info) != 0) {
-    return ReindexUnderLock(config_path, names, io, visible.progress_stream());
+  // The file is read and the names looked up before the lock is taken: a run that refuses them
+  // does nothing, and leaves no lock file behind either (one made is never removed, see
+  // files/configuration_lock.h).
+  Catalogue catalogue;
+  std::vector<int> selected;
+  if (int refused = ReadAndSelect(config_path, names, io, catalogue, selected);
+      refused != exit_status::kSuccess) {
+    return refused;
   }
+  // The whole run holds the configuration lock, the one the interactive program holds for its
+  // operations, so no database is rebuilt while another copy works on the same files.
   ConfigurationLock lock;
   switch (lock.try_lock(config_path)) {
     case ConfigurationLock::Attempt::kTaken:
@@ -170,7 +187,14 @@ int RunReindex(const std::string& config_path, const std::vector<std::string>& n
       io.err << kReportPrefix << lock.failure().cause << "; nothing was rebuilt\n";
       return exit_status::kFailure;
   }
-  return ReindexUnderLock(config_path, names, io, visible.progress_stream());
+  // Another copy may have rewritten the file before the lock was ours: what it wrote counts.
+  if (configuration_changed_on_disk(config_path, catalogue)) {
+    if (int refused = ReadAndSelect(config_path, names, io, catalogue, selected);
+        refused != exit_status::kSuccess) {
+      return refused;
+    }
+  }
+  return ReindexUnderLock(catalogue, std::move(selected), io, visible.progress_stream());
 }
 
 }  // namespace tovmu

@@ -26,9 +26,25 @@ void ShowMessage(Session& session, std::initializer_list<std::string_view> parag
   show_message(session, paragraphs);
 }
 
+void ShowUnreadable(Session& session, const std::string& cause) {
+  ShowMessage(session, {"The configuration file was changed and cannot be read again, so",
+                        "nothing was changed:", cause});
+}
+
 }  // namespace
 
 void run_locked(Session& session, Catalogue& catalogue, const std::function<void()>& operation) {
+  // A file changed on disk is read once before the lock is taken: when it is refused, nothing
+  // is run, and no lock file is made for a configuration that cannot be used (one made is
+  // never removed, see files/configuration_lock.h).
+  if (configuration_changed_on_disk(session.config_path, catalogue)) {
+    Catalogue probe;
+    FileStatus readable = read_configuration(session.config_path, probe);
+    if (!readable.ok()) {
+      ShowUnreadable(session, readable.cause);
+      return;
+    }
+  }
   ConfigurationLock lock;
   switch (lock.try_lock(session.config_path)) {
     case ConfigurationLock::Attempt::kTaken:
@@ -44,8 +60,7 @@ void run_locked(Session& session, Catalogue& catalogue, const std::function<void
   }
   FileStatus refreshed = refresh_configuration(session.config_path, catalogue);
   if (!refreshed.ok()) {
-    ShowMessage(session, {"The configuration file was changed and cannot be read again, so",
-                          "nothing was changed:", refreshed.cause});
+    ShowUnreadable(session, refreshed.cause);
     return;
   }
   operation();

@@ -28,11 +28,12 @@ PassResult KeepingOldFiles(PassResult failed) {
 // The pass's pieces written to the three replacement files.
 class ReplacementSink final : public RecordSink {
  public:
-  FileStatus create(const DerivedFileNames& targets) {
+  // `data_owner`: the owner of the data file, who may keep the derived files made from it.
+  FileStatus create(const DerivedFileNames& targets, uid_t data_owner) {
     for (auto [file, name] : {std::pair{&records_, &targets.records},
                               std::pair{&primary_index_, &targets.primary_index},
                               std::pair{&secondary_index_, &targets.secondary_index}}) {
-      FileStatus created = file->create(*name, LinkRule::kReplaceLink);
+      FileStatus created = file->create(*name, LinkRule::kReplaceLink, data_owner);
       if (!created.ok()) {
         return created;
       }
@@ -92,7 +93,7 @@ PassResult PrepareBuild(const DerivedSetNames& names, const BuildWatch& watch, S
   if (!repair.status.ok()) {
     return PassResult::Failed(std::move(repair.status), error_location::kInstallDerivedFiles);
   }
-  FileStatus created = sink.create(names.targets);
+  FileStatus created = sink.create(names.targets, data.identity().owner);
   if (!created.ok()) {
     return KeepingOldFiles(
         PassResult::Failed(std::move(created), error_location::kCreateDerivedFiles));
@@ -115,10 +116,20 @@ PassResult InstallBuiltSet(const DerivedSetNames& names, const SetLock& set_lock
           PassResult::Failed(std::move(finished), error_location::kWriteDerivedFiles, pass.lines));
     }
   }
-  FileStatus installed = install_derived_set(files, set_lock);
+  for (ReplacementFile* file : files) {
+    if (!file->note().empty()) {
+      pass.notes.push_back(file->note());
+    }
+  }
+  std::string left_over;
+  FileStatus installed = install_derived_set(files, set_lock, &left_over);
   if (!installed.ok()) {
     return PassResult::Failed(std::move(installed), error_location::kInstallDerivedFiles,
                               pass.lines);
+  }
+  if (!left_over.empty()) {
+    pass.notes.push_back(std::move(left_over));
+    pass.left_over = true;
   }
   // The set now holds the data file as it is: a save's note that it was stale goes.
   clear_rebuild_pending(names);

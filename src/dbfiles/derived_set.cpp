@@ -35,6 +35,10 @@ std::string Report(const SetRepair& repair, std::string_view shown_name) {
       return subject +
              " were left half replaced by a run that stopped; the new ones are now in place.";
     case SetRepair::Outcome::kLeftOversRemoved:
+      if (!repair.cause.empty()) {
+        return subject + " had been replaced, but the copies of the old ones kept beside them " +
+               "could not be removed then (" + repair.cause + "); they were removed now.";
+      }
       return subject +
              " had been replaced by a run that stopped before it cleared its marker away; the "
              "new ones are in place, and what was left beside them was removed.";
@@ -135,8 +139,9 @@ std::vector<DerivedSetRepair> repair_all_derived_sets(const Catalogue& catalogue
   return done;
 }
 
-FileStatus install_derived_set(std::span<ReplacementFile* const> files, const SetLock& lock) {
-  return InstallAsSet(files, SetNames{lock, kEndings});
+FileStatus install_derived_set(std::span<ReplacementFile* const> files, const SetLock& lock,
+                               std::string* left_over) {
+  return InstallAsSet(files, SetNames{lock, kEndings}, left_over);
 }
 
 std::string interrupted_set_note(const DerivedSetNames& names, std::string_view config_path) {

@@ -49,8 +49,11 @@ std::vector<DerivedSetRepair> repair_all_derived_sets(const Catalogue& catalogue
                                                       const std::function<void()>& step = {});
 
 // Installs the three finished files (records, primary index, secondary index) as the set that
-// `lock` holds. A failure's cause says whether the old files were kept.
-FileStatus install_derived_set(std::span<ReplacementFile* const> files, const SetLock& lock);
+// `lock` holds. A failure's cause says whether the old files were kept. `left_over` tells of
+// copies of the old files that could not be removed once the new set was in place
+// (InstallAsSet); the next run removes them.
+FileStatus install_derived_set(std::span<ReplacementFile* const> files, const SetLock& lock,
+                               std::string* left_over = nullptr);
 
 // What --check says of a database whose set carries a marker: interrupted, and the run that
 // repairs it; empty when there is no marker.

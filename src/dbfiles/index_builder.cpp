@@ -1,6 +1,7 @@
 #include "dbfiles/index_builder.h"
 
 #include <string>
+#include <vector>
 
 #include "catalogue/configuration_file.h"
 #include "dbfiles/derived_build.h"
@@ -96,20 +97,31 @@ int SharingDatabase(const Catalogue& catalogue, int number) {
 }
 
 // `sharing` is the database whose derived files were just replaced too (0 for none): its
-// index now holds this database's records, which the operator must hear of.
-void ShowCompletion(Session& session, const Catalogue& catalogue, int sharing) {
+// index now holds this database's records, which the operator must hear of; so must they the
+// build's notes (a derived file not given to its old owner, an old copy left), as many as the
+// screen has room for below the warning.
+void ShowCompletion(Session& session, const Catalogue& catalogue, int sharing,
+                    const std::vector<std::string>& notes) {
+  constexpr int kLastNoteRow = 23;
   Console& console = session.console;
   console.colour(colours::kLightCyan, colours::kBlue);
   console.view_print(3, 25);
   console.cls();
+  console.colour(colours::kYellow, colours::kRed);
+  int row = 16;
   if (sharing != 0) {
     const std::string& other = catalogue.entry(sharing).database_name;
-    console.colour(colours::kYellow, colours::kRed);
-    PrintCentred(console, 16,
-                 "Warning: database " + std::to_string(sharing) + " (" + other +
-                     ") uses the same index files; they now hold this database.");
-    console.colour(colours::kLightCyan, colours::kBlue);
+    row = PrintCentred(console, row,
+                       "Warning: database " + std::to_string(sharing) + " (" + other +
+                           ") uses the same index files; they now hold this database.");
   }
+  for (const std::string& note : notes) {
+    if (row + static_cast<int>(WrapWords(note + ".").size()) - 1 > kLastNoteRow) {
+      break;
+    }
+    row = PrintCentred(console, row, note + ".");
+  }
+  console.colour(colours::kLightCyan, colours::kBlue);
   console.locate(12, 31);
   console.print_line("Indexing Completed!");
   console.locate(std::nullopt, 33);
@@ -168,7 +180,7 @@ bool try_build_index_files(Session& session, Catalogue& catalogue, int number) {
     saved.cause += "; the configuration file was kept as it was";
   }
   session.errors.check(saved, error_location::kWriteConfiguration);
-  ShowCompletion(session, catalogue, SharingDatabase(catalogue, number));
+  ShowCompletion(session, catalogue, SharingDatabase(catalogue, number), built.notes);
   return true;
 }
 

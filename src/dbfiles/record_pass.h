@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "dbfiles/derived_files.h"
 #include "files/file_error.h"
@@ -29,14 +30,21 @@ struct PassResult {
   FileStatus status;  // kFailed: the failure
   int location = 0;   // kFailed: the step that failed (shell/error_location.h)
   int lines = 0;      // data lines read
+  // kDone: what the operator should hear of a build that succeeded (a derived file not given
+  // to the owner of its old file, a copy of an old file that could not be removed); each a
+  // sentence without its full stop.
+  std::vector<std::string> notes;
+  // kDone: copies of the old files stay beside the set (one of the notes says which); the next
+  // run removes them, and a batch run counts this one as not clean.
+  bool left_over = false;
 
   bool done() const { return outcome == PassOutcome::kDone; }
   static PassResult Failed(FileStatus status, int location, int lines = 0) {
-    return {PassOutcome::kFailed, std::move(status), location, lines};
+    return {PassOutcome::kFailed, std::move(status), location, lines, {}, false};
   }
   // kDone, kDataFileMissing or kTooManyLines after `lines` lines.
   static PassResult Ended(PassOutcome outcome, int lines = 0) {
-    return {outcome, FileStatus::Ok(), 0, lines};
+    return {outcome, FileStatus::Ok(), 0, lines, {}, false};
   }
 };
 

@@ -11,6 +11,7 @@ FileIdentity IdentityOfStat(const struct stat& info) {
   identity.inode = info.st_ino;
   identity.size = info.st_size;
   identity.modified = info.st_mtim;
+  identity.owner = info.st_uid;
   return identity;
 }
 

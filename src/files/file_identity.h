@@ -1,7 +1,7 @@
 // Which file a path meant when it was read, cheaply compared later: device, inode, size and
-// modification time to the nanosecond. A file replaced by a rename has another inode; a file
-// changed in place another size or time. Taking and releasing the configuration lock is
-// configuration_lock.h's business.
+// modification time to the nanosecond; and its owner, for the files made from it. A file replaced
+// by a rename has another inode; a file changed in place another size or time. Taking and releasing
+// the configuration lock is configuration_lock.h's business.
 #pragma once
 
 #include <sys/stat.h>
@@ -18,6 +18,8 @@ struct FileIdentity {
   ino_t inode = 0;
   off_t size = -1;
   std::timespec modified{};
+  // Whose the file is; not part of which file it is (a change of owner is no change of text).
+  uid_t owner = 0;
 
   bool operator==(const FileIdentity& other) const {
     return device == other.device && inode == other.inode && size == other.size &&

@@ -1,11 +1,13 @@
 // The one rule for the names of the files the program keeps beside a file of its own or of the
 // operator's: "." + a name + an ending, in the same directory, hidden from a plain listing. They
-// are the replacement's temporary file (".NAME.XXXXXX", replacement_file.h), the kept copy of an
-// old file of a set (".NAME.tovmu-old.XXXXXXXXXX") and the set's marker (".BASE.tovmu-set",
-// replacement_set.h), the set lock (".base.tovmu-lock", set_lock.h), the configuration lock
-// (".CONFIG.lock", configuration_lock.h) and the rebuild note (".BASE.tovmu-rebuild",
-// dbfiles/rebuild_pending.h). Each ending stays with the file that owns the concept; which
-// directory and which name a file takes (the target as found, the base as given) is the
+// are the replacement's temporary file (".NAME.tovmu-new.XXXXXX", replacement_file.h), the kept
+// copy of an old file of a set (".NAME.tovmu-old.XXXXXXXXXX") and the set's marker
+// (".BASE.tovmu-set", replacement_set.h), the set lock (".base.tovmu-lock", set_lock.h), the
+// configuration lock (".CONFIG.lock", configuration_lock.h) and the rebuild note
+// (".BASE.tovmu-rebuild", dbfiles/rebuild_pending.h). Each ending that a run's drawn letters
+// follow carries the program's own word ("tovmu-"), so that no name a person or another
+// program picks is ever taken for one. Each ending stays with the file that owns the concept;
+// which directory and which name a file takes (the target as found, the base as given) is the
 // caller's choice, written beside its call.
 #pragma once
 

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -24,27 +25,35 @@ namespace {
 
 constexpr std::size_t kPieceSize = 64 * 1024;
 constexpr mode_t kNewFileMode = 0644;
-// "." + the target's name + "." + mkostemp's six letters or digits.
-constexpr std::string_view kTemporaryInfix = ".";
+// "." + the target's name + ".tovmu-new." + mkostemp's six letters or digits.
+constexpr std::string_view kTemporaryInfix = ".tovmu-new.";
 constexpr std::string_view kTemporaryLetters = "XXXXXX";
+// The widest mode a file of the program's own making gets when its old file's owner is not
+// kept: nobody but the new owner may write it.
+constexpr mode_t kWidestGivenMode = 0644;
 
 // Temporary files of `target` left by runs that were killed before they could remove them.
-// Only regular files of the exact pattern go; a failure to remove one is no failure of the new
+// Only regular files of the exact pattern go, and only those the running user could have made
+// there: its own, or one it handed to `given_to` (the owner the new file takes, to whom a run
+// as root gives its temporary file as soon as it is made). A file of that name of anyone else,
+// a neighbour in a shared directory, stays. A failure to remove one is no failure of the new
 // replacement, which then simply finds it again next time.
-void RemoveStaleTemporaries(const std::string& target) {
+void RemoveStaleTemporaries(const std::string& target, uid_t given_to) {
   std::string prefix = DirectoryPrefixOf(target);
   std::string own_name = LastPartOf(target);
   DIR* dir = ::opendir(DirectoryOf(target).c_str());
   if (dir == nullptr) {
     return;
   }
+  const uid_t self = ::geteuid();
   while (const dirent* entry = ::readdir(dir)) {
     if (!IsTemporaryNameOf(entry->d_name, own_name)) {
       continue;
     }
     std::string path = prefix + entry->d_name;
     struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        (info.st_uid == self || info.st_uid == given_to)) {
       ::unlink(path.c_str());
     }
   }
@@ -85,6 +94,8 @@ struct ReplacementTarget {
   mode_t mode = 0;
   bool replaces_a_file = false;
   struct stat old_file {};  // when replaces_a_file
+  bool keeps_owner = true;  // when replaces_a_file: the new file is to be the old one's owner's
+  std::string note;         // why it is not, for the operator
 };
 
 // What stands at the target: a file gives the new one its mode (and its owner and group, see
@@ -136,6 +147,34 @@ FileStatus ChooseTarget(std::string_view name, LinkRule links, ReplacementTarget
                                    target.replaces_a_file ? &target.old_file : nullptr);
 }
 
+std::string ModeText(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+// Whose the new file is (ReplacementFile::create): a file of the program's own making keeps
+// its old file's owner only when that owner owns the directory or the file it is made from;
+// anyone else may only have been first to create the name. The operator's own files, reached
+// under the trusted-link rules, keep their owner.
+void ChooseOwner(ReplacementTarget& target, LinkRule links, std::optional<uid_t> source_owner) {
+  const uid_t owner = target.old_file.st_uid;
+  if (!target.replaces_a_file || links != LinkRule::kReplaceLink || owner == ::geteuid() ||
+      (source_owner.has_value() && *source_owner == owner)) {
+    return;
+  }
+  struct stat directory {};
+  if (::stat(DirectoryOf(target.path).c_str(), &directory) == 0 && directory.st_uid == owner) {
+    return;
+  }
+  target.keeps_owner = false;
+  target.mode &= kWidestGivenMode;
+  target.note = target.path + " belonged to " + IdentityOfUser(owner).name +
+                ", who owns neither its directory nor the file it is made from, so the new " +
+                LastPartOf(target.path) + " is " + IdentityOfUser(::geteuid()).name + "'s, mode " +
+                ModeText(target.mode);
+}
+
 // The second step: the temporary file beside the target, created exclusively under a name of
 // the temporary pattern.
 FileStatus OpenTemporaryBeside(const std::string& target, int& fd, std::string& temporary) {
@@ -154,7 +193,8 @@ FileStatus OpenTemporaryBeside(const std::string& target, int& fd, std::string& 
 // may not, the new file stays its own, as any file it creates.
 void TakeOverOwner(int fd, const ReplacementTarget& target) {
   const struct stat& old = target.old_file;
-  if (target.replaces_a_file && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+  if (target.replaces_a_file && target.keeps_owner &&
+      (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
     // Whether either change was allowed changes nothing further (the comment above).
     [[maybe_unused]] bool given = ::fchown(fd, old.st_uid, old.st_gid) == 0 ||
                                   ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
@@ -184,11 +224,13 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
   identity_ = other.identity_;
   target_ = std::move(other.target_);
   temporary_ = std::exchange(other.temporary_, std::string());
+  note_ = std::move(other.note_);
   buffer_ = std::move(other.buffer_);
   return *this;
 }
 
-FileStatus ReplacementFile::create(std::string_view name, LinkRule links) {
+FileStatus ReplacementFile::create(std::string_view name, LinkRule links,
+                                   std::optional<uid_t> source_owner) {
   discard();
   failure_ = FileStatus::Ok();
   finished_ = false;
@@ -196,13 +238,16 @@ FileStatus ReplacementFile::create(std::string_view name, LinkRule links) {
   written_out_ = 0;
   identity_ = FileIdentity{};
   buffer_.clear();
+  note_.clear();
   ReplacementTarget target;
   FileStatus chosen = ChooseTarget(name, links, target);
   target_ = target.path;
   if (!chosen.ok()) {
     return chosen;
   }
-  RemoveStaleTemporaries(target_);
+  ChooseOwner(target, links, source_owner);
+  RemoveStaleTemporaries(
+      target_, target.replaces_a_file && target.keeps_owner ? target.old_file.st_uid : ::geteuid());
   FileStatus opened = OpenTemporaryBeside(target_, fd_, temporary_);
   if (!opened.ok()) {
     return opened;
@@ -211,6 +256,7 @@ FileStatus ReplacementFile::create(std::string_view name, LinkRule links) {
   if (::fchmod(fd_, target.mode) != 0) {
     return fail(WriterFailure("set the permissions of", temporary_));
   }
+  note_ = std::move(target.note);
   buffer_.reserve(kPieceSize);
   return FileStatus::Ok();
 }

@@ -4,13 +4,18 @@
 // the old target stays as it was. Files that other programs read are written only this way.
 // Replacing several files as one set is replacement_set.h's business.
 //
-// The temporary file is named "." + the target's name + "." + six letters or digits. Such a
-// file is what a killed run leaves behind; create() removes those of its own target, which is
-// safe only while no other copy of the program writes that target: the caller holds the
-// configuration lock (configuration_lock.h), and for the files of a set, which two
-// configurations may share, the set's own lock too (set_lock.h).
+// The temporary file is named "." + the target's name + ".tovmu-new." + six letters or digits:
+// the program's own infix, which nobody gives a file by chance (an operator's ".X.backup" or a
+// neighbour's ".X.before" is never taken for one). Such a file is what a killed run leaves
+// behind; create() removes those of its own target that are regular files the running user
+// could have made there, which is safe only while no other copy of the program writes that
+// target: the caller holds the configuration lock (configuration_lock.h), and for the files of
+// a set, which two configurations may share, the set's own lock too (set_lock.h).
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,11 +55,21 @@ class ReplacementFile {
   // takes the mode, owner and group of the file it replaces (owner and group as far as the
   // process may set them; a link replaced under kReplaceLink counts as no file). Stale
   // temporary files of the same target are removed first (see above).
-  FileStatus create(std::string_view name, LinkRule links = LinkRule::kFollowTrusted);
+  //
+  // Under kReplaceLink the old file is the program's own making, and whoever could create it
+  // first (a neighbour in a sticky shared directory) must not get the new one: its owner is
+  // kept only when that owner owns the directory or is `source_owner` (the owner of the file
+  // the new one is made from, the data file). Otherwise the new file is the process's own,
+  // owner and group, its mode the old file's without anything beyond 0644, and note() says so.
+  FileStatus create(std::string_view name, LinkRule links = LinkRule::kFollowTrusted,
+                    std::optional<uid_t> source_owner = std::nullopt);
   bool is_open() const { return fd_ >= 0; }
   const std::string& target() const { return target_; }
   // The temporary file's path; empty once installed or discarded.
   const std::string& temporary() const { return temporary_; }
+  // What the operator should hear of the replacement though it succeeds (the old file's owner
+  // not kept, see create()); empty when nothing.
+  const std::string& note() const { return note_; }
 
   // Buffered; a failure is reported here or at the latest by finish(). Every kWriteOutStep
   // bytes the system is asked to start writing what came so far to disk, so that the disk
@@ -94,6 +109,7 @@ class ReplacementFile {
   FileIdentity identity_;
   std::string target_;
   std::string temporary_;
+  std::string note_;
   std::string buffer_;
 };
 

@@ -30,6 +30,7 @@ constexpr std::string_view kMarkerEnding = ".tovmu-set";
 constexpr std::string_view kOldFilesKept = "; the old files were kept";
 constexpr std::string_view kOldFilesLater =
     "; the old files could not all be put back yet, the program's next run will do it";
+constexpr std::string_view kLeftForTheNextRun = "; the program's next run removes what is left";
 
 bool Exists(const std::string& path) {
   struct stat info {};
@@ -52,14 +53,49 @@ FileStatus FailAndPutBack(Marker& marker, const std::vector<SetFile>& files, Fil
     return failure;
   }
   std::string put_back_failure;
-  if (PutBackOldFiles(files, put_back_failure)) {
-    marker.remove();
-    failure.cause += kOldFilesKept;
-  } else {
+  std::string left_over;
+  if (!PutBackOldFiles(files, put_back_failure, left_over)) {
     marker.close();
     failure.cause += kOldFilesLater;
+  } else if (!left_over.empty()) {
+    // The old files are back; the marker stays for what could not be removed beside them.
+    marker.close();
+    failure.cause += std::string(kOldFilesKept) + ", but " + left_over;
+    failure.cause += kLeftForTheNextRun;
+  } else {
+    marker.remove();
+    failure.cause += kOldFilesKept;
   }
   return failure;
+}
+
+void RemoveMarker(const std::string& path) {
+  RemoveThroughStep(path);
+  SyncDirectoryOf(path);
+}
+
+// A repair that made the set whole but could not remove the copies of old files kept beside
+// it: the marker, which names them, stays, and the set is not replaced again until a later run
+// has removed them, so that such copies never pile up.
+SetRepair KeptCopiesStay(const std::string& base, const std::string& path,
+                         const std::string& not_removed, SetRepair& repair) {
+  repair.status = FileStatus::Failure(
+      error_number::kPathFileAccess,
+      "the files of " + base + " are whole, but the copies of their old files kept beside them " +
+          "cannot be removed yet (" + not_removed + "); " + path +
+          " stays, and the files are not replaced again until a later run has removed them");
+  return repair;
+}
+
+// The last step of a repair whose renames are all done: the kept copies go, then the marker.
+SetRepair RemoveKeptCopiesAndMarker(const std::string& base, const std::string& path,
+                                    const std::vector<SetFile>& files, SetRepair& repair) {
+  std::string not_removed;
+  if (!RemoveKeptCopies(files, not_removed)) {
+    return KeptCopiesStay(base, path, not_removed, repair);
+  }
+  RemoveMarker(path);
+  return repair;
 }
 
 SetRepair Refused(std::string_view base, const std::string& marker, std::string_view why,
@@ -139,11 +175,6 @@ std::string Describe(const std::vector<SetFile>& files, std::string_view state,
   return MarkerBytes(state, files, state == kRestoring ? &cause : nullptr);
 }
 
-void RemoveMarker(const std::string& path) {
-  RemoveThroughStep(path);
-  SyncDirectoryOf(path);
-}
-
 // The first step of a repair: the marker read, when it may be trusted, and taken apart, when it
 // names only the set's own files, each once. Nothing comes back for a marker to act on (whole,
 // or torn by a stop while it was written); otherwise what the repair ends with.
@@ -187,17 +218,16 @@ std::optional<SetRepair> ReadTrustedMarker(const SetNames& names, const std::str
 // that stop too; nothing comes back then, and the cause is the repair's. A run stopped after
 // its last rename (or whose marker's removal a power cut took back) left only its kept copies
 // and its marker, which go.
-std::optional<SetRepair> FinishRenames(const std::string& path, ParsedMarker& parsed,
-                                       SetRepair& repair) {
+std::optional<SetRepair> FinishRenames(const std::string& base, const std::string& path,
+                                       ParsedMarker& parsed, SetRepair& repair) {
   auto installed = [](const SetFile& file) { return Holds(file.target, file.new_file); };
   repair.half_replaced = std::any_of(parsed.files.begin(), parsed.files.end(), installed);
   bool all_installed = std::all_of(parsed.files.begin(), parsed.files.end(), installed);
   std::string failure;
   if (CompleteRenames(parsed.files, failure)) {
-    RemoveMarker(path);
     repair.outcome =
         all_installed ? SetRepair::Outcome::kLeftOversRemoved : SetRepair::Outcome::kCompleted;
-    return repair;
+    return RemoveKeptCopiesAndMarker(base, path, parsed.files, repair);
   }
   repair.cause = failure;
   RewriteMarkerForRepair(path, Describe(parsed.files, kRestoring, failure));
@@ -206,17 +236,22 @@ std::optional<SetRepair> FinishRenames(const std::string& path, ParsedMarker& pa
 }
 
 // Every old file is where the marker says it was kept, or still at its target: each goes back.
-SetRepair PutBack(const std::string& path, const ParsedMarker& parsed, SetRepair& repair) {
+SetRepair PutBack(const std::string& base, const std::string& path, const ParsedMarker& parsed,
+                  SetRepair& repair) {
   std::string put_back_failure;
-  if (!PutBackOldFiles(parsed.files, put_back_failure)) {
+  std::string not_removed;
+  if (!PutBackOldFiles(parsed.files, put_back_failure, not_removed)) {
     repair.status =
         FileStatus::Failure(error_number::kPathFileAccess,
                             put_back_failure + "; the marker " + path + " stays for the next try");
     return repair;
   }
-  RemoveMarker(path);
   repair.outcome =
       parsed.state == kPreparing ? SetRepair::Outcome::kNotStarted : SetRepair::Outcome::kRestored;
+  if (!not_removed.empty()) {
+    return KeptCopiesStay(base, path, not_removed, repair);
+  }
+  RemoveMarker(path);
   return repair;
 }
 
@@ -228,10 +263,9 @@ SetRepair CompleteInsteadOfPutBack(const std::string& base, const std::string& p
                                    const std::string& unsafe_kept, SetRepair& repair) {
   std::string failure;
   if (can_complete && CompleteRenames(parsed.files, failure)) {
-    RemoveMarker(path);
     repair.outcome = SetRepair::Outcome::kCompletedInsteadOfPutBack;
     repair.file = unsafe_kept;
-    return repair;
+    return RemoveKeptCopiesAndMarker(base, path, parsed.files, repair);
   }
   repair.status = FileStatus::Failure(
       error_number::kPathFileAccess,
@@ -254,12 +288,12 @@ SetRepair FinishOrPutBack(const std::string& base, const std::string& path, Pars
   if (parsed.state == kInstalling) {
     if (!can_complete) {
       repair.cause = "the new files were no longer all there";
-    } else if (std::optional<SetRepair> finished = FinishRenames(path, parsed, repair)) {
+    } else if (std::optional<SetRepair> finished = FinishRenames(base, path, parsed, repair)) {
       return *finished;
     }
   }
   if (can_put_back) {
-    return PutBack(path, parsed, repair);
+    return PutBack(base, path, parsed, repair);
   }
   return CompleteInsteadOfPutBack(base, path, parsed, can_complete, unsafe_kept, repair);
 }
@@ -292,7 +326,8 @@ std::vector<std::string> SetMarkersIn(const std::string& prefix) {
   return bases;
 }
 
-FileStatus InstallAsSet(std::span<ReplacementFile* const> files, const SetNames& names) {
+FileStatus InstallAsSet(std::span<ReplacementFile* const> files, const SetNames& names,
+                        std::string* left_over) {
   const std::string& base = names.lock.base();
   if (!names.lock.held()) {
     return FileStatus::Failure(error_number::kPathFileAccess,
@@ -348,8 +383,20 @@ FileStatus InstallAsSet(std::span<ReplacementFile* const> files, const SetNames&
   }
   // Every rename done: the kept copies can serve nothing more, and their removal goes to disk
   // with the renames.
-  RemoveKeptCopies(set);
+  std::string not_removed;
+  bool removed = RemoveKeptCopies(set, not_removed);
   SyncDirectoryOf(marker.path());
+  if (!removed) {
+    // The new set is in place. The marker, whose renames are all done, stays and names the
+    // copies, so that the next run's repair removes them under the set's lock.
+    marker.record_cause(not_removed);
+    marker.close();
+    if (left_over != nullptr) {
+      *left_over = "the new files are in place, but " + not_removed + "; " + marker.path() +
+                   " names them, and the program's next run removes them";
+    }
+    return FileStatus::Ok();
+  }
   marker.remove_unsynced();
   return FileStatus::Ok();
 }

@@ -66,8 +66,12 @@ struct SetNames {
 // file must be the base's last part and one of the endings, in the base's directory. When a
 // step fails, the files already renamed get their old files back and the others are not
 // installed; the cause then ends in "the old files were kept", or says what could not be put
-// back and that the next run will do it.
-FileStatus InstallAsSet(std::span<ReplacementFile* const> files, const SetNames& set);
+// back and that the next run will do it. A kept copy that cannot be removed once every rename
+// is done (a failing disk) fails nothing: the new set is in place, the marker stays with its
+// cause recorded, so that the next run's repair removes the copy, and `left_over` (when given)
+// says so; it is left empty otherwise.
+FileStatus InstallAsSet(std::span<ReplacementFile* const> files, const SetNames& set,
+                        std::string* left_over = nullptr);
 
 struct SetRepair {
   enum class Outcome {
@@ -88,7 +92,10 @@ struct SetRepair {
   std::string file;   // kCompletedInsteadOfPutBack: the kept name that failed the check
   // kCompleted: some of the renames had been done (otherwise the run stopped before its first).
   bool half_replaced = false;
-  FileStatus status;  // a repair that could not be done; its marker stays for the next try
+  // A repair that could not be done; its marker stays for the next try. That includes a set
+  // made whole whose kept copies could not be removed (outcome says what was done): the set is
+  // not to be replaced again until they are, so they never pile up.
+  FileStatus status;
 };
 
 // Brings the set back to one whole set when a marker shows that a run stopped while replacing

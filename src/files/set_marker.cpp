@@ -280,15 +280,20 @@ FileStatus Marker::set_state(std::string_view state) {
   return FileStatus::Ok();
 }
 
-void Marker::set_restoring(const std::string& cause) {
+void Marker::record_cause(const std::string& cause) {
   std::string bytes(kCause);
   bytes += '\0';
   bytes += cause.substr(0, kMarkerLimit / 4);
   bytes += '\0';
-  // Should this fail, the marker still lists the files, and the state below is what counts.
+  // Should this fail, the marker still lists the files, and its state is what counts.
   if (WriteAll(fd_, bytes, end_)) {
     (void)!::ftruncate(fd_, end_ + static_cast<off_t>(bytes.size()));
+    ::fdatasync(fd_);
   }
+}
+
+void Marker::set_restoring(const std::string& cause) {
+  record_cause(cause);
   set_state(kRestoring);
 }
 

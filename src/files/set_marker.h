@@ -102,6 +102,10 @@ class Marker {
   // Restoring, with the cause after the list, so the next run can tell the operator.
   void set_restoring(const std::string& cause);
 
+  // The cause after the list, the state left as it is: why a marker whose renames are all done
+  // stays (its kept copies could not be removed), for the next run to tell when it removes them.
+  void record_cause(const std::string& cause);
+
   // Removes the marker, syncing its directory: what the marker's removal stands after (the old
   // files put back) is on disk already.
   void remove();

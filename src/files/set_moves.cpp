@@ -21,6 +21,16 @@ bool CanLinkHere(int errno_value) {
          errno_value != EMLINK && errno_value != ENOSYS && errno_value != EXDEV;
 }
 
+// The kept copy removed, or its failure added to `failure`.
+bool RemoveKeptCopy(const SetFile& file, std::string& failure) {
+  if (RemoveThroughStep(file.kept) == 0) {
+    return true;
+  }
+  std::string why = FailureFromErrno("remove", file.kept).cause;
+  failure += failure.empty() ? why : "; " + why;
+  return false;
+}
+
 }  // namespace
 
 bool CanPutBack(const std::vector<SetFile>& files, std::string& why) {
@@ -39,21 +49,24 @@ bool CanComplete(const std::vector<SetFile>& files) {
   });
 }
 
-void RemoveKeptCopies(const std::vector<SetFile>& files) {
+bool RemoveKeptCopies(const std::vector<SetFile>& files, std::string& failure) {
+  bool all_gone = true;
   for (const SetFile& file : files) {
-    if (Holds(file.kept, file.old_file)) {
-      RemoveThroughStep(file.kept);
+    if (Holds(file.kept, file.old_file) && !RemoveKeptCopy(file, failure)) {
+      all_gone = false;
     }
   }
+  return all_gone;
 }
 
-bool PutBackOldFiles(const std::vector<SetFile>& files, std::string& failure) {
+bool PutBackOldFiles(const std::vector<SetFile>& files, std::string& failure,
+                     std::string& left_over) {
   bool all_back = true;
   for (const SetFile& file : files) {
     if (file.old_file) {
       if (Holds(file.target, file.old_file)) {
         if (Holds(file.kept, file.old_file)) {
-          RemoveThroughStep(file.kept);
+          RemoveKeptCopy(file, left_over);
         }
       } else if (Holds(file.kept, file.old_file)) {
         if (RenameThroughStep(file.kept, file.target) != 0) {
@@ -82,7 +95,6 @@ bool CompleteRenames(const std::vector<SetFile>& files, std::string& failure) {
     }
   }
   SyncDirectoryOf(files.empty() ? std::string(".") : files.front().target);
-  RemoveKeptCopies(files);
   return true;
 }
 

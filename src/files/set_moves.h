@@ -19,17 +19,21 @@ bool CanPutBack(const std::vector<SetFile>& files, std::string& why);
 // the target.
 bool CanComplete(const std::vector<SetFile>& files);
 
-// The kept copies that still are the old files they were made of.
-void RemoveKeptCopies(const std::vector<SetFile>& files);
+// Removes the kept copies that still are the old files they were made of. False when one
+// could not be removed (a failing disk); `failure` then names each such copy and why, and the
+// caller keeps the marker that names them, so that a later run removes them.
+bool RemoveKeptCopies(const std::vector<SetFile>& files, std::string& failure);
 
 // Puts the old files back: each kept file over its target unless the target still is the old
 // file (the kept name, a second link, then just goes); a target that had no old file removed
 // when it holds the new one; the temporary files not installed removed. Every name is checked
 // before it is touched (CanPutBack has said that all can be). False when a rename failed.
-bool PutBackOldFiles(const std::vector<SetFile>& files, std::string& failure);
+// A kept name that could not be removed is said in `left_over` (as RemoveKeptCopies says it).
+bool PutBackOldFiles(const std::vector<SetFile>& files, std::string& failure,
+                     std::string& left_over);
 
-// The renames still to do, each checked first; then the kept copies go. False (with the
-// cause) when a rename failed.
+// The renames still to do, each checked first. False (with the cause) when a rename failed.
+// The kept copies stay for the caller to remove (RemoveKeptCopies).
 bool CompleteRenames(const std::vector<SetFile>& files, std::string& failure);
 
 // The old file kept aside under a name of its own, created exclusively: a second link, so the

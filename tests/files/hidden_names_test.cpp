@@ -7,6 +7,7 @@
 #include <string>
 
 #include "files/configuration_lock.h"
+#include "files/replacement_file.h"
 #include "files/replacement_set.h"
 #include "files/set_lock.h"
 #include "harness/scratch_directory.h"
@@ -58,6 +59,9 @@ TEST(HiddenNamesTest, EachOwnersNameOnDisk) {
   EXPECT_EQ(SetLockPathFor("DATA\\Prod"), "Data/.prod.tovmu-lock");
   EXPECT_TRUE(IsKeptNameOf(".PROD.dat.tovmu-old.Ab12Cd34Ef", "PROD.dat"));
   EXPECT_FALSE(IsKeptNameOf(".PROD.dat.tovmu-old.Ab12Cd34E", "PROD.dat"));
+  EXPECT_TRUE(IsTemporaryNameOf(".PROD.dat.tovmu-new.Ab12Cd", "PROD.dat"));
+  EXPECT_FALSE(IsTemporaryNameOf(".PROD.dat.Ab12Cd", "PROD.dat"));
+  EXPECT_FALSE(IsTemporaryNameOf(".PROD.dat.backup", "PROD.dat"));
 }
 
 }  // namespace

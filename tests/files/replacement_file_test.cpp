@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
 
+#include "files/file_path.h"
 #include "files/rename_step.h"
 #include "harness/directory_listing.h"
 #include "harness/scratch_directory.h"
@@ -287,34 +289,159 @@ TEST(ReplacementFileTest, KeepsTheOwnerAndGroupOfTheReplacedFile) {
   EXPECT_EQ(dir.read("tovrel.cfg"), "new\r\n");
 }
 
-// What a killed run leaves is "." + name + "." + six letters or digits; nothing else goes,
-// however alike its name.
-TEST(ReplacementFileTest, RemovesStaleTemporariesOfItsTargetOnly) {
-  ScratchDirectory dir;
-  dir.write("PROD.dat", "old");
-  const std::set<std::string> kStale = {".PROD.dat.Ab12Cd", ".PROD.dat.zzzzzz"};
-  const std::set<std::string> kForeign = {
-      ".PROD.dat.Ab12C",  ".PROD.dat.Ab12Cd7", ".PROD.dat.ab-12c",    "PROD.dat.Ab12Cd",
-      ".prod.dat.Ab12Cd", ".PROD.idx.Ab12Cd",  ".PROD.dat.tovmu-old", ".xPROD.dat.Ab12Cd"};
-  for (const std::string& name : kStale) {
-    dir.write(name, "left by a killed run");
-  }
-  for (const std::string& name : kForeign) {
-    dir.write(name, "someone else's");
-  }
-  std::filesystem::create_directory(".PROD.dat.Dir123");
-  {
+// The temporary of a run killed after it wrote part of the new file: left beside the target,
+// its name returned. The kill is the child's own, so nothing of the replacement is undone.
+std::string KilledRunsTemporary(const std::string& target, LinkRule links) {
+  int names[2];
+  EXPECT_EQ(::pipe(names), 0);
+  pid_t child = ::fork();
+  if (child == 0) {
     ReplacementFile file;
-    ASSERT_TRUE(file.create("PROD.dat").ok());
-    ASSERT_TRUE(file.write("new").ok());
-    ASSERT_TRUE(file.install().ok());
+    if (file.create(target, links).ok() && file.write(std::string(100000, 'n')).ok()) {
+      std::string name = LastPartOf(file.temporary());
+      (void)!::write(names[1], name.data(), name.size());
+    }
+    ::close(names[1]);
+    std::raise(SIGKILL);
   }
-  std::set<std::string> expected = kForeign;
-  expected.insert("PROD.dat");
-  expected.insert(".PROD.dat.Dir123");
-  EXPECT_EQ(NamesIn(dir.path()), expected);
-  for (const std::string& name : kForeign) {
-    EXPECT_EQ(dir.read(name), "someone else's") << name;
+  ::close(names[1]);
+  char name[256] = {};
+  ssize_t got = ::read(names[0], name, sizeof name - 1);
+  ::close(names[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status)) << "the child was to kill itself";
+  return got > 0 ? std::string(name, static_cast<std::size_t>(got)) : std::string();
+}
+
+// The sweep of stale temporaries, beside each kind of target (a derived file, a data file, the
+// configuration file): what a killed run left, and a stale one of the exact pattern, go; every
+// other name stays, whatever its likeness: an operator's backup, a neighbour's files, the old
+// six-letter shape, names one letter off the pattern, a directory or a link of the pattern.
+TEST(ReplacementFileTest, TheSweepRemovesOnlyTheProgramsOwnTemporaries) {
+  struct Target {
+    std::string name;
+    LinkRule links;
+  };
+  const Target kTargets[] = {{"PROD.dat", LinkRule::kReplaceLink},
+                             {"PROD.TXT", LinkRule::kFollowTrusted},
+                             {"tovrel.cfg", LinkRule::kFollowTrusted}};
+  for (const Target& target : kTargets) {
+    SCOPED_TRACE(target.name);
+    ScratchDirectory dir;
+    const std::string& t = target.name;
+    dir.write(t, "old");
+    const std::set<std::string> kKept = {
+        "." + t + ".backup",           "." + t + ".before",          "." + t + ".123456",
+        "." + t + ".Ab12Cd",           "." + t + ".tovmu-new.Ab12C", "." + t + ".tovmu-new.Ab12Cd7",
+        "." + t + ".tovmu-new.ab-12c", t + ".tovmu-new.Ab12Cd",      ".x" + t + ".tovmu-new.Ab12Cd",
+        "." + t + ".tovmu-old.Ab12Cd", "." + t + "tovmu-new.Ab12Cd", ".OTHER.dat.tovmu-new.Ab12Cd"};
+    for (const std::string& name : kKept) {
+      dir.write(name, "someone else's");
+    }
+    std::filesystem::create_directory(dir.path() / ("." + t + ".tovmu-new.Dir123"));
+    dir.write("victim", "victim");
+    std::filesystem::create_symlink(dir.path() / "victim",
+                                    dir.path() / ("." + t + ".tovmu-new.Lnk123"));
+    const std::string leftover = KilledRunsTemporary(t, target.links);
+    ASSERT_TRUE(IsTemporaryNameOf(leftover, t)) << leftover;
+    ASSERT_TRUE(dir.exists(leftover));
+    dir.write("." + t + ".tovmu-new.zzzzzz", "stale");
+    {
+      ReplacementFile file;
+      ASSERT_TRUE(file.create(t, target.links).ok());
+      EXPECT_TRUE(IsTemporaryNameOf(LastPartOf(file.temporary()), t)) << file.temporary();
+      ASSERT_TRUE(file.write("new").ok());
+      ASSERT_TRUE(file.install().ok());
+    }
+    std::set<std::string> expected = kKept;
+    expected.insert({t, "victim", "." + t + ".tovmu-new.Dir123", "." + t + ".tovmu-new.Lnk123"});
+    EXPECT_EQ(NamesIn(dir.path()), expected);
+    for (const std::string& name : kKept) {
+      EXPECT_EQ(dir.read(name), "someone else's") << name;
+    }
+    EXPECT_EQ(dir.read("victim"), "victim");
+    EXPECT_EQ(dir.read(t), "new");
+  }
+}
+
+// A file of the exact pattern that the running user could not have made (a neighbour's, in a
+// shared directory) is not the program's to remove, even for a run as root; one that a run as
+// root handed to the target's owner, as it does as soon as it makes one, is.
+TEST(ReplacementFileTest, TheSweepLeavesAnotherUsersFileOfThePattern) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "files of another user need root";
+  }
+  ScratchDirectory dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+  dir.write("tovrel.cfg", "old");
+  ASSERT_EQ(::chown("tovrel.cfg", 4321, 4321), 0);
+  dir.write(".tovrel.cfg.tovmu-new.Nbr123", "a neighbour's");
+  ASSERT_EQ(::chown(".tovrel.cfg.tovmu-new.Nbr123", 5555, 5555), 0);
+  dir.write(".tovrel.cfg.tovmu-new.Own123", "handed to the owner by a killed run");
+  ASSERT_EQ(::chown(".tovrel.cfg.tovmu-new.Own123", 4321, 4321), 0);
+  ReplacementFile file;
+  ASSERT_TRUE(file.create("tovrel.cfg").ok());
+  ASSERT_TRUE(file.install().ok());
+  EXPECT_EQ(NamesIn(dir.path()),
+            (std::set<std::string>{"tovrel.cfg", ".tovrel.cfg.tovmu-new.Nbr123"}));
+  EXPECT_EQ(dir.read(".tovrel.cfg.tovmu-new.Nbr123"), "a neighbour's");
+}
+
+// A derived file replaced by root keeps its old owner only when that owner owns the directory
+// or the file it is made from; anyone else was only first to create the name (a neighbour in
+// a sticky shared directory), and the new file is root's, its mode the old one's but never
+// wider than 0644, and the replacement says so. Sticky or not makes no difference to root.
+TEST(ReplacementFileTest, AFileOfTheProgramsMakingIsGivenOnlyToItsRightfulOwner) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "files of other users need root";
+  }
+  constexpr uid_t kDirectoryOwner = 4321;
+  constexpr uid_t kDataOwner = 5555;
+  constexpr uid_t kNeighbour = 6666;
+  struct Case {
+    const char* who;
+    uid_t maker;
+    mode_t old_mode;
+    bool kept;
+    mode_t new_mode;
+  };
+  const Case kCases[] = {
+      {"the directory's owner", kDirectoryOwner, 0664, true, 0664},
+      {"the data file's owner", kDataOwner, 0640, true, 0640},
+      {"root", 0, 0600, true, 0600},
+      {"a neighbour, umask 077", kNeighbour, 0600, false, 0600},
+      {"a neighbour, all may write", kNeighbour, 0666, false, 0644},
+      {"a neighbour, set-id and executable", kNeighbour, 06775, false, 0644},
+  };
+  for (bool sticky : {true, false}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(c.who) + (sticky ? ", sticky" : ", not sticky"));
+      ScratchDirectory dir;
+      ASSERT_EQ(::chown(dir.path().c_str(), kDirectoryOwner, kDirectoryOwner), 0);
+      ASSERT_EQ(::chmod(dir.path().c_str(), sticky ? 01777 : 0777), 0);
+      dir.write("PROD.dat", "");
+      ASSERT_EQ(::chown("PROD.dat", c.maker, c.maker), 0);
+      ASSERT_EQ(::chmod("PROD.dat", c.old_mode), 0);
+      ReplacementFile file;
+      ASSERT_TRUE(file.create("PROD.dat", LinkRule::kReplaceLink, kDataOwner).ok());
+      ASSERT_TRUE(file.write("records").ok());
+      std::string note = file.note();
+      ASSERT_TRUE(file.install().ok());
+      struct stat info {};
+      ASSERT_EQ(::stat("PROD.dat", &info), 0);
+      EXPECT_EQ(info.st_uid, c.kept ? c.maker : 0u);
+      EXPECT_EQ(info.st_gid, c.kept ? static_cast<gid_t>(c.maker) : ::getegid());
+      EXPECT_EQ(info.st_mode & 07777, c.new_mode);
+      EXPECT_EQ(dir.read("PROD.dat"), "records");
+      EXPECT_EQ(note.empty(), c.kept) << note;
+      if (!c.kept) {
+        EXPECT_NE(note.find("PROD.dat belonged to uid 6666"), std::string::npos) << note;
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(c.new_mode));
+        EXPECT_NE(note.find(std::string("root's, mode ") + mode), std::string::npos) << note;
+      }
+    }
   }
 }
 

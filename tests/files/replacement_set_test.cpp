@@ -510,35 +510,39 @@ TEST(ReplacementSetTest, AMarkerNamingAnythingButItsOwnSetIsRefused) {
     std::vector<std::string> parts;  // a file as target, old, temporary, new, kept
   };
   ScratchDirectory dir;
-  const std::vector<std::string> kFiles = {
-      "tovrel.cfg",         ".tovrel.cfg.Ab12Cd", "TOVREL.TXT",
-      ".TOVREL.TXT.Ab12Cd", "PROD.TXT",           ".PROD.TXT.Ab12Cd",
-      "PROD.dat",           ".PROD.dat.Ab12Cd",   ".PROD.dat.tovmu-old"};
+  const std::vector<std::string> kFiles = {"tovrel.cfg",         ".tovrel.cfg.tovmu-new.Ab12Cd",
+                                           "TOVREL.TXT",         ".TOVREL.TXT.tovmu-new.Ab12Cd",
+                                           "PROD.TXT",           ".PROD.TXT.tovmu-new.Ab12Cd",
+                                           "PROD.dat",           ".PROD.dat.tovmu-new.Ab12Cd",
+                                           ".PROD.dat.tovmu-old"};
   std::filesystem::create_directory(dir.path() / "sub");
   for (const std::string& name : kFiles) {
     dir.write(name, name);
   }
   dir.write("sub/PROD.dat", "sub");
-  dir.write("sub/.PROD.dat.Ab12Cd", "sub temporary");
+  dir.write("sub/.PROD.dat.tovmu-new.Ab12Cd", "sub temporary");
   auto id = IdentityOf;
   const Case kCases[] = {
       {"the configuration file",
-       {"tovrel.cfg", "", ".tovrel.cfg.Ab12Cd", id(".tovrel.cfg.Ab12Cd"), ""}},
+       {"tovrel.cfg", "", ".tovrel.cfg.tovmu-new.Ab12Cd", id(".tovrel.cfg.tovmu-new.Ab12Cd"), ""}},
       {"the door's text file",
-       {"TOVREL.TXT", "", ".TOVREL.TXT.Ab12Cd", id(".TOVREL.TXT.Ab12Cd"), ""}},
-      {"the data file", {"PROD.TXT", "", ".PROD.TXT.Ab12Cd", id(".PROD.TXT.Ab12Cd"), ""}},
+       {"TOVREL.TXT", "", ".TOVREL.TXT.tovmu-new.Ab12Cd", id(".TOVREL.TXT.tovmu-new.Ab12Cd"), ""}},
+      {"the data file",
+       {"PROD.TXT", "", ".PROD.TXT.tovmu-new.Ab12Cd", id(".PROD.TXT.tovmu-new.Ab12Cd"), ""}},
       {"the data file's temporary",
-       {"PROD.dat", "", ".PROD.TXT.Ab12Cd", id(".PROD.TXT.Ab12Cd"), ""}},
+       {"PROD.dat", "", ".PROD.TXT.tovmu-new.Ab12Cd", id(".PROD.TXT.tovmu-new.Ab12Cd"), ""}},
       {"another directory",
-       {"sub/PROD.dat", "", "sub/.PROD.dat.Ab12Cd", id("sub/.PROD.dat.Ab12Cd"), ""}},
+       {"sub/PROD.dat", "", "sub/.PROD.dat.tovmu-new.Ab12Cd", id("sub/.PROD.dat.tovmu-new.Ab12Cd"),
+        ""}},
       {"a kept name of no pattern",
-       {"PROD.dat", id("tovrel.cfg"), ".PROD.dat.Ab12Cd", id(".PROD.dat.Ab12Cd"), "tovrel.cfg"}},
+       {"PROD.dat", id("tovrel.cfg"), ".PROD.dat.tovmu-new.Ab12Cd",
+        id(".PROD.dat.tovmu-new.Ab12Cd"), "tovrel.cfg"}},
       {"the fixed kept name of old",
-       {"PROD.dat", id(".PROD.dat.tovmu-old"), ".PROD.dat.Ab12Cd", id(".PROD.dat.Ab12Cd"),
-        ".PROD.dat.tovmu-old"}},
+       {"PROD.dat", id(".PROD.dat.tovmu-old"), ".PROD.dat.tovmu-new.Ab12Cd",
+        id(".PROD.dat.tovmu-new.Ab12Cd"), ".PROD.dat.tovmu-old"}},
       {"one target twice",
-       {"PROD.dat", "", ".PROD.dat.Ab12Cd", id(".PROD.dat.Ab12Cd"), "", "prod.DAT", "",
-        ".prod.DAT.Ab12Cd", id(".PROD.dat.Ab12Cd"), ""}},
+       {"PROD.dat", "", ".PROD.dat.tovmu-new.Ab12Cd", id(".PROD.dat.tovmu-new.Ab12Cd"), "",
+        "prod.DAT", "", ".prod.DAT.tovmu-new.Ab12Cd", id(".PROD.dat.tovmu-new.Ab12Cd"), ""}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -593,7 +597,8 @@ TEST(ReplacementSetTest, AMarkerThatCannotBeOneIsRefusedUnread) {
 TEST(ReplacementSetTest, TornPreparingAndForeignMarkersAreToldApart) {
   ScratchDirectory dir;
   WriteOldSet(dir);
-  std::string whole = MarkerBytes("preparing ", {"PROD.dat", "", ".PROD.dat.Ab12Cd", "1:2", ""});
+  std::string whole =
+      MarkerBytes("preparing ", {"PROD.dat", "", ".PROD.dat.tovmu-new.Ab12Cd", "1:2", ""});
   struct Case {
     const char* what;
     std::string bytes;

@@ -1,8 +1,9 @@
 // A rename step for the file services (files/rename_step.h) that fails (EPERM, as on a file
-// made immutable) or kills the process at chosen renames, numbered from 1, and lets the others
-// go ahead; the step it replaced comes back when it goes. What it does is counted in the
-// process that runs it. The same for a set's links or removals, when it is put in place of
-// their step. Only tests that link the files layer include it.
+// made immutable, or the error the plan names: EIO, as on a failing disk) or kills the process
+// at chosen renames, numbered from 1, and lets the others go ahead; the step it replaced comes
+// back when it goes. What it does is counted in the process that runs it. The same for a set's
+// links or removals, when it is put in place of their step. Only tests that link the files
+// layer include it.
 #pragma once
 
 #include <cerrno>
@@ -22,6 +23,7 @@ enum class StepOf { kRenames, kLinks, kRemovals };
 struct RenamePlan {
   int at;
   RenameAction action;
+  int error = EPERM;  // kFail: the errno the step fails with
 };
 
 class ScopedRenameStep {
@@ -37,7 +39,7 @@ class ScopedRenameStep {
           if (step.action == RenameAction::kKill) {
             std::raise(SIGKILL);
           }
-          errno = EPERM;
+          errno = step.error;
           return -1;
         }
       }
