@@ -6,18 +6,23 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <sstream>
 
 #include "app/batch_signals.h"
 #include "dbfiles/derived_build.h"
 #include "files/configuration_lock.h"
 #include "harness/batch_fixture.h"
+#include "harness/directory_listing.h"
 #include "harness/file_size_limit.h"
 #include "harness/product_entry.h"
+#include "harness/scoped_rename_step.h"
 
 namespace tovmu {
 namespace {
@@ -108,6 +113,7 @@ TEST_F(BatchReindexTest, UnknownNameIsRefusedBeforeAnythingIsBuilt) {
             "tovmu: no database named \"tool\" in t.cfg\n"
             "tovmu: its databases are PROD, Tools, PAINT.V2; nothing was rebuilt\n");
   EXPECT_EQ(FilesIn(dir_), kDataAndConfig);
+  EXPECT_FALSE(dir_.exists(".t.cfg.lock")) << "a refused run leaves no lock file";
 }
 
 // Another process (the interactive program, or a second reindex) holds the configuration lock:
@@ -194,31 +200,127 @@ TEST_F(BatchReindexTest, FailedWriteKeepsThatDatabasesOldFilesAndGoesOn) {
   EXPECT_EQ(FilesIn(dir_), kAllFiles) << "the failed build's temporary files are gone";
 }
 
+// A copy of an old file that the disk will not let go (its removal failing with EIO) once the
+// new files are in place: the run says so and exits 1; while the removal still fails, every
+// run says so, exits 1 and replaces nothing, so that copies never pile up; the first run that
+// can removes it, says so, and rebuilds.
+TEST_F(BatchReindexTest, AKeptCopyThatCannotBeRemovedIsToldAndRemovedByALaterRun) {
+  ASSERT_EQ(Reindex({"PROD"}).status, 0);
+  WriteBatchFiles(dir_, databases_, 200, 4);
+  ProgramOutcome first;
+  {
+    testing::ScopedRenameStep removal({{1, testing::RenameAction::kFail, EIO}},
+                                      testing::StepOf::kRemovals);
+    first = Reindex({"PROD"});
+  }
+  EXPECT_EQ(first.status, 1);
+  EXPECT_EQ(first.out, "PROD: 200 lines indexed\n");
+  EXPECT_EQ(first.err.rfind("tovmu: PROD: the new files are in place, but cannot remove ", 0), 0u)
+      << first.err;
+  EXPECT_NE(first.err.find(".PROD.dat.tovmu-old."), std::string::npos) << first.err;
+  EXPECT_NE(first.err.find("Input/output error"), std::string::npos) << first.err;
+  EXPECT_TRUE(dir_.exists(".PROD.tovmu-set"));
+  DerivedBytes built = ReadDerived(dir_, databases_[0]);
+  EXPECT_EQ(built.records.size(), 200u * 80);
+
+  WriteBatchFiles(dir_, databases_, 100, 6);
+  ProgramOutcome still;
+  {
+    testing::ScopedRenameStep removal(
+        {{1, testing::RenameAction::kFail, EIO}, {2, testing::RenameAction::kFail, EIO}},
+        testing::StepOf::kRemovals);
+    still = Reindex({"PROD"});
+  }
+  EXPECT_EQ(still.status, 1);
+  EXPECT_EQ(still.out, "");
+  EXPECT_NE(still.err.find("cannot be removed yet"), std::string::npos) << still.err;
+  EXPECT_NE(still.err.find("PROD.dat, PROD.idx and PROD.inx were left as they were"),
+            std::string::npos)
+      << still.err;
+  EXPECT_EQ(ReadDerived(dir_, databases_[0]), built);
+
+  ProgramOutcome next = Reindex({"PROD"});
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(next.out, "PROD: 100 lines indexed\n");
+  EXPECT_NE(next.err.find("could not be removed then"), std::string::npos) << next.err;
+  EXPECT_NE(next.err.find("they were removed now"), std::string::npos) << next.err;
+  EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"PAINT.V2.TXT", "PROD.TXT", "PROD.dat",
+                                                     "PROD.idx", "PROD.inx", "Tools.TXT", "t.cfg"}))
+      << "no copy and no marker left";
+}
+
+// In a sticky shared directory a neighbour made empty derived files first (umask 077): a run as
+// root gives the new files to nobody but root, keeps their mode, and says so; the next run,
+// on root's files, has nothing to say.
+TEST_F(BatchReindexTest, DerivedFilesANeighbourMadeFirstBecomeRootsAndTheRunSaysSo) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "files of another user need root";
+  }
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 01777), 0);
+  for (const char* name : {"PROD.dat", "PROD.idx", "PROD.inx"}) {
+    dir_.write(name, "");
+    ASSERT_EQ(::chown(name, 65534, 65534), 0);
+    ASSERT_EQ(::chmod(name, 0600), 0);
+  }
+  ProgramOutcome run = Reindex({"PROD"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "PROD: 300 lines indexed\n");
+  for (const char* name : {"PROD.dat", "PROD.idx", "PROD.inx"}) {
+    struct stat info {};
+    ASSERT_EQ(::stat(name, &info), 0);
+    EXPECT_EQ(info.st_uid, 0u) << name;
+    EXPECT_EQ(info.st_gid, ::getegid()) << name;
+    EXPECT_EQ(info.st_mode & 07777, 0600u) << name;
+    EXPECT_NE(run.err.find(std::string("tovmu: PROD: ") + name + " belonged to "),
+              std::string::npos)
+        << run.err;
+  }
+  EXPECT_NE(run.err.find("is root's, mode 0600"), std::string::npos) << run.err;
+  ProgramOutcome again = Reindex({"PROD"});
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.err, "");
+}
+
+// A configuration the run cannot use ends it before anything is done, and leaves nothing
+// behind: neither the file where there was none nor the configuration lock's file.
 TEST(BatchReindexConfigurationTest, UnusableOrMissingConfigurationIsRefusedAndNotCreated) {
   struct Case {
     const char* what;
-    const char* bytes;  // nullptr: no file at all
+    std::optional<std::string> bytes;  // nothing: no file at all
     const char* report_part;
   };
+  const std::string whole = testing::ConfigurationText(testing::DatabasesNamed({"PROD"}));
   const Case kCases[] = {
-      {"missing", nullptr, "t.cfg"},
+      {"missing", std::nullopt, "t.cfg"},
       {"empty", "", "t.cfg, line 1: the file ends before the first text line"},
       {"count past 10", "a\r\nb\r\n 11 \r\n", "t.cfg, line 3: database count 11 is outside"},
+      {"cut short", whole.substr(0, whole.size() / 2), "t.cfg, line "},
+      {"its last line missing", whole.substr(0, whole.rfind("\r\n", whole.size() - 3) + 2),
+       "t.cfg, line "},
   };
   for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
     ScratchDirectory dir;
-    if (c.bytes != nullptr) {
-      dir.write("t.cfg", c.bytes);
+    if (c.bytes.has_value()) {
+      dir.write("t.cfg", *c.bytes);
     }
     ProgramOutcome run = Reindex({});
-    EXPECT_EQ(run.status, 2) << c.what;
-    EXPECT_EQ(run.out, "") << c.what;
-    EXPECT_NE(run.err.find(c.report_part), std::string::npos) << c.what << ": " << run.err;
-    EXPECT_EQ(dir.exists("t.cfg"), c.bytes != nullptr) << c.what;
-    if (c.bytes != nullptr) {
-      EXPECT_EQ(dir.read("t.cfg"), c.bytes) << c.what;
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.report_part), std::string::npos) << run.err;
+    EXPECT_EQ(testing::NamesIn(dir.path()),
+              c.bytes.has_value() ? std::set<std::string>{"t.cfg"} : std::set<std::string>{});
+    if (c.bytes.has_value()) {
+      EXPECT_EQ(dir.read("t.cfg"), *c.bytes);
     }
   }
+  // A usable configuration that lists no database is a run that goes on (it repairs any set a
+  // stopped run left): it holds the lock, whose file then stays.
+  ScratchDirectory dir;
+  dir.write("t.cfg", testing::ConfigurationText({}));
+  ProgramOutcome run = Reindex({});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(testing::NamesIn(dir.path()), (std::set<std::string>{".t.cfg.lock", "t.cfg"}));
 }
 
 TEST_F(BatchReindexTest, ProgressOnlyWhenAsked) {

@@ -71,6 +71,23 @@ TEST_F(LockedOperationTest, ALockHeldElsewhereRunsNothingAndSaysSo) {
   EXPECT_EQ(machine_.display().keys_left(), 0u) << "waited for a key";
 }
 
+// The file was emptied or cut short since it was read: the operation is not run, the
+// catalogue stays as it was, and no lock file is made for a configuration nobody can use.
+TEST_F(LockedOperationTest, AConfigurationMadeUnusableRunsNothingAndLeavesNoLockFile) {
+  const std::string whole = ConfigurationText(DatabasesNamed({"A"}));
+  for (const std::string& bytes : {std::string(), whole.substr(0, whole.size() / 2)}) {
+    SCOPED_TRACE(bytes.size());
+    dir_.write("t.cfg", bytes);
+    machine_.press(keys::kEnter);
+    bool ran = false;
+    run_locked(session_, catalogue_, [&] { ran = true; });
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(catalogue_.database_count, 3);
+    EXPECT_NE(machine_.dump().find("cannot be read again"), std::string::npos) << machine_.dump();
+    EXPECT_FALSE(dir_.exists(".t.cfg.lock"));
+  }
+}
+
 TEST_F(LockedOperationTest, TheLockIsHeldWhileTheOperationRunsAndGivenBackAfter) {
   ConfigurationLock::Attempt during = ConfigurationLock::Attempt::kTaken;
   run_locked(session_, catalogue_, [&] {

@@ -86,7 +86,7 @@ const std::vector<std::string> kOld = {"old PROD.dat", "old PROD.idx", "old PROD
 const std::vector<std::string> kNew = {"new PROD.dat", "new PROD.idx", "new PROD.inx"};
 
 // Writes the new set's temporary files and installs them as the set PROD, under its lock.
-FileStatus InstallNewSet() {
+FileStatus InstallNewSet(std::string* left_over = nullptr) {
   SetLock lock;
   FileStatus locked = lock.take("PROD");
   if (!locked.ok()) {
@@ -101,7 +101,7 @@ FileStatus InstallNewSet() {
     files[i].write("new " + kNames[i]);
   }
   ReplacementFile* all[] = {&files[0], &files[1], &files[2]};
-  return InstallAsSet(all, SetNames{lock, kEndings});
+  return InstallAsSet(all, SetNames{lock, kEndings}, left_over);
 }
 
 SetRepair Repair() {
@@ -300,6 +300,90 @@ TEST(ReplacementSetTest, WhatARunLeavesAfterItsLastRenameIsRemovedByTheRepair) {
     EXPECT_EQ(SetOnDisk(dir), kNew);
     EXPECT_EQ(NamesIn(dir.path()), kOnlyTheSet);
   }
+}
+
+// A kept copy that the disk will not let go once the new set is in place (its removal failing
+// with EIO; removals 1 to 3 are the three copies): the installation succeeds and says so, and
+// its marker stays, naming the copy. A repair while the removal still fails says so and leaves
+// the copy, the marker and the set as they are; the next one that can removes both, and the
+// set is replaced again as usual.
+TEST(ReplacementSetTest, AKeptCopyThatCannotBeRemovedIsRemovedByALaterRun) {
+  for (int removal : {1, 2, 3}) {
+    const std::string& failing = kNames[static_cast<std::size_t>(removal - 1)];
+    SCOPED_TRACE("the copy of " + failing);
+    ScratchDirectory dir;
+    WriteOldSet(dir);
+    std::string left_over;
+    FileStatus status;
+    {
+      ScopedRenameStep step({{removal, RenameAction::kFail, EIO}}, testing::StepOf::kRemovals);
+      status = InstallNewSet(&left_over);
+    }
+    EXPECT_TRUE(status.ok()) << status.cause;
+    EXPECT_EQ(SetOnDisk(dir), kNew);
+    std::vector<std::string> kept = KeptNamesIn(dir.path(), failing);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(KeptCopiesOfTheSet(dir.path()), 1u) << "the other copies went";
+    EXPECT_EQ(dir.read(kept[0]), "old " + failing);
+    EXPECT_TRUE(dir.exists(kMarkerName));
+    for (const std::string& part : {kept[0], std::string("Input/output error"),
+                                    std::string(kMarkerName), std::string("next run")}) {
+      EXPECT_NE(left_over.find(part), std::string::npos) << part << " in: " << left_over;
+    }
+
+    SetRepair still;
+    {
+      ScopedRenameStep step({{1, RenameAction::kFail, EIO}}, testing::StepOf::kRemovals);
+      still = Repair();
+    }
+    EXPECT_FALSE(still.status.ok());
+    for (const std::string& part :
+         {kept[0], std::string("Input/output error"), std::string(kMarkerName)}) {
+      EXPECT_NE(still.status.cause.find(part), std::string::npos) << still.status.cause;
+    }
+    EXPECT_EQ(SetOnDisk(dir), kNew);
+    EXPECT_EQ(KeptNamesIn(dir.path(), failing), kept);
+    EXPECT_TRUE(dir.exists(kMarkerName));
+
+    SetRepair repair = Repair();
+    EXPECT_TRUE(repair.status.ok()) << repair.status.cause;
+    EXPECT_EQ(repair.outcome, SetRepair::Outcome::kLeftOversRemoved);
+    EXPECT_NE(repair.cause.find(kept[0]), std::string::npos) << repair.cause;
+    EXPECT_EQ(SetOnDisk(dir), kNew);
+    EXPECT_EQ(NamesIn(dir.path()), kOnlyTheSet);
+    EXPECT_TRUE(InstallNewSet().ok());
+    EXPECT_EQ(NamesIn(dir.path()), kOnlyTheSet);
+  }
+}
+
+// The same on the way back: a rename fails, the old files are put back, and the kept copy of
+// the file that was never renamed (removal 1) cannot be removed. The failure says the old files
+// were kept and what stays; the marker stays for the next run, which removes the copy.
+TEST(ReplacementSetTest, AKeptCopyLeftByAPutBackIsRemovedByTheNextRun) {
+  ScratchDirectory dir;
+  WriteOldSet(dir);
+  FileStatus status;
+  {
+    ScopedRenameStep renames({{3, RenameAction::kFail}});
+    ScopedRenameStep removals({{1, RenameAction::kFail, EIO}}, testing::StepOf::kRemovals);
+    status = InstallNewSet();
+  }
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(SetOnDisk(dir), kOld);
+  std::vector<std::string> kept = KeptNamesIn(dir.path(), "PROD.inx");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(KeptCopiesOfTheSet(dir.path()), 1u);
+  for (const std::string& part : {std::string("the old files were kept, but"), kept[0],
+                                  std::string("Input/output error"), std::string("next run")}) {
+    EXPECT_NE(status.cause.find(part), std::string::npos) << status.cause;
+  }
+  EXPECT_TRUE(dir.exists(kMarkerName));
+
+  SetRepair repair = Repair();
+  EXPECT_TRUE(repair.status.ok()) << repair.status.cause;
+  EXPECT_EQ(repair.outcome, SetRepair::Outcome::kRestored);
+  EXPECT_EQ(SetOnDisk(dir), kOld);
+  EXPECT_EQ(NamesIn(dir.path()), kOnlyTheSet);
 }
 
 // A rename failed, and the run was killed while it put the old files back: the next run puts
