@@ -390,6 +390,34 @@ TEST_F(IndexBuilderTest, RenameFailingAtTheSecondOrThirdFileKeepsTheOldSetAndSay
   }
 }
 
+// A kept copy the disk will not let go once the new set is in place: the build is complete,
+// and its end screen tells the operator below "Indexing Completed!" what stays and that the
+// next run removes it.
+TEST_F(IndexBuilderTest, AKeptCopyLeftBesideTheSetIsToldOnTheCompletionScreen) {
+  BuildOldFiles();
+  WriteData(100, "new");
+  program_.press(keys::kEnter);
+  {
+    ScopedRenameStep removal({{2, RenameAction::kFail, EIO}}, testing::StepOf::kRemovals);
+    ASSERT_TRUE(try_build_index_files(session_, catalogue_, 1));
+  }
+  EXPECT_EQ(program_.text(12, 31, 19), "Indexing Completed!");
+  // The rows below in one line, as words: the note is wrapped and centred.
+  std::string below;
+  for (int row = 16; row <= 23; ++row) {
+    for (char c : program_.row(row) + " ") {
+      if (c != ' ' || (!below.empty() && below.back() != ' ')) {
+        below += c;
+      }
+    }
+  }
+  EXPECT_NE(below.find("the new files are in place, but cannot remove .PROD.idx.tovmu-old."),
+            std::string::npos)
+      << program_.dump();
+  EXPECT_NE(below.find("next run removes"), std::string::npos) << program_.dump();
+  EXPECT_EQ(ReadDerived().records.size(), 100u * 80);
+}
+
 // The process killed between the first and the second rename, as by kill -9: the disk holds a
 // new record file beside the old indexes until the next run's repair finishes the set.
 TEST_F(IndexBuilderTest, KilledBetweenRenamesLeavesASetThatTheRepairFinishes) {
