@@ -246,8 +246,9 @@ FileStatus ReplacementFile::create(std::string_view name, LinkRule links,
     return chosen;
   }
   ChooseOwner(target, links, source_owner);
-  RemoveStaleTemporaries(
-      target_, target.replaces_a_file && target.keeps_owner ? target.old_file.st_uid : ::geteuid());
+  // Only root can have handed a temporary file to the target's owner.
+  const bool gives_away = ::geteuid() == 0 && target.replaces_a_file && target.keeps_owner;
+  RemoveStaleTemporaries(target_, gives_away ? target.old_file.st_uid : ::geteuid());
   FileStatus opened = OpenTemporaryBeside(target_, fd_, temporary_);
   if (!opened.ok()) {
     return opened;
