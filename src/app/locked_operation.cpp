@@ -75,7 +75,7 @@ void repair_derived_sets(Session& session, Catalogue& catalogue) {
   for (const DerivedSetRepair& repair :
        repair_all_derived_sets(catalogue, [&console] { console.machine().step(); })) {
     if (!repair.status.ok()) {
-      ShowMessage(session, {"A set of index files was left half replaced and cannot be "
+      ShowMessage(session, {"A set of index files that an earlier run left unfinished cannot be "
                             "repaired yet:",
                             repair.status.cause});
     } else {

@@ -164,6 +164,39 @@ TEST_F(InterruptedSetTest, TheStartUpRepairsAndSays) {
   EXPECT_FALSE(dir_.exists(".Tools.tovmu-set"));
 }
 
+// A --reindex that could not remove a copy of an old file (EIO) leaves its marker: the next
+// interactive start tells the operator while the removal still fails, and removes the copy,
+// and says so, once it can.
+TEST_F(InterruptedSetTest, TheStartUpRemovesAKeptCopyLeftByAFailingDiskAndSays) {
+  {
+    ScopedRenameStep removal({{1, RenameAction::kFail, EIO}}, testing::StepOf::kRemovals);
+    ASSERT_EQ(Reindex({"Tools"}).status, 1);
+  }
+  ASSERT_TRUE(dir_.exists(".Tools.tovmu-set"));
+  {
+    ScopedRenameStep removal({{1, RenameAction::kFail, EIO}}, testing::StepOf::kRemovals);
+    HeadlessProgram program;
+    program.press(keys::kEnter);
+    program.run({"t.cfg"});
+    std::string shown = Collapsed(WorkRegion(program));
+    EXPECT_NE(shown.find("cannot be repaired yet"), std::string::npos) << program.dump();
+    EXPECT_NE(shown.find("cannot remove .Tools.dat.tovmu-old."), std::string::npos)
+        << program.dump();
+  }
+  EXPECT_TRUE(dir_.exists(".Tools.tovmu-set"));
+  HeadlessProgram program;
+  program.press(keys::kEnter);
+  program.run({"t.cfg"});
+  EXPECT_NE(Collapsed(WorkRegion(program))
+                .find("could not be removed then (cannot remove .Tools.dat.tovmu-old."),
+            std::string::npos)
+      << program.dump();
+  EXPECT_NE(Collapsed(WorkRegion(program)).find("they were removed now."), std::string::npos)
+      << program.dump();
+  EXPECT_FALSE(dir_.exists(".Tools.tovmu-set"));
+  EXPECT_EQ(FilesIn(dir_).size(), 13u) << "three data files, nine derived, the configuration";
+}
+
 // The add-database wizard builds the new database's files before the catalogue names it;
 // killed between those renames, it leaves a marker that no catalogued database leads to. The
 // next start finds it beside the catalogue's files and finishes it.
