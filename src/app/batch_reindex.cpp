@@ -3,8 +3,6 @@
 // temporary files and its renames, are dbfiles/derived_build.cpp's.
 #include "app/batch_reindex.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 #include <ostream>
@@ -22,7 +20,6 @@
 #include "dbfiles/rebuild_pending.h"
 #include "files/ascii_case.h"
 #include "files/configuration_lock.h"
-#include "files/file_path.h"
 #include "platform/program_end.h"
 
 namespace tovmu {
