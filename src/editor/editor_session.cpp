@@ -82,7 +82,7 @@ bool EditorSession::step(Key key) {
   if (state_.status.message_shown()) {
     state_.status.redraw_fixed_texts(state_.insert_mode());
   }
-  state_.history.begin_key(UndoRunOf(state_, key), cursor_place());
+  state_.history.begin_key(UndoRunOf(state_, key), cursor_place(), key.paste);
   if (DispatchKey(state_, key) == KeyOutcome::kEndEdit) {
     EndEdit();
     return false;
@@ -95,10 +95,31 @@ bool EditorSession::step(Key key) {
   return true;
 }
 
+namespace {
+
+// Bracketed paste is on while the editor reads its keys, and off again however the call ends.
+class BracketedPaste {
+ public:
+  explicit BracketedPaste(Console& console) : console_(console) {
+    console_.set_bracketed_paste(true);
+  }
+  ~BracketedPaste() { console_.set_bracketed_paste(false); }
+  BracketedPaste(const BracketedPaste&) = delete;
+  BracketedPaste& operator=(const BracketedPaste&) = delete;
+
+ private:
+  Console& console_;
+};
+
+}  // namespace
+
 void EditorSession::run() {
   start();
+  BracketedPaste paste(state_.console);
+  // A paste is typed into the text as its characters, Tabs and Enters (key_decoder.h).
+  const KeyReading reading{.alt_keys_in_use = kEditorAltKeys, .takes_pastes = true};
   while (!ended_) {
-    step(state_.console.wait_key(kEditorAltKeys));
+    step(state_.console.wait_key(reading));
   }
 }
 

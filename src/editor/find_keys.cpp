@@ -11,10 +11,15 @@ constexpr std::string_view kWrappedForward = "Search went on from line 1";
 constexpr std::string_view kWrappedBackward = "Search went on from the last line";
 
 enum class Direction { kForward, kBackward };
+// A new search forward counts a match at the cursor itself (Ctrl-F at line 1, column 1 finds
+// one that starts there); looking again (F3) moves on from the match the cursor stands on.
+enum class AtCursor { kSkipped, kCounted };
 
-void FindAndShow(EditorState& state, Direction direction) {
+void FindAndShow(EditorState& state, Direction direction, AtCursor at_cursor = AtCursor::kSkipped) {
   const SearchPattern pattern(state.search_text);
-  const CursorPlace cursor{state.params.cursorLine, state.params.cursorCol};
+  // The search begins just after the given column: one column back takes in the cursor's.
+  const int back = direction == Direction::kForward && at_cursor == AtCursor::kCounted ? 1 : 0;
+  const CursorPlace cursor{state.params.cursorLine, state.params.cursorCol - back};
   const std::optional<TextMatch> match = direction == Direction::kForward
                                              ? FindForward(state.buffer, pattern, cursor)
                                              : FindBackward(state.buffer, pattern, cursor);
@@ -39,7 +44,7 @@ void AskAndFind(EditorState& state, Direction direction) {
     return;
   }
   state.search_text = std::move(*text);
-  FindAndShow(state, direction);
+  FindAndShow(state, direction, AtCursor::kCounted);
 }
 
 }  // namespace

@@ -128,7 +128,9 @@ void ShowHelpWindow(DirectVideo& video, Console& console, std::size_t memory_lim
   FillWindow(windows, handle);
   WEXPLODE(windows, handle);
 
-  while (console.wait_key().code != keys::kEsc.code) {
+  // Every key but Esc is thrown away, an Alt key whole however fast its Esc and letter came
+  // (so the letter never reaches the text), and a paste with it.
+  while (console.wait_key(KeyReading{.bursts_whole = true}) != keys::kEsc) {
   }
 
   WCOLLAPS(windows, handle);

@@ -13,7 +13,7 @@ constexpr std::uint8_t kBackspaceCode = 8;
 constexpr std::uint8_t kEnterCode = 13;
 constexpr int kFirstTextCode = 32;
 
-void DrawRow(EditorState& state, std::string_view prompt, std::string_view text) {
+void DrawRow(EditorState& state, std::string_view prompt, std::string_view text, bool offered) {
   state.status.forget_message();
   PrintAt(state.video, std::string(kRowWidth, ' '), kStatusRow, 1, kPromptColours);
   PrintAt(state.video, prompt, kStatusRow, 1, kPromptColours);
@@ -23,19 +23,15 @@ void DrawRow(EditorState& state, std::string_view prompt, std::string_view text)
     text.remove_prefix(text.size() - room);
   }
   const int text_column = static_cast<int>(prompt.size()) + 1;
-  PrintAt(state.video, text, kStatusRow, text_column, kTypedColours);
+  PrintAt(state.video, text, kStatusRow, text_column, offered ? kOfferedColours : kTypedColours);
   state.console.locate(kStatusRow, text_column + static_cast<int>(text.size()));
   state.console.show_cursor(true);
 }
 
-// Alt with a letter: the PC's scan codes of the letter rows (Q-P, A-L, Z-M). In a prompt such
-// a key is an Esc that a letter followed too closely (the terminal sends Alt as Esc and the
-// letter), so it closes the prompt as Esc does.
-bool IsAltLetter(Key key) {
-  return key.extended() &&
-         ((key.scan >= 16 && key.scan <= 25) || (key.scan >= 30 && key.scan <= 38) ||
-          (key.scan >= 44 && key.scan <= 50));
-}
+// Where Esc goes back to the text, an Alt key from a burst is taken whole (and ignored), so
+// that its letter never lands in the prompt or the text.
+constexpr KeyReading kPromptReading{.bursts_whole = true, .takes_pastes = true};
+constexpr KeyReading kQuestionReading{.bursts_whole = true};
 
 char UpperCase(std::uint8_t code) {
   return static_cast<char>(code >= 'a' && code <= 'z' ? code - 32 : code);
@@ -44,19 +40,32 @@ char UpperCase(std::uint8_t code) {
 }  // namespace
 
 std::optional<std::string> PromptText(EditorState& state, std::string_view prompt,
-                                      std::string_view initial) {
-  std::string text(initial.substr(0, kTypingLimit));
+                                      std::string_view offered) {
+  std::string text(offered.substr(0, kTypingLimit));
+  bool is_offered = !text.empty();
   for (;;) {
-    DrawRow(state, prompt, text);
-    const Key key = state.console.wait_key();
-    if (key == keys::kEsc || IsAltLetter(key)) {
+    DrawRow(state, prompt, text, is_offered);
+    const Key key = state.console.wait_key(kPromptReading);
+    if (key == keys::kEsc) {
       return std::nullopt;
     }
-    if (key.extended()) {
+    if (key == keys::kRight || key == keys::kEnd) {
+      is_offered = false;
+      continue;
+    }
+    if (key.extended() || (key.pasted() && key.code < kFirstTextCode)) {
       continue;
     }
     if (key.code == kEnterCode) {
       return text;
+    }
+    const bool replaces = key.code == kBackspaceCode || key.code >= kFirstTextCode;
+    if (is_offered && replaces) {
+      text.clear();
+      is_offered = false;
+      if (key.code == kBackspaceCode) {
+        continue;
+      }
     }
     if (key.code == kBackspaceCode) {
       if (!text.empty()) {
@@ -75,8 +84,8 @@ Key PromptKey(EditorState& state, std::string_view question, std::string_view an
   PrintAt(state.video, std::string(kRowWidth, ' '), kStatusRow, 1, kPromptColours);
   PrintAt(state.video, question, kStatusRow, 1, kPromptColours);
   for (;;) {
-    const Key key = state.console.wait_key();
-    if (key == keys::kEsc || IsAltLetter(key)) {
+    const Key key = state.console.wait_key(kQuestionReading);
+    if (key == keys::kEsc) {
       return keys::kEsc;
     }
     if (key.extended()) {

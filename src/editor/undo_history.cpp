@@ -26,8 +26,9 @@ UndoHistory::~UndoHistory() {
   }
 }
 
-void UndoHistory::begin_key(UndoRun run, CursorPlace cursor) {
+void UndoHistory::begin_key(UndoRun run, CursorPlace cursor, std::uint8_t paste) {
   key_run_ = run;
+  key_paste_ = paste;
   key_cursor_ = cursor;
   key_changed_ = false;
   key_edited_ = false;
@@ -45,10 +46,12 @@ void UndoHistory::end_key(CursorPlace cursor, bool line_dirty) {
   }
   // A run goes on only while each key adds to it; a trim means the cursor left its line.
   const bool run_goes_on = key_edited_ && key_run_ != UndoRun::kNone && !trimming_;
-  if (open_ && !run_goes_on) {
+  const bool paste_goes_on = key_paste_ != 0 && open_ && steps_[applied_ - 1].paste == key_paste_;
+  if (open_ && !run_goes_on && !paste_goes_on) {
     close_step();
   }
   key_run_ = UndoRun::kNone;
+  key_paste_ = 0;
   key_changed_ = false;
   key_edited_ = false;
   trimming_ = false;
@@ -131,10 +134,13 @@ void UndoHistory::prepare_change(int edit_line) {
         open_step(UndoRun::kNone);
       }
     } else {
-      const bool run_goes_on = open_ && key_run_ != UndoRun::kNone &&
-                               steps_[applied_ - 1].run == key_run_ && edit_line != 0 &&
+      const Step* current = open_ ? &steps_[applied_ - 1] : nullptr;
+      const bool same_paste = current != nullptr && current->paste == key_paste_;
+      const bool paste_goes_on = same_paste && key_paste_ != 0;
+      const bool run_goes_on = same_paste && key_run_ != UndoRun::kNone &&
+                               current->run == key_run_ && edit_line != 0 &&
                                edit_line == edit_line_;
-      if (!run_goes_on) {
+      if (!run_goes_on && !paste_goes_on) {
         close_step();
         open_step(key_run_);
       }
@@ -156,7 +162,7 @@ void UndoHistory::open_step(UndoRun run) {
   steps_.push_back(Step{static_cast<std::uint32_t>(changes_.size()),
                         static_cast<std::uint32_t>(pool_.size()), Short(key_cursor_.line),
                         Short(key_cursor_.column), Short(key_cursor_.line),
-                        Short(key_cursor_.column), run, false});
+                        Short(key_cursor_.column), run, false, key_paste_});
   applied_ = steps_.size();
   open_ = true;
 }

@@ -5,8 +5,9 @@
 // and ends (editor_session.h). What the two keys do to the cursor and the window is
 // undo_keys.h's.
 //
-// A step is one key's changes, with three exceptions: a run of typed characters, of
-// Backspaces or of Dels within one line, with no other key between them, is one step; the
+// A step is one key's changes, with four exceptions: the keys of one paste are one step; a run
+// of typed characters, of Backspaces or of Dels within one line, with no other key between
+// them, is one step; the
 // trim of trailing blanks when the cursor leaves a changed line joins the step before it, so
 // that an undo gives back what the line held before the change; and a trim with no step of
 // its own to join (after an undo, or after a Ctrl-P that typed nothing) is a step by itself.
@@ -60,8 +61,9 @@ class UndoHistory final : public LineChangeRecorder {
   UndoHistory& operator=(const UndoHistory&) = delete;
 
   // A key begins with the cursor at `cursor`; `run` says whether its change may join the run
-  // of the keys before it.
-  void begin_key(UndoRun run, CursorPlace cursor);
+  // of the keys before it. A key of paste number `paste` (not 0) joins the step of the keys of
+  // that paste before it, whatever they did, and no other key joins that step.
+  void begin_key(UndoRun run, CursorPlace cursor, std::uint8_t paste = 0);
   // The changes from here to end_key are the trim of trailing blanks on leaving a line.
   void begin_trim() { trimming_ = true; }
   // The key has ended with the cursor at `cursor` and the line-dirty flag `line_dirty`.
@@ -112,6 +114,7 @@ class UndoHistory final : public LineChangeRecorder {
     std::int16_t column_after;
     UndoRun run;
     bool dirty_after;
+    std::uint8_t paste;  // the paste whose keys made the step, 0 for typed keys
   };
 
   // Makes sure the change about to be recorded has its step: the open one, the one before
@@ -142,6 +145,7 @@ class UndoHistory final : public LineChangeRecorder {
 
   // The key in progress.
   UndoRun key_run_ = UndoRun::kNone;
+  std::uint8_t key_paste_ = 0;
   CursorPlace key_cursor_;
   bool key_changed_ = false;  // any change, a trim included
   bool key_edited_ = false;   // a change other than a trim

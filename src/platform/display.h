@@ -39,6 +39,10 @@ class Display {
 
   virtual void beep() = 0;
 
+  // Asks the terminal to mark pastes (bracketed paste) while `on`, so that a paste arrives as
+  // text (key_decoder.h) rather than as keys. A display without pastes ignores it.
+  virtual void set_bracketed_paste(bool on) { static_cast<void>(on); }
+
   // Whether the display shows colours (the PC's colour or monochrome adapter).
   virtual bool has_colour() const = 0;
 };

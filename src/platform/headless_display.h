@@ -53,6 +53,13 @@ class HeadlessDisplay final : public Display {
   void pause(std::chrono::nanoseconds duration) override { now_ += duration; }
   void beep() override { ++beeps_; }
   bool has_colour() const override { return colour_; }
+  void set_bracketed_paste(bool on) override {
+    bracketed_paste_ = on;
+    paste_switches_ += 1;
+  }
+  // Whether the program has bracketed paste on now, and how often it switched it.
+  bool bracketed_paste() const { return bracketed_paste_; }
+  int paste_switches() const { return paste_switches_; }
 
  private:
   static constexpr int kOnRead = -1;
@@ -80,6 +87,8 @@ class HeadlessDisplay final : public Display {
   int beeps_ = 0;
   int presents_ = 0;
   int frames_ = 0;
+  bool bracketed_paste_ = false;
+  int paste_switches_ = 0;
   std::uint64_t idle_polls_ = 0;
   std::chrono::nanoseconds now_{0};
   KeyDecoder decoder_;

@@ -2,7 +2,9 @@
 // function, cursor, Alt and similar keys. The scan codes the program uses are named here.
 // A terminal sends Alt with a character as Esc followed by that character, so an Alt key from
 // a terminal keeps the character it came with: the keyboard gives such a key back as Esc and
-// the character to every reader that has no use for that Alt key (keyboard.h).
+// the character to every reader that has no use for that Alt key (keyboard.h). A key of a
+// bracketed paste carries the number of its paste, so that a reader can take the paste as text
+// and as one piece, or leave it (keyboard.h).
 #pragma once
 
 #include <cstdint>
@@ -15,19 +17,27 @@ struct Key {
   // For an Alt key made of an Esc and a character that arrived in one burst: that character's
   // code, since the burst may as well have been Esc typed just before it. 0 for any other key.
   std::uint8_t burst_character = 0;
+  // For a key of a bracketed paste: the paste's number (1-255, then 1 again), the same for all
+  // its keys. 0 for a typed key.
+  std::uint8_t paste = 0;
 
   constexpr bool extended() const { return code == 0; }
   constexpr bool from_burst() const { return burst_character != 0; }
+  constexpr bool pasted() const { return paste != 0; }
   // The same key as the BIOS sees it; how it arrived is not part of it.
   constexpr bool operator==(const Key& other) const {
     return code == other.code && scan == other.scan;
   }
 
-  static constexpr Key Char(std::uint8_t c) { return Key{c, 0, 0}; }
-  static constexpr Key Extended(std::uint8_t s) { return Key{0, s, 0}; }
+  static constexpr Key Char(std::uint8_t c) { return Key{c, 0, 0, 0}; }
+  static constexpr Key Extended(std::uint8_t s) { return Key{0, s, 0, 0}; }
   // The Alt key `alt` that arrived as Esc and `character` in one burst.
   static constexpr Key AltFromBurst(Key alt, std::uint8_t character) {
-    return Key{alt.code, alt.scan, character};
+    return Key{alt.code, alt.scan, character, 0};
+  }
+  // The key `key` as a key of paste number `paste`.
+  static constexpr Key Pasted(Key key, std::uint8_t paste) {
+    return Key{key.code, key.scan, 0, paste};
   }
 };
 

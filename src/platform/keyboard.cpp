@@ -13,12 +13,22 @@ void Keyboard::push(Key key) {
 }
 
 std::optional<Key> Keyboard::take(AltKeysInUse alt_keys_in_use) {
+  return take(KeyReading{alt_keys_in_use});
+}
+
+std::optional<Key> Keyboard::take(const KeyReading& reading) {
+  if (!reading.takes_pastes) {
+    while (!buffer_.empty() && buffer_.front().pasted()) {
+      buffer_.pop_front();
+    }
+  }
   if (buffer_.empty()) {
     return std::nullopt;
   }
   Key key = buffer_.front();
-  if (key.from_burst() && std::find(alt_keys_in_use.begin(), alt_keys_in_use.end(), key.scan) ==
-                              alt_keys_in_use.end()) {
+  const AltKeysInUse in_use = reading.alt_keys_in_use;
+  if (key.from_burst() && !reading.bursts_whole &&
+      std::find(in_use.begin(), in_use.end(), key.scan) == in_use.end()) {
     buffer_.front() = Key::Char(key.burst_character);
     return keys::kEsc;
   }

@@ -35,13 +35,19 @@ std::optional<Key> Machine::peek_key() {
 }
 
 Key Machine::wait_key(AltKeysInUse alt_keys_in_use) {
+  return wait_key(KeyReading{alt_keys_in_use});
+}
+
+Key Machine::wait_key(const KeyReading& reading) {
   check_quit();
-  while (keyboard_.empty()) {
+  for (;;) {
+    if (std::optional<Key> key = keyboard_.take(reading)) {
+      return *key;
+    }
     display_.present(screen_);
     display_.read_input(keyboard_, std::chrono::milliseconds(-1));
     check_quit();
   }
-  return *keyboard_.take(alt_keys_in_use);
 }
 
 void Machine::wait_for_next_tick() {

@@ -37,6 +37,9 @@ class Machine {
   // Presents the screen and blocks until a key arrives. A burst's Alt key (keyboard.h) comes
   // whole only when it is one of `alt_keys_in_use`.
   Key wait_key(AltKeysInUse alt_keys_in_use = {});
+  // The same, with the keys taken as `reading` says (keyboard.h): pasted keys it does not take
+  // are dropped, and the wait goes on.
+  Key wait_key(const KeyReading& reading);
   // Presents the screen and waits at most `timeout` for input; for loops that poll.
   void wait_for_input(std::chrono::milliseconds timeout);
   // Presents the screen now.

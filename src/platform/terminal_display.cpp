@@ -50,6 +50,9 @@ constexpr auto kInputLookInterval = std::chrono::milliseconds(4);
 // Readable input that yields nothing this many times in a row: the terminal has gone.
 constexpr int kMaxEmptyWakes = 64;
 constexpr std::string_view kTerminalGone = "the terminal has gone away";
+// Bracketed paste (the DEC private mode 2004), for descriptions without BE and BD.
+constexpr std::string_view kPasteOn = "\033[?2004h";
+constexpr std::string_view kPasteOff = "\033[?2004l";
 
 constexpr int kCursorHidden = 0;
 constexpr int kCursorNormal = 1;
@@ -189,6 +192,11 @@ void TerminalDisplay::set_up() {
   cursor_shape_set_ = StringCapability("Ss");
   cursor_shape_reset_ = StringCapability("Se");
   insert_cell_ = InsertOneCellControl();
+  const char* paste_on = StringCapability("BE");
+  const char* paste_off = StringCapability("BD");
+  const bool described = paste_on != nullptr && paste_off != nullptr;
+  paste_on_ = described ? std::string(paste_on) : std::string(kPasteOn);
+  paste_off_ = described ? std::string(paste_off) : std::string(kPasteOff);
   arm_signal_restore();
   if (too_small()) {
     show_too_small();
@@ -231,6 +239,9 @@ void TerminalDisplay::arm_signal_restore() {
   if (cursor_shape_reset_ != nullptr) {
     restore += cursor_shape_reset_;
   }
+  // Off whether or not the editor had it on when the signal came: a paste must not reach the
+  // shell as marked text.
+  restore += paste_off_;
   signals_->arm_restore(STDOUT_FILENO, restore, saved_termios_);
 }
 
@@ -430,9 +441,7 @@ TerminalDisplay::Drained TerminalDisplay::drain_input(Keyboard& keyboard) {
       } else if (std::optional<Key> key = keymap_.find(static_cast<int>(event.input))) {
         decoder_.feed_key(*key, decoded, event.arrived);
       } else {
-        // A key the PC has no form for is dropped; an Esc before it stays an Esc rather
-        // than joining the next character as Alt.
-        decoder_.end_of_input(decoded);
+        feed_unnamed_key(static_cast<int>(event.input), decoded, event.arrived);
       }
       continue;
     }
@@ -457,6 +466,22 @@ TerminalDisplay::Drained TerminalDisplay::drain_input(Keyboard& keyboard) {
   }
   drained.keys = static_cast<int>(decoded.size());
   return drained;
+}
+
+void TerminalDisplay::feed_unnamed_key(int code, std::vector<Key>& decoded,
+                                       SteadyClock::time_point arrived) {
+  char* bound = keybound(code, 0);
+  if (bound == nullptr || bound[0] != '\033') {
+    // Nothing to read it by: dropped; an Esc before it stays an Esc rather than joining the
+    // next character as Alt.
+    std::free(bound);
+    decoder_.end_of_input(decoded);
+    return;
+  }
+  for (const char* byte = bound; *byte != '\0'; ++byte) {
+    decoder_.feed_char(static_cast<unsigned char>(*byte), decoded, arrived);
+  }
+  std::free(bound);
 }
 
 int TerminalDisplay::read_waiting_events() {
@@ -607,6 +632,14 @@ void TerminalDisplay::pause(std::chrono::nanoseconds duration) {
   read_events_until(SteadyClock::now() + duration);
 }
 
+void TerminalDisplay::set_bracketed_paste(bool on) {
+  if (finished_ || on == paste_brackets_) {
+    return;
+  }
+  paste_brackets_ = on;
+  WriteAll(STDOUT_FILENO, on ? paste_on_ : paste_off_);
+}
+
 void TerminalDisplay::beep() {
   if (!finished_) {
     ::beep();
@@ -631,6 +664,10 @@ void TerminalDisplay::finish(const TextScreen& screen, bool keep_screen) {
       wnoutrefresh(stdscr);
       doupdate();
     }
+  }
+  if (paste_brackets_) {
+    WriteAll(STDOUT_FILENO, paste_off_);
+    paste_brackets_ = false;
   }
   finished_ = true;
   signals_->disarm_restore();

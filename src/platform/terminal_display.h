@@ -60,6 +60,10 @@ class TerminalDisplay final : public Display {
   void pause(std::chrono::nanoseconds duration) override;
   void beep() override;
   bool has_colour() const override { return depth_ != ColourDepth::kMonochrome; }
+  // Sends the terminal's bracketed-paste switch (terminfo BE and BD, else the DEC private
+  // mode 2004, which terminals without it ignore); finish() and the crash handlers switch it
+  // off again.
+  void set_bracketed_paste(bool on) override;
 
   // Gives the terminal back. With `keep_screen` the screen's text is printed on the normal
   // screen afterwards, since leaving the alternate screen hides what the program showed last
@@ -85,6 +89,11 @@ class TerminalDisplay final : public Display {
   };
   // Takes everything waiting, without blocking, and decodes it with what was read before.
   Drained drain_input(Keyboard& keyboard);
+  // A named key the key map has no BIOS key for, fed to the decoder as the bytes it came as:
+  // it is read as the sequence it is and dropped, together with the rest of a mouse report
+  // (ncurses names only a report's first bytes, terminfo kmous).
+  void feed_unnamed_key(int code, std::vector<Key>& decoded,
+                        std::chrono::steady_clock::time_point arrived);
 
   // The input side's reading ahead: what ncurses delivered, with the moment it was read, kept
   // until the next drain decodes it (by then the program may have worked on for a while).
@@ -121,6 +130,9 @@ class TerminalDisplay final : public Display {
   const char* cursor_shape_set_ = nullptr;    // terminfo Ss (DECSCUSR), or null
   const char* cursor_shape_reset_ = nullptr;  // terminfo Se, or null
   std::string insert_cell_;  // the control that inserts one cell at the cursor, or empty
+  std::string paste_on_;     // bracketed paste on and off
+  std::string paste_off_;
+  bool paste_brackets_ = false;  // switched on and not off since
 
   TextScreen latest_;         // what the program last asked to show
   bool have_latest_ = false;  // present() has been called at least once

@@ -217,6 +217,14 @@ Key Console::wait_key(AltKeysInUse alt_keys_in_use) {
   return machine_.wait_key(alt_keys_in_use);
 }
 
+Key Console::wait_key(const KeyReading& reading) {
+  return machine_.wait_key(reading);
+}
+
+void Console::set_bracketed_paste(bool on) {
+  machine_.display().set_bracketed_paste(on);
+}
+
 void Console::set_quit_trap(bool on) {
   machine_.keyboard().set_quit_trap(on);
   machine_.step();

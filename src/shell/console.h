@@ -74,9 +74,13 @@ class Console {
 
   // Key poll: a waiting key or nothing. Key wait: blocks for one key; a caller that has a use
   // for some Alt keys names them, so that they come whole when they arrive in a burst
-  // (keyboard.h). Everywhere else such a burst is Esc and its character.
+  // (keyboard.h). Everywhere else such a burst is Esc and its character. Pasted keys reach
+  // only a reader whose KeyReading takes them.
   std::optional<Key> inkey();
   Key wait_key(AltKeysInUse alt_keys_in_use = {});
+  Key wait_key(const KeyReading& reading);
+  // Bracketed paste on the terminal (pastes then arrive as pasted keys, key.h) while `on`.
+  void set_bracketed_paste(bool on);
 
   // The quit-key trap: while on, F1 ends the program at its next step.
   void set_quit_trap(bool on);

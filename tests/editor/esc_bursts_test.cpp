@@ -105,25 +105,29 @@ TEST(EscBurstsTest, AnEscTypedWhileTheHelpOpensClosesItAndTheNextLetterIsTyped) 
     const char* name;
     std::vector<Arrival> arrivals;
     std::string line;
+    bool ended;  // the last Esc ended the edit, not the help
   };
   const Case kCases[] = {
       {"Esc, then the letter, both during the effect",
        {{milliseconds(0), U"\x1bh"}, {esc_at, U"\x1b"}, {letter_at, U"x"}},
-       "xabc"},
-      {"Esc and the letter in one burst during the effect",
+       "xabc",
+       true},
+      {"Esc and the letter in one burst during the effect: an Alt key, ignored by the help",
        {{milliseconds(0), U"\x1bh"}, {esc_at, U"\x1bx"}},
-       "xabc"},
+       "abc",
+       false},
       {"Esc during the effect, h after it: h is typed, not the help again",
        {{milliseconds(0), U"\x1bh"}, {esc_at, U"\x1b"}, {opening + milliseconds(40), U"h"}},
-       "habc"},
+       "habc",
+       true},
   };
   for (const Case& c : kCases) {
     std::vector<Arrival> arrivals = c.arrivals;
-    arrivals.push_back({opening * 10, U"\x1b"});  // ends the edit
+    arrivals.push_back({opening * 10, U"\x1b"});  // ends the edit, or the help
     Outcome outcome = Edit({"abc"}, arrivals);
     EXPECT_TRUE(outcome.help_shown) << c.name;
     EXPECT_EQ(outcome.text, std::vector<std::string>{c.line}) << c.name;
-    EXPECT_TRUE(outcome.ended) << c.name << ": the help closed, the last Esc ended the edit";
+    EXPECT_EQ(outcome.ended, c.ended) << c.name;
     EXPECT_TRUE(outcome.after.empty()) << c.name;
   }
 }

@@ -61,10 +61,12 @@ TEST(FindTest, WhereTheCursorLands) {
   };
   const Case kCases[] = {
       {"any case of a-z", 1, 1, "CABLE", 2, 21, ""},
-      {"just after the cursor", 2, 21, "cable", 3, 21, ""},
+      {"a match at the cursor itself", 2, 21, "cable", 2, 21, ""},
+      {"a match at line 1, column 1", 1, 1, "acme", 1, 1, ""},
+      {"just after the cursor", 2, 20, "cable", 2, 21, ""},
       {"on the cursor's line after it", 3, 1, "reel", 3, 27, ""},
       {"past the last line from line 1", 5, 1, "acme", 1, 1, "Search went on from line 1"},
-      {"the cursor's own place, found again round the text", 1, 1, "acme", 1, 1,
+      {"the cursor's own line before it, found round the text", 1, 2, "acme", 1, 1,
        "Search went on from line 1"},
       {"not found", 2, 5, "gizmo", 0, 0, "Not found"},
       {"from a line below the text", 40, 9, "widget", 1, 21, "Search went on from line 1"},
@@ -133,12 +135,15 @@ TEST(FindTest, AnEmptyTextOrEscFindsNothingAndGivesTheStatusRowBack) {
   EXPECT_EQ(f.machine.row(1), status);
   Find(f, "");
   EXPECT_EQ(f.machine.row(1), status);
-  // An Esc with a letter right behind it arrives as an Alt key: the prompt takes it as Esc.
-  f.machine.type("cab").press(Key::Extended(scan::kAltR)).type("x");
+  // An Esc with a letter right behind it arrives as an Alt key: the prompt ignores it, and
+  // its letter is not typed; the Esc after it closes the prompt.
+  f.machine.type("cab")
+      .press(Key::AltFromBurst(Key::Extended(scan::kAltR), 'r'))
+      .press(Key::AltFromBurst(Key::Extended(45), 'x'))
+      .press(keys::kEsc);
   f.keys({kCtrlF});
   EXPECT_EQ(f.machine.row(1), status);
-  EXPECT_EQ(f.machine.display().keys_left(), 1u);
-  f.machine.machine().poll_key();
+  EXPECT_EQ(f.machine.display().keys_left(), 0u);
   EXPECT_EQ(f.cursor_line(), 1);
   EXPECT_EQ(f.cursor_col(), 1);
   EXPECT_EQ(f.machine.beeps(), 0);
@@ -148,27 +153,58 @@ TEST(FindTest, AnEmptyTextOrEscFindsNothingAndGivesTheStatusRowBack) {
   EXPECT_EQ(f.cursor_col(), 21);
 }
 
-TEST(FindTest, ThePromptOffersTheLastTextAndBackspaceEditsIt) {
+TEST(FindTest, ThePromptOffersTheLastTextAsOffered) {
   EditorFixture f(kText);
   f.start();
   Find(f, "cablx");
   EXPECT_EQ(Message(f), "Not found");
-  // The prompt while it waits: the last text offered, the cursor after it.
-  f.machine.press(keys::kBackspace);
+  // The prompt while it waits: the last text in the offered colours, the cursor after it.
   EXPECT_THROW(f.keys({kCtrlF}), ScriptExhausted);
-  EXPECT_EQ(f.machine.row(1), "Find: cabl" + std::string(70, ' '));
+  EXPECT_EQ(f.machine.row(1), "Find: cablx" + std::string(69, ' '));
   EXPECT_EQ(f.machine.attributes(1, 1, 6), std::string(6, '\x74'));
-  EXPECT_EQ(f.machine.attributes(1, 7, 4), std::string(4, '\x70'));
+  EXPECT_EQ(f.machine.attributes(1, 7, 5), std::string(5, '\x07'));
   EXPECT_EQ(f.machine.screen().cursor().row, 1);
-  EXPECT_EQ(f.machine.screen().cursor().column, 11);
+  EXPECT_EQ(f.machine.screen().cursor().column, 12);
+}
 
-  EditorFixture g(kText);
-  g.start();
-  Find(g, "cablx");
-  g.machine.press(keys::kBackspace).type("e").press(keys::kEnter);
-  g.keys({kCtrlF});
-  EXPECT_EQ(g.cursor_line(), 2);
-  EXPECT_EQ(g.cursor_col(), 21);
+TEST(FindTest, TypingReplacesTheOfferedTextEnterTakesItRightOrEndKeepsIt) {
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;  // after Ctrl-F, up to Enter
+    int line;               // where the search put the cursor (from line 1, column 1)
+    int column;
+    const char* searched;  // the text now offered
+  };
+  const Case kCases[] = {
+      {"a typed character replaces it", {Key::Char('r'), Key::Char('e')}, 3, 27, "re"},
+      {"Enter takes it as offered", {}, 2, 21, "cable"},
+      {"Right keeps it for editing", {keys::kRight, Key::Char('!')}, 0, 0, "cable!"},
+      {"End keeps it for editing", {keys::kEnd, keys::kBackspace}, 2, 21, "cabl"},
+      {"Backspace removes it", {keys::kBackspace, Key::Char('w')}, 1, 21, "w"},
+  };
+  for (const Case& c : kCases) {
+    EditorFixture f(kText);
+    f.start();
+    Find(f, "cable");
+    f.put_cursor(1, 1);
+    for (Key key : c.keys) {
+      f.machine.press(key);
+    }
+    f.machine.press(keys::kEnter);
+    f.keys({kCtrlF});
+    const bool found = c.line != 0;
+    EXPECT_EQ(f.cursor_line(), found ? c.line : 1) << c.name;
+    EXPECT_EQ(f.cursor_col(), found ? c.column : 1) << c.name;
+    if (found) {
+      EXPECT_EQ(f.machine.text(1, 26, 55), kStatusTail) << c.name;
+    } else {
+      EXPECT_EQ(Message(f), "Not found") << c.name;
+    }
+    // The text searched for is what the next prompt offers.
+    EXPECT_THROW(f.keys({kCtrlF}), ScriptExhausted) << c.name;
+    EXPECT_EQ(f.machine.text(1, 7, 10), (std::string(c.searched) + "          ").substr(0, 10))
+        << c.name;
+  }
 }
 
 TEST(FindTest, F3AndShiftF3GoOnWithTheLastText) {

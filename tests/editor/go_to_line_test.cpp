@@ -23,13 +23,11 @@ TEST(GoToLineTest, TheNumberAndItsLimits) {
   };
   const Case kCases[] = {
       {"40", 40, 17},   // below the window: on its bottom row
-      {"0", 1, 1},      // no line 0
-      {"-3", 1, 1},     //
       {"900", 50, 27},  // past the end: the last line in use
       {"12ab", 12, 1},  // the number the answer starts with
-      {"ab12", 1, 1},   // no number at its start: 0
       {" 3 0", 30, 7},  // blanks are skipped, as in every typed number
       {"7.6", 8, 1},    // rounded
+      {"1", 1, 1},      //
   };
   for (const Case& c : kCases) {
     EditorFixture f(std::vector<std::string>(50, "product line"));
@@ -45,6 +43,25 @@ TEST(GoToLineTest, TheNumberAndItsLimits) {
         f.machine.text(1, 1, 11),
         "L " + std::to_string(c.line) + std::string(8 - std::to_string(c.line).size(), ' ') + "C")
         << c.answer;
+    EXPECT_EQ(f.machine.beeps(), 0) << c.answer;
+  }
+}
+
+TEST(GoToLineTest, AnAnswerThatNamesNoLineIsRefusedAndTheEditorGoesOn) {
+  for (const char* answer : {"abc", "0", "-5", "ab12", "0.4"}) {
+    EditorFixture f(std::vector<std::string>(50, "product line"));
+    f.start();
+    f.put_cursor(5, 9);
+    f.machine.type(answer).press(keys::kEnter);
+    f.keys({kCtrlG});
+    EXPECT_EQ(f.cursor_line(), 5) << answer;
+    EXPECT_EQ(f.cursor_col(), 9) << answer;
+    EXPECT_EQ(f.machine.beeps(), 1) << answer;
+    EXPECT_EQ(f.machine.text(1, 27, 31), "Type a line number from 1 to 50") << answer;
+    // Still editing: the next key works as always and the message goes.
+    f.type("x");
+    EXPECT_EQ(f.line(5), "product xline") << answer;
+    EXPECT_EQ(f.machine.text(1, 35, 18), "Editing: STOCK.TXT") << answer;
   }
 }
 

@@ -91,7 +91,7 @@ TEST(KeyDecoder, EscapeAloneOrAsAlt) {
       {"Esc Tab is Shift-Tab", {kEsc, U'\t', kEnd}, {Key::Extended(scan::kShiftTab)}},
       {"Esc Esc", {kEsc, kEsc, kEnd}, {keys::kEsc, keys::kEsc}},
       {"Esc before a named key", {kEsc, keys::kUp, kEnd}, {keys::kEsc, keys::kUp}},
-      {"Esc before punctuation", {kEsc, U'[', kEnd}, {keys::kEsc, Key::Char('[')}},
+      {"Esc before punctuation", {kEsc, U'-', kEnd}, {keys::kEsc, Key::Char('-')}},
       {"Esc before Enter", {kEsc, U'\r', kEnd}, {keys::kEsc, keys::kEnter}},
       {"Esc after a letter", {U'a', kEsc, kEnd}, {Key::Char('a'), keys::kEsc}},
       {"Alt then a letter", {kEsc, U'x', U'y', kEnd}, {Key::Extended(45), Key::Char('y')}},
