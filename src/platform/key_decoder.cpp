@@ -86,7 +86,6 @@ void KeyDecoder::feed_char(char32_t character, std::vector<Key>& out, Time arriv
       return;
     case State::kEscapeO:
       if (!one_burst) {
-        state_ = State::kGround;
         release_escape(out);
         decode_char(character, out, arrived);
         return;

@@ -5,6 +5,9 @@
 namespace tovmu {
 namespace {
 
+// The first code a paste types; the codes below it are control codes.
+constexpr std::uint8_t kFirstTextCode = 32;
+
 // Removes the last echoed character: left, a blank over it, left again.
 constexpr char kEraseSequence[] = {control_code::kCursorLeft, ' ', control_code::kCursorLeft, 0};
 
@@ -43,9 +46,24 @@ const std::string& read_answer(Session& session) {
   Console& console = session.console;
   std::string& answer = session.answer;
   answer.clear();
+  std::uint8_t paste_cut = 0;  // the paste that has already beeped at a full field
   for (;;) {
     console.show_cursor(true);
-    Key key = console.wait_key();
+    Key key = console.wait_key(KeyReading{.takes_pastes = true});
+    if (key.pasted()) {
+      // A paste fills the field as far as it holds, once beeping at what it loses; its line
+      // ends and other control codes never answer or edit it.
+      if (key.code < kFirstTextCode) {
+        continue;
+      }
+      if (static_cast<int>(answer.size()) >= session.input_width) {
+        if (paste_cut != key.paste) {
+          paste_cut = key.paste;
+          console.beep();
+        }
+        continue;
+      }
+    }
     if (key.extended()) {
       if (key.scan == scan::kLeft) {
         key = keys::kBackspace;

@@ -18,7 +18,9 @@ constexpr bool AnswerIsNo(std::string_view answer) {
 void save_cursor(Session& session);
 
 // Reads keys into the session's answer until ENTER, echoing them at the cursor; at most
-// session.input_width characters, a further one is refused with a beep.
+// session.input_width characters, a further one is refused with a beep. A paste types its
+// characters as far as the field holds (one beep for the rest); its line ends, Tabs and other
+// control codes are left out, so a paste never answers. The other readers here drop pastes.
 const std::string& read_answer(Session& session);
 
 // A field of `width` blanks in white on red at the cursor, then read_answer. After ENTER the

@@ -179,6 +179,21 @@ TEST(HelpWindowTest, KeysOtherThanEscAreThrownAwayAndEscGivesTheScreenBack) {
   EXPECT_EQ(e.display.frames, 1 + 16 + 15);
 }
 
+TEST(HelpWindowTest, AnAltKeyOfABurstIsThrownAwayWholeAndLeavesNoLetter) {
+  // Esc and a letter in one burst: the help takes the Alt key whole, so neither its Esc nor
+  // its letter gets out; a paste is thrown away as well. Only the Esc typed alone closes it.
+  Editor e;
+  e.press({Key::AltFromBurst(Key::Extended(scan::kAltH), 'h'),
+           Key::AltFromBurst(Key::Extended(45), 'x'), Key::AltFromBurst(Key::Extended(16), 'Q'),
+           Key::AltFromBurst(Key::Extended(120), '1'), Key::Pasted(Key::Char('p'), 1), keys::kEsc,
+           Key::Char('q')});
+  ShowHelpWindow(e.video, e.console);
+  ASSERT_EQ(e.display.shown.size(), 6u) << "a wait for each Alt key, the paste and the Esc";
+  ASSERT_EQ(e.display.keys().keys_left(), 1u);
+  EXPECT_EQ(e.console.wait_key(), Key::Char('q')) << "the key after Esc is the editor's";
+  EXPECT_EQ(e.screen(), e.before);
+}
+
 TEST(HelpWindowTest, ShortOfMemoryTheMessageAKeyAndTheScreenBack) {
   struct Case {
     const char* name;

@@ -195,5 +195,170 @@ TEST(KeyDecoder, AltLettersFollowTheKeyboardRows) {
   EXPECT_FALSE(AltKeyOf(U'-').has_value());
 }
 
+// Code, scan and, for a pasted key, the number of its paste.
+std::string ShowWithPastes(const std::vector<Key>& keys) {
+  std::string text;
+  for (Key key : keys) {
+    text += Show({key});
+    if (key.pasted()) {
+      text += 'p';
+      text += std::to_string(key.paste);
+    }
+  }
+  return text;
+}
+
+// Characters as the terminal sends them, fed together.
+std::vector<Event> Bytes(std::u32string_view characters) {
+  std::vector<Event> events;
+  for (char32_t c : characters) {
+    events.emplace_back(c);
+  }
+  return events;
+}
+
+std::vector<Event> Joined(std::initializer_list<std::vector<Event>> parts) {
+  std::vector<Event> events;
+  for (const std::vector<Event>& part : parts) {
+    events.insert(events.end(), part.begin(), part.end());
+  }
+  return events;
+}
+
+TEST(KeyDecoder, ASequenceTheProgramHasNoUseForGivesNoKeyAndNoEsc) {
+  struct Case {
+    const char* name;
+    std::vector<Event> events;
+    std::vector<Key> keys;
+  };
+  const Key a = Key::Char('a');
+  const Key alt_o = Key::Extended(24);
+  const Case kCases[] = {
+      {"focus in", Bytes(U"\x1b[Ia"), {a}},
+      {"focus out", Bytes(U"\x1b[Oa"), {a}},
+      {"device attributes reply", Bytes(U"\x1b[?1;2ca"), {a}},
+      {"cursor position reply", Bytes(U"\x1b[12;40Ra"), {a}},
+      {"SGR mouse press", Bytes(U"\x1b[<0;10;5Ma"), {a}},
+      {"SGR mouse release", Bytes(U"\x1b[<0;10;5ma"), {a}},
+      {"urxvt mouse", Bytes(U"\x1b[32;10;5Ma"), {a}},
+      {"X10 mouse: three bytes after Esc [ M", Bytes(U"\x1b[M #!a"), {a}},
+      {"X10 mouse whose bytes look like keys", Bytes(U"\x1b[Mhx\ra"), {a}},
+      {"unknown CSI with parameters", Bytes(U"\x1b[15;3~a"), {a}},
+      {"Ctrl-Shift-Left, which the PC lacks", Bytes(U"\x1b[1;6Da"), {a}},
+      {"CSI with an intermediate byte", Bytes(U"\x1b[2 qa"), {a}},
+      {"unknown SS3", Bytes(U"\x1bOja"), {a}},
+      {"SS3 with a modifier", Bytes(U"\x1bO5Pa"), {a}},
+      {"Linux console F5", Bytes(U"\x1b[[Ea"), {a}},
+      {"a stray paste end", Bytes(U"\x1b[201~a"), {a}},
+      {"one sequence after another", Bytes(U"\x1b[I\x1b[O\x1b[?1;2c"), {}},
+      {"a sequence written in two reads", Joined({Bytes(U"\x1b[2"), {kEnd}, Bytes(U"4;1Ra")}), {a}},
+      {"Alt-[ alone is no Esc", Joined({Bytes(U"\x1b["), {kEnd}}), {}},
+      {"Esc O alone is Alt-O", Joined({Bytes(U"\x1bO"), {kEnd}}), {alt_o}},
+      {"a control code breaks the sequence off and counts", Bytes(U"\x1b[12\r"), {keys::kEnter}},
+      {"an Esc breaks it off and begins anew",
+       Joined({Bytes(U"\x1b[12\x1bh"), {kEnd}}),
+       {Key::Extended(scan::kAltH)}},
+      {"a named key breaks it off", {kEsc, U'[', U'1', keys::kUp, kEnd}, {keys::kUp}},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(ShowWithPastes(Decode(c.events)), ShowWithPastes(c.keys)) << c.name;
+  }
+}
+
+TEST(KeyDecoder, ASequenceBrokenOffByALateByteIsDroppedAndTheByteCounts) {
+  struct Case {
+    const char* name;
+    std::vector<Timed> events;
+    std::vector<Key> keys;
+  };
+  const Case kCases[] = {
+      {"CSI, then a digit typed later",
+       {{0, kEsc}, {0, U'['}, {0, U'1'}, {100, U'5'}, {100, kEnd}},
+       {Key::Char('5')}},
+      {"Esc O, then P typed later: Alt-O and P",
+       {{0, kEsc}, {0, U'O'}, {100, U'P'}, {100, kEnd}},
+       {Key::AltFromBurst(Key::Extended(24), 'O'), Key::Char('P')}},
+      {"Esc, then [ typed later: Esc and [",
+       {{0, kEsc}, {100, U'['}, {100, U'I'}, {100, kEnd}},
+       {keys::kEsc, Key::Char('['), Key::Char('I')}},
+      {"each byte within the delay of the one before",
+       {{0, kEsc}, {20, U'['}, {40, U'I'}, {60, U'a'}, {60, kEnd}},
+       {Key::Char('a')}},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(ShowWithBursts(DecodeTimed(c.events)), ShowWithBursts(c.keys)) << c.name;
+  }
+}
+
+TEST(KeyDecoder, ABracketedPasteIsTextOfOnePaste) {
+  const auto p = [](Key key, std::uint8_t paste) { return Key::Pasted(key, paste); };
+  const Key enter1 = p(keys::kEnter, 1);
+  struct Case {
+    const char* name;
+    std::vector<Event> events;
+    std::vector<Key> keys;
+  };
+  const Case kCases[] = {
+      {"characters, commas and a Tab",
+       Bytes(U"\x1b[200~a,b\tc\x1b[201~"),
+       {p(Key::Char('a'), 1), p(Key::Char(','), 1), p(Key::Char('b'), 1), p(keys::kTab, 1),
+        p(Key::Char('c'), 1)}},
+      {"line ends CR, LF and CR LF are one Enter each",
+       Bytes(U"\x1b[200~\r\n\n\r\x1b[201~"),
+       {enter1, enter1, enter1}},
+      {"Esc, control codes and DEL give nothing; the letter after an Esc is text",
+       Bytes(U"\x1b[200~\x1bx\x19\x7f\x1b\x1b[201~"),
+       {p(Key::Char('x'), 1)}},
+      {"a sequence inside is dropped whole",
+       Bytes(U"\x1b[200~\x1b[31mr\x1bOPs\x1b[201~"),
+       {p(Key::Char('r'), 1), p(Key::Char('s'), 1)}},
+      {"a named key inside is dropped", Joined({Bytes(U"\x1b[200~"), {keys::kF1}}), {}},
+      {"a glyph without a code page form is dropped",
+       Bytes(U"\x1b[200~\u20ac\u00e9"),
+       {p(Key::Char(130), 1)}},
+      {"typed again after the end",
+       Bytes(U"\x1b[200~a\x1b[201~b\x1b"),
+       {p(Key::Char('a'), 1), Key::Char('b')}},
+      {"the next paste has the next number",
+       Bytes(U"\x1b[200~a\x1b[201~\x1b[200~b\x1b[201~"),
+       {p(Key::Char('a'), 1), p(Key::Char('b'), 2)}},
+      {"a second start inside changes nothing",
+       Bytes(U"\x1b[200~a\x1b[200~b\x1b[201~"),
+       {p(Key::Char('a'), 1), p(Key::Char('b'), 1)}},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(ShowWithPastes(Decode(c.events)), ShowWithPastes(c.keys)) << c.name;
+  }
+}
+
+TEST(KeyDecoder, APasteWhoseEndIsLostEndsWhenItsBytesStop) {
+  const int gap = static_cast<int>(KeyDecoder::kPasteGap.count());
+  std::vector<Timed> events;
+  for (char32_t c : std::u32string_view(U"\x1b[200~a")) {
+    events.push_back({0, c});
+  }
+  events.push_back({gap - 1, U'b'});
+  events.push_back({2 * gap, kEsc});
+  events.push_back({2 * gap, kEnd});
+  const std::vector<Key> keys = DecodeTimed(events);
+  EXPECT_EQ(ShowWithPastes(keys), ShowWithPastes({Key::Pasted(Key::Char('a'), 1),
+                                                  Key::Pasted(Key::Char('b'), 1), keys::kEsc}));
+}
+
+TEST(KeyDecoder, AnOpenSequenceTellsWhenItsLastByteArrived) {
+  KeyDecoder decoder;
+  std::vector<Key> out;
+  const KeyDecoder::Time start = KeyDecoder::Time{} + std::chrono::milliseconds(3);
+  const KeyDecoder::Time later = start + std::chrono::milliseconds(10);
+  decoder.feed_char(kEsc, out, start);
+  decoder.feed_char(U'[', out, later);
+  decoder.end_of_input(out);
+  ASSERT_TRUE(decoder.held_escape().has_value()) << "the rest of the sequence may follow";
+  EXPECT_EQ(*decoder.held_escape(), later);
+  decoder.feed_char(U'I', out, later);
+  EXPECT_FALSE(decoder.held_escape().has_value());
+  EXPECT_TRUE(out.empty());
+}
+
 }  // namespace
 }  // namespace tovmu

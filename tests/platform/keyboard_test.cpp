@@ -69,6 +69,49 @@ TEST(KeyboardTest, TakeAsDecodedAndClearLeaveTheBurstWhole) {
   EXPECT_TRUE(keyboard.empty()) << "the character left of a burst goes with the rest";
 }
 
+TEST(KeyboardTest, AReaderThatTakesBurstsWholeGetsEveryAltKeyOfABurst) {
+  Keyboard keyboard;
+  keyboard.push(kBurstAltH);
+  keyboard.push(Key::AltFromBurst(Key::Extended(45), 'x'));  // Alt-X, named by no one
+  const KeyReading whole{.bursts_whole = true};
+  EXPECT_EQ(keyboard.take(whole), kAltH);
+  std::optional<Key> alt_x = keyboard.take(whole);
+  ASSERT_TRUE(alt_x.has_value());
+  EXPECT_EQ(*alt_x, Key::Extended(45));
+  EXPECT_TRUE(keyboard.empty()) << "no letter is left behind";
+}
+
+TEST(KeyboardTest, PastedKeysReachOnlyAReaderThatTakesThem) {
+  const Key pasted_a = Key::Pasted(Key::Char('a'), 1);
+  const Key pasted_enter = Key::Pasted(keys::kEnter, 1);
+  {
+    Keyboard keyboard;
+    keyboard.push(pasted_a);
+    keyboard.push(pasted_enter);
+    keyboard.push(Key::Char('y'));
+    EXPECT_EQ(keyboard.take(), Key::Char('y')) << "the paste is dropped on the way";
+    EXPECT_TRUE(keyboard.empty());
+  }
+  {
+    Keyboard keyboard;
+    keyboard.push(pasted_a);
+    EXPECT_FALSE(keyboard.take(KeyReading{.bursts_whole = true}).has_value());
+    EXPECT_TRUE(keyboard.empty());
+  }
+  {
+    Keyboard keyboard;
+    keyboard.push(pasted_a);
+    keyboard.push(pasted_enter);
+    const KeyReading pastes{.takes_pastes = true};
+    std::optional<Key> first = keyboard.take(pastes);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(*first, Key::Char('a'));
+    EXPECT_EQ(first->paste, 1);
+    EXPECT_EQ(keyboard.take(pastes), keys::kEnter);
+    EXPECT_TRUE(keyboard.empty());
+  }
+}
+
 TEST(KeyboardTest, TheQuitTrapTakesF1) {
   Keyboard keyboard;
   keyboard.set_quit_trap(true);

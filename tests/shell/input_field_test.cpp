@@ -19,6 +19,13 @@ struct FieldCase {
 };
 
 const Key kA = Key::Char('a'), kB = Key::Char('b'), kC = Key::Char('c');
+// Keys of bracketed pastes number 1 and 2.
+constexpr Key P1(Key key) {
+  return Key::Pasted(key, 1);
+}
+constexpr Key P2(Key key) {
+  return Key::Pasted(key, 2);
+}
 
 const FieldCase kFieldCases[] = {
     {"width limit beeps and drops", 1, {Key::Char('1'), Key::Char('2')}, "1", 1},
@@ -30,6 +37,18 @@ const FieldCase kFieldCases[] = {
     {"backspace on empty does nothing", 2, {keys::kBackspace, kA}, "a", 0},
     {"backspace works on a full field", 1, {kA, keys::kBackspace, kB}, "b", 0},
     {"control characters are typed", 3, {keys::kEsc, keys::kTab, Key::Char(25)}, "\x1b\t\x19", 0},
+    {"a paste fills the field as far as it holds, beeping once",
+     3,
+     {P1(kA), P1(kB), P1(kC), P1(kA), P1(kB)},
+     "abc",
+     1},
+    {"a paste's line ends and Tabs are left out, never answering",
+     5,
+     {P1(kA), P1(keys::kEnter), P1(keys::kTab), P1(kB)},
+     "ab",
+     0},
+    {"typing and a paste", 4, {kC, P1(kA), keys::kBackspace, kB}, "cb", 0},
+    {"each paste that overflows beeps once", 1, {P1(kA), P1(kB), P1(kC), P2(kA), P2(kB)}, "a", 2},
 };
 
 TEST(InputFieldTest, EditingKeys) {
