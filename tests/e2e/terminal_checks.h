@@ -8,8 +8,14 @@
 namespace tovmu::e2e {
 
 // The program has ended and left no trace in the terminal's modes: the normal screen, a
-// visible cursor, and the tty settings it started with.
+// visible cursor, bracketed paste off if it ever went on, and the tty settings it started with.
 inline void ExpectTerminalRestored(const PtyTerminal& terminal) {
+  const std::string& output = terminal.output();
+  const std::size_t paste_on = output.rfind("\x1b[?2004h");
+  const std::size_t paste_off = output.rfind("\x1b[?2004l");
+  EXPECT_TRUE(paste_on == std::string::npos ||
+              (paste_off != std::string::npos && paste_off > paste_on))
+      << "bracketed paste left on";
   EXPECT_FALSE(terminal.alternate_screen()) << "still on the alternate screen";
   EXPECT_TRUE(terminal.cursor_visible()) << "cursor left hidden";
   EXPECT_TRUE(SameTerminalModes(terminal.initial_termios(), terminal.current_termios()))
