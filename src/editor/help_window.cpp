@@ -1,5 +1,6 @@
 #include "editor/help_window.h"
 
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -13,10 +14,12 @@ namespace {
 constexpr int kScreenRows = 25;
 constexpr int kScreenColumns = 80;
 
-// The window: a buffer as large as the screen, shown through rows 6-17, columns 10-70.
+// The window: a buffer as large as the screen, shown through rows 6-19, columns 10-70: the
+// eight key lines from the window's row 2, the later keys' lines under them, the prompt on its
+// last row.
 constexpr int kTop = 6;
 constexpr int kLeft = 10;
-constexpr int kBottom = 17;
+constexpr int kBottom = 19;
 constexpr int kRight = 70;
 constexpr int kFrameSet = 4;  // single vertical, double horizontal
 
@@ -31,15 +34,24 @@ constexpr std::string_view kHelpLines[] = {
     "Ctrl-N              - Insert a line above cursor",
     "Escape              - Exit the editing function",
 };
-// The keys added since, on the window's two free rows (10 and 11), in the key lines' colours.
+// The keys added since, laid out as the lines above.
 constexpr std::string_view kMoreKeyLines[] = {
-    "Ctrl-F/F3/Shift-F3 Find/next/previous  Alt-R Replace",
-    "Ctrl-G Go to line  Ctrl-D Duplicate  Ctrl-Z/Ctrl-R Undo/redo",
+    "Ctrl-F/F3/Shift-F3  - Find a text, again forward/backward",
+    "Alt-R               - Replace a text, asking at each match",
+    "Ctrl-G/Ctrl-D       - Go to a line number/duplicate line",
+    "Ctrl-Z/Ctrl-R       - Undo/redo the last change",
 };
 constexpr int kWindowColumns = kRight - kLeft + 1;
-static_assert(kMoreKeyLines[0].size() <= kWindowColumns &&
-                  kMoreKeyLines[1].size() <= kWindowColumns,
-              "a help line wider than the window");
+constexpr int kPromptRow = kBottom - kTop + 1;
+constexpr bool LinesFit() {
+  for (std::string_view line : kMoreKeyLines) {
+    if (line.size() > kWindowColumns || line.find(" - ") != 19) {
+      return false;
+    }
+  }
+  return 1 + std::size(kHelpLines) + std::size(kMoreKeyLines) < kPromptRow;
+}
+static_assert(LinesFit(), "a help line wider than the window, out of the key column, or no room");
 constexpr std::string_view kPrompt = "Press Escape to Exit Help";
 
 constexpr std::string_view kNoScreenMemory = "Sorry, insufficient memory to run Demo.";
@@ -91,7 +103,7 @@ void FillWindow(VirtualWindows& windows, int handle) {
   for (std::string_view line : kMoreKeyLines) {
     VwPrintLine(windows, handle, line);
   }
-  VwLocate(windows, handle, 12, 18);
+  VwLocate(windows, handle, kPromptRow, 18);
   VwSetColor(windows, handle, 15, 1);
   VwPrint(windows, handle, kPrompt);
 }

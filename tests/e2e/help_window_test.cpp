@@ -73,7 +73,7 @@ TEST(HelpWindowOnTerminal, AltHShowsTheWindowAndEscBringsTheEditorScreenBack) {
 
   const std::size_t before = terminal.bytes_received();
   terminal.send("\x1Bh");  // Alt-H as terminals send it
-  ASSERT_TRUE(terminal.wait_for_text(17, 27, "Press Escape to Exit Help")) << terminal.row(17);
+  ASSERT_TRUE(terminal.wait_for_text(19, 27, "Press Escape to Exit Help")) << terminal.row(19);
   terminal.settle();
   const std::string explode = terminal.output().substr(before);
   EXPECT_LE(explode.size(), kExplodeBytes);
@@ -90,17 +90,17 @@ TEST(HelpWindowOnTerminal, AltHShowsTheWindowAndEscBringsTheEditorScreenBack) {
             std::string(kVertical) + "Home/End            - Move Cursor to start/end of line   ");
   EXPECT_EQ(terminal.text(14, 10, 47), "Escape              - Exit the editing function");
   EXPECT_EQ(terminal.text(6, 71, 1), kVertical);
-  EXPECT_EQ(terminal.row(18), margin + kBottomLeft + Repeated(kHorizontal, 61) + kBottomRight);
-  EXPECT_EQ(terminal.row(19), "");
+  EXPECT_EQ(terminal.row(20), margin + kBottomLeft + Repeated(kHorizontal, 61) + kBottomRight);
+  EXPECT_EQ(terminal.row(21), "");
   ExpectColours(terminal, 5, 9, kCursesWhite, kCursesRed);
   ExpectColours(terminal, 5, 11, kCursesRed, kCursesLightGrey);
   ExpectColours(terminal, 7, 10, kCursesYellow, kCursesCyan);
-  ExpectColours(terminal, 17, 27, kCursesWhite, kCursesBlue);
+  ExpectColours(terminal, 19, 27, kCursesWhite, kCursesBlue);
   EXPECT_FALSE(terminal.cursor_visible());
 
   terminal.send("x");  // thrown away
   terminal.settle();
-  EXPECT_EQ(terminal.text(17, 27, 25), "Press Escape to Exit Help");
+  EXPECT_EQ(terminal.text(19, 27, 25), "Press Escape to Exit Help");
 
   terminal.send("\x1B");
   ASSERT_TRUE(terminal.wait_for_text(25, 1, kStatus)) << terminal.row(25);

@@ -120,28 +120,30 @@ TEST(HelpWindowTest, TheWindowAtFullSizeCharactersAndColours) {
       "Ctrl-Y              - Delete current line of text",
       "Ctrl-N              - Insert a line above cursor",
       "Escape              - Exit the editing function",
-      "Ctrl-F/F3/Shift-F3 Find/next/previous  Alt-R Replace",
-      "Ctrl-G Go to line  Ctrl-D Duplicate  Ctrl-Z/Ctrl-R Undo/redo",
+      "Ctrl-F/F3/Shift-F3  - Find a text, again forward/backward",
+      "Alt-R               - Replace a text, asking at each match",
+      "Ctrl-G/Ctrl-D       - Go to a line number/duplicate line",
+      "Ctrl-Z/Ctrl-R       - Undo/redo the last change",
   };
-  for (int row = 6; row <= 17; ++row) {
+  for (int row = 6; row <= 19; ++row) {
     std::string content = inner;
-    if (row >= 7 && row <= 16) {
+    if (row >= 7 && row <= 18) {
       content = Padded(kLines[row - 7], 61);
-    } else if (row == 17) {
+    } else if (row == 19) {
       content = Padded(std::string(17, ' ') + "Press Escape to Exit Help", 61);
     }
     text[row - 1] = std::string(8, ' ') + kSide + content + kSide + std::string(9, ' ');
   }
-  text[17] = std::string(8, ' ') + "\xD4" + std::string(61, '\xCD') + "\xBE" + std::string(9, ' ');
+  text[19] = std::string(8, ' ') + "\xD4" + std::string(61, '\xCD') + "\xBE" + std::string(9, ' ');
 
   std::vector<std::string> colours(25, Runs({{80, 0x07}}));
   colours[4] = Runs({{8, 0x07}, {2, 0x4F}, {17, 0x74}, {44, 0x4F}, {9, 0x07}});
-  for (int row = 6; row <= 17; ++row) {
+  for (int row = 6; row <= 19; ++row) {
     colours[row - 1] = Runs({{8, 0x07}, {1, 0x4F}, {61, 0x3E}, {1, 0x4F}, {9, 0x07}});
   }
-  colours[16] =
+  colours[18] =
       Runs({{8, 0x07}, {1, 0x4F}, {17, 0x3E}, {25, 0x1F}, {19, 0x3E}, {1, 0x4F}, {9, 0x07}});
-  colours[17] = Runs({{8, 0x07}, {63, 0x4F}, {9, 0x07}});
+  colours[19] = Runs({{8, 0x07}, {63, 0x4F}, {9, 0x07}});
 
   for (int row = 1; row <= 25; ++row) {
     std::string attributes;
@@ -165,7 +167,7 @@ TEST(HelpWindowTest, KeysOtherThanEscAreThrownAwayAndEscGivesTheScreenBack) {
   for (const TextScreen& shown : e.display.shown) {
     EXPECT_EQ(shown, e.display.shown[0]);
   }
-  EXPECT_EQ(Editor::Text(e.display.shown[0], 17, 27, 25), "Press Escape to Exit Help");
+  EXPECT_EQ(Editor::Text(e.display.shown[0], 19, 27, 25), "Press Escape to Exit Help");
   // The key after Esc is the editor's.
   EXPECT_EQ(e.display.keys().keys_left(), 1u);
 
