@@ -167,6 +167,31 @@ TEST(ReplaceTest, EscAtAPromptChangesNothing) {
   }
 }
 
+// The second Alt-R offers the last texts: what is typed replaces them, Enter takes them.
+TEST(ReplaceTest, TheOfferedTextsAreReplacedByTypingAndTakenByEnter) {
+  struct Case {
+    const char* name;
+    const char* find;  // typed at "Replace: " ("" takes the offered "RAM")
+    const char* with;  // typed at "With: " ("" takes the offered "64K")
+    std::vector<std::string> text;
+  };
+  const Case kCases[] = {
+      {"both replaced by typing", "ROM", "1 MB", {"64K RAM", "1 MB"}},
+      {"both taken as offered", "", "", {"64K 64K", "ROM"}},
+      {"the search taken, the replacement typed", "", "1 MB", {"64K 1 MB", "ROM"}},
+  };
+  for (const Case& c : kCases) {
+    EditorFixture f({"RAM RAM", "ROM"});
+    f.start();
+    Replace(f, "RAM", "64K", "YN");  // the first RAM only: "64K RAM"
+    ASSERT_EQ(f.line(1), "64K RAM") << c.name;
+    f.put_cursor(1, 1);
+    Replace(f, c.find, c.with, "A");
+    EXPECT_EQ(f.line(1), c.text[0]) << c.name;
+    EXPECT_EQ(f.line(2), c.text[1]) << c.name;
+  }
+}
+
 TEST(ReplaceTest, TheWholeReplaceIsOneUndoStep) {
   EditorFixture f({"cat", "x", "cat cat"});
   f.start();
