@@ -195,9 +195,8 @@ TEST_F(EscapeSequences, InTheHelpWindowNoneAndNoAltLetterClosesItOrTypes) {
   })) << terminal.row(5);
   terminal.settle();
   std::vector<Sequence> sent(std::begin(kSequences), std::end(kSequences));
-  for (const char* alt : {"\x1bx", "\x1bh", "\x1bq", "\x1bn",
-                          "\x1b"
-                          "1"}) {
+  // Alt-X, Alt-H, Alt-Q, Alt-N and Alt-1 (Esc, then the digit: "\x1b1" would be one code).
+  for (const char* alt : {"\x1bx", "\x1bh", "\x1bq", "\x1bn", "\x1b\x31"}) {
     sent.push_back({alt, alt});
   }
   for (const Sequence& sequence : sent) {
