@@ -132,6 +132,17 @@ const std::vector<Case> kCommonCases = {
     {"PgDn", std::string("\x1B[6~"), {keys::kPgDn}},
     {"Ins", std::string("\x1B[2~"), {keys::kIns}},
     {"Del", std::string("\x1B[3~"), {keys::kDel}},
+    // Sequences no key stands for give nothing, whatever the terminal's description names
+    // (xterm's kmous is the SGR report's start, tmux's and screen's the X10 report's).
+    {"focus in, then x", std::string("\x1B[Ix"), {Key::Char('x')}},
+    {"device attributes reply, then x", std::string("\x1B[?1;2cx"), {Key::Char('x')}},
+    {"SGR mouse report, then x", std::string("\x1B[<0;12;5Mx"), {Key::Char('x')}},
+    {"X10 mouse report, then x", std::string("\x1B[M !!x"), {Key::Char('x')}},
+    {"unknown CSI, then x", std::string("\x1B[15;3~x"), {Key::Char('x')}},
+    {"unknown SS3, then x", std::string("\x1BOjx"), {Key::Char('x')}},
+    {"a bracketed paste of a letter and a line end",
+     std::string("\x1B[200~p\r\x1B[201~"),
+     {Key::Char('p'), keys::kEnter}},
 };
 
 // What xterm-compatible terminals send (in keypad mode, which the display switches on).
