@@ -4,6 +4,7 @@
 #include "files/file_path.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "files/ascii_case.h"
+#include "files/path_walk.h"
 
 namespace tovmu {
 namespace {
@@ -22,23 +24,14 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-// The one entry of the directory whose name matches the component ignoring case; empty when
-// there is none or more than one (an ambiguous name is not guessed at).
 std::string UniqueMatchIn(const std::string& directory, std::string_view component) {
-  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) {
+  int fd = ::open(directory.empty() ? "." : directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
     return {};
   }
-  std::string match;
-  int matches = 0;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (SameIgnoringAsciiCase(entry->d_name, component)) {
-      match = entry->d_name;
-      ++matches;
-    }
-  }
-  ::closedir(dir);
-  return matches == 1 ? match : std::string();
+  std::string match = UniqueMatchAt(fd, component);
+  ::close(fd);
+  return match;
 }
 
 std::vector<std::string_view> Components(std::string_view path) {
@@ -55,9 +48,29 @@ std::vector<std::string_view> Components(std::string_view path) {
   return parts;
 }
 
-constexpr int kMostLinksFollowed = 40;
-
 }  // namespace
+
+std::string UniqueMatchAt(int directory, std::string_view part) {
+  int listing = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) {
+    return {};
+  }
+  DIR* dir = ::fdopendir(listing);
+  if (dir == nullptr) {
+    ::close(listing);
+    return {};
+  }
+  std::string match;
+  int matches = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (SameIgnoringAsciiCase(entry->d_name, part)) {
+      match = entry->d_name;
+      ++matches;
+    }
+  }
+  ::closedir(dir);
+  return matches == 1 ? match : std::string();
+}
 
 std::string NativeName(std::string_view name) {
   std::string native(name);
@@ -130,43 +143,13 @@ std::string LastPartOf(const std::string& path) {
 
 FileStatus FollowTrustedLinks(const std::string& path, std::string& resolved,
                               std::vector<FollowedLink>* followed_links) {
-  resolved = path;
+  PathWalk walk;
+  FileStatus status = walk.walk(path, LastLink::kFollow);
+  resolved = walk.spelled();
   if (followed_links != nullptr) {
-    followed_links->clear();
+    *followed_links = walk.foreign_links();
   }
-  for (int followed = 0;; ++followed) {
-    struct stat link {};
-    if (::lstat(resolved.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
-      return FileStatus::Ok();  // not a link, or nothing there: the caller's open will tell
-    }
-    if (followed == kMostLinksFollowed) {
-      errno = ELOOP;
-      return FailureFromErrno("follow the links of", path);
-    }
-    std::string directory = DirectoryOf(resolved);
-    struct stat holder {};
-    bool trusted = link.st_uid == ::geteuid() ||
-                   (::stat(directory.c_str(), &holder) == 0 && link.st_uid == holder.st_uid);
-    if (!trusted) {
-      return FileStatus::Failure(error_number::kPermissionDenied,
-                                 "cannot use " + path + ": " + resolved +
-                                     " is a link of another user, which is not followed");
-    }
-    if (followed_links != nullptr && link.st_uid != ::geteuid()) {
-      followed_links->push_back({resolved, link.st_uid});
-    }
-    char buffer[PATH_MAX];
-    ssize_t length = ::readlink(resolved.c_str(), buffer, sizeof buffer);
-    if (length < 0) {
-      return FailureFromErrno("follow the link", resolved);
-    }
-    std::string target(buffer, static_cast<std::size_t>(length));
-    if ((!target.empty() && target.front() == '/') || resolved.find('/') == std::string::npos) {
-      resolved = target;
-    } else {
-      resolved = (directory == "/" ? std::string() : directory) + "/" + target;
-    }
-  }
+  return status;
 }
 
 }  // namespace tovmu

@@ -26,6 +26,11 @@ std::string ResolveExistingPath(std::string_view name);
 // name kept as given.
 std::string ResolvePathToCreate(std::string_view name);
 
+// The one entry of the open directory whose name matches `part` ignoring case; empty when
+// there is none or more than one (an ambiguous name is not guessed at). `directory` may be
+// open for lookups only (O_PATH).
+std::string UniqueMatchAt(int directory, std::string_view part);
+
 // The directory part of a path: "." for a bare name, "/" for a name in the root.
 std::string DirectoryOf(const std::string& path);
 // The directory part of a path as a prefix to put a name after: up to and with its last "/",
@@ -34,16 +39,18 @@ std::string DirectoryPrefixOf(const std::string& path);
 // The last part of a path, after its last "/".
 std::string LastPartOf(const std::string& path);
 
-// The file that the links at `path` lead to. A link is followed only when it belongs to the
-// running user or to the owner of the directory that holds it (the rule the kernel applies in
-// sticky directories), so a link planted by another user cannot send a read or a replacement to
-// a file of that user's choosing. A path that is no link comes back as it is; a missing target
-// stays the path the last link names. A link of another owner is refused (70) with a cause that
-// names it; more than 40 links in a row give the system's "too many levels" failure.
+// The file that the links in `path` lead to, in any part of it (path_walk.h): a link is followed
+// only when it belongs to the running user or to the owner of the directory that holds it (the
+// rule the kernel applies in sticky directories), so a link planted by another user cannot send
+// a read or a replacement to a file of that user's choosing. What comes back is the path
+// without the links that were followed (a missing target stays the path the last link names;
+// a part that cannot be passed ends it with the rest as given). A link of another owner is
+// refused (70) with a cause that names it; more than 40 links give the system's "too many
+// levels" failure.
 //
 // `followed`, when given, receives every link followed that belongs to someone other than the
-// running user: what it leads to is read on that owner's behalf (trusted_open.h checks that
-// they could have read it themselves).
+// running user: what it leads to is read or written on that owner's behalf (trusted_open.h
+// checks that they could have done so themselves).
 struct FollowedLink {
   std::string link;  // the link's path, as it was met
   uid_t owner = 0;

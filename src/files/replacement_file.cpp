@@ -18,6 +18,7 @@
 #include "files/file_path.h"
 #include "files/hidden_names.h"
 #include "files/rename_step.h"
+#include "files/trusted_open.h"
 #include "files/user_access.h"
 
 namespace tovmu {
@@ -66,28 +67,6 @@ mode_t CurrentUmask() {
   return mask;
 }
 
-// A run as root follows a link of the directory's owner only to a place where that owner could
-// have put the file themselves: else their link would make root create or replace any file.
-FileStatus CheckLinkOwnersMayReplace(const std::string& asked, const std::string& target,
-                                     const std::vector<FollowedLink>& links,
-                                     const struct stat* existing) {
-  if (links.empty()) {
-    return FileStatus::Ok();
-  }
-  char canonical[PATH_MAX];
-  bool known = ::realpath(DirectoryOf(target).c_str(), canonical) != nullptr;
-  for (const FollowedLink& link : links) {
-    UserIdentity owner = IdentityOfUser(link.owner);
-    if (!known || !UserCouldReplace(owner, canonical, existing)) {
-      return FileStatus::Failure(error_number::kPermissionDenied,
-                                 "cannot write " + asked + ": " + link.link + " is a link of " +
-                                     owner.name + " to " + target + ", which " + owner.name +
-                                     " may not replace, so it is not followed");
-    }
-  }
-  return FileStatus::Ok();
-}
-
 // Where a replacement goes, and what the new file takes over from the one it replaces.
 struct ReplacementTarget {
   std::string path;  // also what messages name, as far as it was found when a step failed
@@ -128,23 +107,15 @@ FileStatus ChooseTarget(std::string_view name, LinkRule links, ReplacementTarget
     return FileStatus::Failure(error_number::kBadFileName,
                                "cannot create \"" + std::string(name) + "\": not a file name");
   }
-  const std::string asked = ResolveExistingPath(target.path);
-  target.path = asked;
-  std::vector<FollowedLink> foreign_links;
-  if (links == LinkRule::kFollowTrusted) {
-    std::string followed;
-    FileStatus trusted = FollowTrustedLinks(asked, followed, &foreign_links);
-    if (!trusted.ok()) {
-      return trusted;
-    }
-    target.path = followed;
+  // Every part of the name is judged, and the place is one where whoever the run acts for
+  // could have written (trusted_open.h).
+  FileStatus trusted = FindTrustedPlaceToWrite(
+      target.path, links == LinkRule::kFollowTrusted ? LastLink::kFollow : LastLink::kKeep,
+      target.path);
+  if (!trusted.ok()) {
+    return trusted;
   }
-  FileStatus looked = LookAtWhatIsReplaced(target);
-  if (!looked.ok()) {
-    return looked;
-  }
-  return CheckLinkOwnersMayReplace(asked, target.path, foreign_links,
-                                   target.replaces_a_file ? &target.old_file : nullptr);
+  return LookAtWhatIsReplaced(target);
 }
 
 std::string ModeText(mode_t mode) {

@@ -1,16 +1,17 @@
-// Opening the operator's files for reading under the link rules; what the rules are is in
-// trusted_open.h, how a name becomes a path in file_path.cpp.
+// Opening the operator's files for reading, and judging where files are written, under the link
+// and owner rules; what the rules are is in trusted_open.h, how a name is walked in
+// path_walk.cpp. The final open is made in the directory the walk ended in, with O_NOFOLLOW,
+// so what is read is what was judged.
 #include "files/trusted_open.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <optional>
 #include <vector>
 
-#include "files/file_path.h"
+#include "files/configuration_owner.h"
 #include "files/user_access.h"
 
 namespace tovmu {
@@ -21,35 +22,64 @@ FileStatus NotARegularFile(const std::string& path) {
                              "cannot open " + path + ": not a regular file");
 }
 
-// The absolute path without links of the file that was opened; empty when it cannot be told
-// (the name was taken away or replaced in the meantime).
-std::string CanonicalPathOf(const std::string& file, const struct stat& opened) {
-  char buffer[PATH_MAX];
-  if (::realpath(file.c_str(), buffer) == nullptr) {
-    return {};
-  }
-  struct stat info {};
-  if (::stat(buffer, &info) != 0 || info.st_dev != opened.st_dev || info.st_ino != opened.st_ino) {
-    return {};
-  }
-  return buffer;
+// The directories passed through, or none when they are not known (which lets no one pass).
+std::vector<struct stat> ChainOf(const PathWalk& walk) {
+  return walk.chain_known() ? walk.directory_chain() : std::vector<struct stat>();
 }
 
-// Each owner of a link that was followed must have been able to read the file themselves.
-FileStatus CheckLinkOwnersMayRead(const std::string& path, const std::string& file,
-                                  const std::vector<FollowedLink>& links,
-                                  const struct stat& opened) {
-  if (links.empty()) {
+// Each owner of a link that was followed, and the configuration's owner, must have been able to
+// read the file themselves.
+FileStatus CheckOwnersMayRead(const PathWalk& walk, const struct stat& opened) {
+  std::optional<uid_t> bound = ConfigurationOwner();
+  if (walk.foreign_links().empty() && !bound.has_value()) {
     return FileStatus::Ok();
   }
-  std::string canonical = CanonicalPathOf(file, opened);
-  for (const FollowedLink& link : links) {
+  std::vector<struct stat> chain = ChainOf(walk);
+  for (const FollowedLink& link : walk.foreign_links()) {
     UserIdentity owner = IdentityOfUser(link.owner);
-    if (canonical.empty() || !UserCouldRead(owner, canonical, opened)) {
+    if (!UserCouldRead(owner, chain, opened)) {
       return FileStatus::Failure(error_number::kPermissionDenied,
-                                 "cannot use " + path + ": " + link.link + " is a link of " +
-                                     owner.name + " to " + file + ", which " + owner.name +
-                                     " may not read, so it is not followed");
+                                 "cannot use " + walk.met() + ": " + link.link + " is a link of " +
+                                     owner.name + " to " + walk.spelled() + ", which " +
+                                     owner.name + " may not read, so it is not followed");
+    }
+  }
+  if (bound.has_value()) {
+    UserIdentity owner = IdentityOfUser(*bound);
+    if (!UserCouldRead(owner, chain, opened)) {
+      return FileStatus::Failure(error_number::kPermissionDenied,
+                                 "cannot use " + walk.met() + ": the configuration is " +
+                                     owner.name + "'s, and " + owner.name +
+                                     " may not read this file, so it is not read");
+    }
+  }
+  return FileStatus::Ok();
+}
+
+// The same for a file put in the directory the walk ended in, in place of `existing`.
+FileStatus CheckOwnersMayWrite(const PathWalk& walk, const struct stat* existing) {
+  std::optional<uid_t> bound = ConfigurationOwner();
+  if (walk.foreign_links().empty() && !bound.has_value()) {
+    return FileStatus::Ok();
+  }
+  std::vector<struct stat> chain = ChainOf(walk);
+  for (const FollowedLink& link : walk.foreign_links()) {
+    UserIdentity owner = IdentityOfUser(link.owner);
+    if (!UserCouldReplace(owner, chain, existing)) {
+      return FileStatus::Failure(error_number::kPermissionDenied,
+                                 "cannot write " + walk.met() + ": " + link.link +
+                                     " is a link of " + owner.name + " to " + walk.spelled() +
+                                     ", which " + owner.name +
+                                     " may not replace, so it is not followed");
+    }
+  }
+  if (bound.has_value()) {
+    UserIdentity owner = IdentityOfUser(*bound);
+    if (!UserCouldReplace(owner, chain, existing)) {
+      return FileStatus::Failure(error_number::kPermissionDenied,
+                                 "cannot write " + walk.met() + ": the configuration is " +
+                                     owner.name + "'s, and " + owner.name +
+                                     " may not write this file, so it is not written");
     }
   }
   return FileStatus::Ok();
@@ -60,19 +90,28 @@ FileStatus CheckLinkOwnersMayRead(const std::string& path, const std::string& fi
 FileStatus OpenTrustedForReading(std::string_view name, int& fd, std::string& path,
                                  struct stat& info) {
   fd = -1;
-  path = ResolveExistingPath(name);
-  std::string file;
-  std::vector<FollowedLink> links;
-  FileStatus trusted = FollowTrustedLinks(path, file, &links);
+  PathWalk walk;
+  FileStatus trusted = walk.walk(name, LastLink::kFollow);
+  path = walk.met();
   if (!trusted.ok()) {
     return trusted;
   }
-  if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+  if (!walk.complete() || !walk.exists()) {
+    errno = walk.complete() ? ENOENT : walk.failure_errno();
+    return FailureFromErrno("open", path);
+  }
+  info = walk.last_info();
+  if (walk.last().empty() || S_ISDIR(info.st_mode)) {
+    errno = EISDIR;
+    return FailureFromErrno("open", path);
+  }
+  if (!S_ISREG(info.st_mode)) {
     return NotARegularFile(path);
   }
   // O_NONBLOCK: a pipe that nobody writes to would hold the open for ever. O_NOFOLLOW: the
   // links have been followed already; one that appeared since is not trusted unseen.
-  int opened = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  int opened =
+      ::openat(walk.directory(), walk.last().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (opened < 0) {
     return FailureFromErrno("open", path);
   }
@@ -85,7 +124,7 @@ FileStatus OpenTrustedForReading(std::string_view name, int& fd, std::string& pa
   } else if (!S_ISREG(info.st_mode)) {
     status = NotARegularFile(path);  // checked again on what was opened: the name may have moved
   } else {
-    status = CheckLinkOwnersMayRead(path, file, links, info);
+    status = CheckOwnersMayRead(walk, info);
   }
   if (!status.ok()) {
     ::close(opened);
@@ -94,6 +133,23 @@ FileStatus OpenTrustedForReading(std::string_view name, int& fd, std::string& pa
   ::fcntl(opened, F_SETFL, ::fcntl(opened, F_GETFL) & ~O_NONBLOCK);
   fd = opened;
   return FileStatus::Ok();
+}
+
+FileStatus FindTrustedPlaceToWrite(std::string_view name, LastLink last_link, std::string& path) {
+  PathWalk walk;
+  FileStatus trusted = walk.walk(name, last_link);
+  path = walk.spelled();
+  if (!trusted.ok()) {
+    return trusted;
+  }
+  if (!walk.complete()) {
+    errno = walk.failure_errno();
+    return WriterFailure("create", path);
+  }
+  if (walk.exists() && (walk.last().empty() || S_ISDIR(walk.last_info().st_mode))) {
+    return FileStatus::Ok();
+  }
+  return CheckOwnersMayWrite(walk, walk.exists() ? &walk.last_info() : nullptr);
 }
 
 }  // namespace tovmu

@@ -50,18 +50,13 @@ bool InGroup(const UserIdentity& user, gid_t group) {
   return std::find(user.groups.begin(), user.groups.end(), group) != user.groups.end();
 }
 
-// Every directory from the root down to the one that holds `canonical_path` must let the user
-// pass; one that cannot be looked at counts as one that does not.
-bool MaySearchDirectoriesAbove(const UserIdentity& user, const std::string& canonical_path) {
-  for (std::size_t slash = canonical_path.find('/'); slash != std::string::npos;
-       slash = canonical_path.find('/', slash + 1)) {
-    std::string directory = slash == 0 ? std::string("/") : canonical_path.substr(0, slash);
-    struct stat info {};
-    if (::stat(directory.c_str(), &info) != 0 || !ModeAllows(user, info, S_IXOTH)) {
-      return false;
-    }
-  }
-  return true;
+// Every directory from the root down to the last one must let the user pass. An empty chain
+// is one that could not be found, and lets no one pass.
+bool MaySearchAll(const UserIdentity& user, const std::vector<struct stat>& directories) {
+  return !directories.empty() &&
+         std::all_of(directories.begin(), directories.end(), [&](const struct stat& directory) {
+           return ModeAllows(user, directory, S_IXOTH);
+         });
 }
 
 }  // namespace
@@ -102,26 +97,24 @@ bool ModeAllows(const UserIdentity& user, const struct stat& info, mode_t want) 
   return (info.st_mode & want) != 0;
 }
 
-bool UserCouldRead(const UserIdentity& user, const std::string& canonical_path,
+bool UserCouldRead(const UserIdentity& user, const std::vector<struct stat>& directories,
                    const struct stat& file) {
-  return ModeAllows(user, file, S_IROTH) && MaySearchDirectoriesAbove(user, canonical_path);
+  return ModeAllows(user, file, S_IROTH) && MaySearchAll(user, directories);
 }
 
-bool UserCouldReplace(const UserIdentity& user, const std::string& canonical_directory,
+bool UserCouldReplace(const UserIdentity& user, const std::vector<struct stat>& directories,
                       const struct stat* existing) {
-  struct stat directory {};
-  if (::stat(canonical_directory.c_str(), &directory) != 0 ||
-      !ModeAllows(user, directory, S_IWOTH) || !ModeAllows(user, directory, S_IXOTH)) {
+  if (!MaySearchAll(user, directories)) {
+    return false;
+  }
+  const struct stat& directory = directories.back();
+  if (!ModeAllows(user, directory, S_IWOTH)) {
     return false;
   }
   // In a sticky directory only the file's owner, the directory's owner and root may rename a
   // file away.
-  if (user.uid != 0 && existing != nullptr && (directory.st_mode & S_ISVTX) != 0 &&
-      existing->st_uid != user.uid && directory.st_uid != user.uid) {
-    return false;
-  }
-  std::string inside = canonical_directory == "/" ? "/x" : canonical_directory + "/x";
-  return MaySearchDirectoriesAbove(user, inside);
+  return user.uid == 0 || existing == nullptr || (directory.st_mode & S_ISVTX) == 0 ||
+         existing->st_uid == user.uid || directory.st_uid == user.uid;
 }
 
 }  // namespace tovmu

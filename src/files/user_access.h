@@ -1,6 +1,7 @@
 // Whether another user could read or replace a file, judged as the kernel judges that user's
 // own open or rename: owner, group (the user's own and supplementary groups) and mode of the
-// file and its directory, and search permission on every directory above it. The program runs
+// file and its directory, and search permission on every directory above it, each as it was
+// when the path was walked. The program runs
 // as root for operators who cannot do everything root can; a file reached through their link is
 // read (trusted_open.h) or replaced (replacement_file.h) only when they could have done so
 // themselves. Access control lists are not consulted: the mode bits alone decide.
@@ -30,18 +31,17 @@ UserIdentity IdentityOfUser(uid_t uid);
 // may do either.
 bool ModeAllows(const UserIdentity& user, const struct stat& info, mode_t want);
 
-// Whether the user could open the file for reading: `canonical_path` is its absolute path
-// without links (realpath), `file` what fstat says of the open file. A directory above it
-// that cannot be looked at counts as one the user cannot search.
-bool UserCouldRead(const UserIdentity& user, const std::string& canonical_path,
+// Whether the user could open the file for reading: `directories` are the directories from the
+// root down to the one that holds it, as they were passed through to reach it (path_walk.h),
+// `file` what fstat says of the open file.
+bool UserCouldRead(const UserIdentity& user, const std::vector<struct stat>& directories,
                    const struct stat& file);
 
-// Whether the user could put a new file in the directory in place of `existing` (or as a new
-// name when it is null) by a rename, as a replacement does: write and search permission on the
-// directory, search on every one above it, and in a sticky directory ownership of the file
-// replaced or of the directory. `canonical_directory` is the directory's absolute path without
-// links (realpath).
-bool UserCouldReplace(const UserIdentity& user, const std::string& canonical_directory,
+// Whether the user could put a new file in the last of `directories` (the root down to it) in
+// place of `existing` (or as a new name when it is null) by a rename, as a replacement does:
+// write and search permission on the directory, search on every one above it, and in a sticky
+// directory ownership of the file replaced or of the directory.
+bool UserCouldReplace(const UserIdentity& user, const std::vector<struct stat>& directories,
                       const struct stat* existing);
 
 }  // namespace tovmu

@@ -1,0 +1,315 @@
+// The walk itself: every part is looked up with fstatat in the descriptor of the directory
+// before it and entered with openat(O_NOFOLLOW), so no lookup of the system's follows a link
+// that was not judged here first, and a directory swapped for a link between the look and the
+// entry is not entered. A relative name starts from the current directory, reached from the
+// root along getcwd's path so that the directories above it are known too.
+#include "files/path_walk.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <utility>
+
+namespace tovmu {
+namespace {
+
+constexpr int kMostLinksFollowed = 40;
+
+// The parts of a path, the first last, so that the next one is taken from the back. A path
+// that ends in "/" ends in an empty part: it names a directory.
+void PushParts(std::string_view path, bool from_name, std::vector<PathPart>& parts) {
+  std::vector<PathPart> in_order;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t slash = path.find('/', start);
+    if (slash == std::string_view::npos) {
+      slash = path.size();
+    }
+    std::string_view part = path.substr(start, slash - start);
+    bool at_end = slash == path.size();
+    if (!part.empty() || (at_end && start > 0 && start == path.size())) {
+      in_order.push_back({std::string(part), from_name});
+    }
+    start = slash + 1;
+  }
+  parts.insert(parts.end(), std::make_move_iterator(in_order.rbegin()),
+               std::make_move_iterator(in_order.rend()));
+}
+
+void Append(std::string& path, const std::string& part) {
+  if (!path.empty() && path.back() != '/') {
+    path += '/';
+  }
+  path += part;
+}
+
+std::string ReadLinkAt(int directory, const std::string& name, bool& ok) {
+  char buffer[PATH_MAX];
+  ssize_t length = ::readlinkat(directory, name.c_str(), buffer, sizeof buffer);
+  ok = length >= 0 && static_cast<std::size_t>(length) < sizeof buffer;
+  return ok ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
+}
+
+}  // namespace
+
+PathWalk::~PathWalk() {
+  close_all();
+}
+
+void PathWalk::close_all() {
+  for (const Directory& directory : directories_) {
+    ::close(directory.fd);
+  }
+  directories_.clear();
+}
+
+std::vector<struct stat> PathWalk::directory_chain() const {
+  std::vector<struct stat> chain;
+  chain.reserve(directories_.size());
+  for (const Directory& directory : directories_) {
+    chain.push_back(directory.info);
+  }
+  return chain;
+}
+
+bool PathWalk::enter(const std::string& part) {
+  int fd = ::openat(directories_.back().fd, part.c_str(),
+                    O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    return false;
+  }
+  Directory entered{fd, {}};
+  if (::fstat(fd, &entered.info) != 0) {
+    ::close(fd);
+    return false;
+  }
+  directories_.push_back(entered);
+  return true;
+}
+
+// ".." of the root is the root. Above a current directory whose chain is not known there is
+// nothing to pop back to, so its parent is opened instead.
+void PathWalk::leave() {
+  if (directories_.size() > 1) {
+    ::close(directories_.back().fd);
+    directories_.pop_back();
+    return;
+  }
+  if (chain_known_) {
+    return;
+  }
+  int parent = ::openat(directories_.back().fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  struct stat info {};
+  if (parent < 0 || ::fstat(parent, &info) != 0) {
+    if (parent >= 0) {
+      ::close(parent);
+    }
+    return;
+  }
+  ::close(directories_.back().fd);
+  directories_.back() = {parent, info};
+}
+
+bool PathWalk::start_at(bool absolute) {
+  close_all();
+  chain_known_ = true;
+  int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (root < 0) {
+    return false;
+  }
+  directories_.push_back({root, {}});
+  if (::fstat(root, &directories_.back().info) != 0) {
+    return false;
+  }
+  if (absolute) {
+    return true;
+  }
+  char buffer[PATH_MAX];
+  bool reached = ::getcwd(buffer, sizeof buffer) != nullptr && buffer[0] == '/';
+  std::vector<PathPart> parts;
+  if (reached) {
+    PushParts(buffer, false, parts);
+  }
+  while (reached && !parts.empty()) {
+    reached = parts.back().text.empty() || enter(parts.back().text);
+    parts.pop_back();
+  }
+  struct stat here {};
+  if (reached && ::stat(".", &here) == 0 && here.st_dev == directories_.back().info.st_dev &&
+      here.st_ino == directories_.back().info.st_ino) {
+    return true;
+  }
+  // The current directory is out of the root's reach (removed, or moved while getcwd ran).
+  close_all();
+  chain_known_ = false;
+  int current = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (current < 0) {
+    return false;
+  }
+  directories_.push_back({current, {}});
+  return ::fstat(current, &directories_.back().info) == 0;
+}
+
+void PathWalk::give_up(const std::vector<PathPart>& rest) {
+  for (auto part = rest.rbegin(); part != rest.rend(); ++part) {
+    Append(spelled_, part->text);
+    if (part->from_name) {
+      Append(met_, part->text);
+    }
+  }
+  complete_ = false;
+}
+
+// The link `part` of the current directory, met as `at`: judged, then its target's parts put
+// before the rest. The caller has checked the count of links followed.
+FileStatus PathWalk::follow(const std::string& part, const struct stat& link,
+                            const std::string& at, std::vector<PathPart>& rest) {
+  bool trusted = link.st_uid == ::geteuid() || link.st_uid == directories_.back().info.st_uid;
+  if (!trusted) {
+    return FileStatus::Failure(error_number::kPermissionDenied,
+                               at + " is a link of another user, which is not followed");
+  }
+  bool read = false;
+  std::string target = ReadLinkAt(directories_.back().fd, part, read);
+  if (!read) {
+    return FailureFromErrno("follow the link", at);
+  }
+  if (link.st_uid != ::geteuid()) {
+    foreign_links_.push_back({at, link.st_uid});
+  }
+  if (!target.empty() && target.front() == '/') {
+    spelled_ = "/";
+    if (!start_at(true)) {
+      return FailureFromErrno("follow the link", at);
+    }
+  }
+  PushParts(target, false, rest);
+  return FileStatus::Ok();
+}
+
+// The part as it stands in the current directory: its own spelling, else the one unique
+// match ignoring case. False when neither is there (errno tells why).
+bool PathWalk::look_up(std::string& part, struct stat& info) const {
+  int directory = directories_.back().fd;
+  if (::fstatat(directory, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    return true;
+  }
+  if (errno != ENOENT) {
+    return false;
+  }
+  std::string match = UniqueMatchAt(directory, part);
+  if (match.empty() || ::fstatat(directory, match.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    errno = ENOENT;
+    return false;
+  }
+  part = match;
+  return true;
+}
+
+void PathWalk::reset() {
+  close_all();
+  links_followed_ = 0;
+  met_.clear();
+  spelled_.clear();
+  complete_ = false;
+  failure_errno_ = 0;
+  last_.clear();
+  exists_ = false;
+  last_info_ = {};
+  foreign_links_.clear();
+}
+
+FileStatus PathWalk::walk(std::string_view name, LastLink last_link) {
+  reset();
+  original_ = NativeName(name);
+  std::vector<PathPart> rest;
+  PushParts(original_, true, rest);
+  bool absolute = !original_.empty() && original_.front() == '/';
+  met_ = spelled_ = absolute ? "/" : "";
+  if (original_.empty() || !start_at(absolute)) {
+    failure_errno_ = original_.empty() ? ENOENT : errno;
+    give_up(rest);
+    return FileStatus::Ok();
+  }
+  // A name that ends in ".", ".." or "/" names the directory it ends in.
+  exists_ = true;
+  while (!rest.empty()) {
+    exists_ = false;
+    PathPart part = std::move(rest.back());
+    rest.pop_back();
+    bool at_end = rest.empty();
+    if (part.text.empty() || part.text == "." || part.text == "..") {
+      Append(spelled_, part.text);
+      if (part.from_name) {
+        Append(met_, part.text);
+      }
+      if (part.text == "..") {
+        leave();
+      }
+      exists_ = rest.empty();
+      continue;
+    }
+    struct stat info {};
+    if (!look_up(part.text, info)) {
+      failure_errno_ = errno;
+      if (at_end && failure_errno_ == ENOENT) {
+        // A file that is not there yet, in a directory that is: its name stays as given.
+        Append(spelled_, part.text);
+        if (part.from_name) {
+          Append(met_, part.text);
+        }
+        last_ = part.text;
+        failure_errno_ = 0;
+        break;
+      }
+      rest.push_back(std::move(part));
+      give_up(rest);
+      return FileStatus::Ok();
+    }
+    bool is_link = S_ISLNK(info.st_mode) && (!at_end || last_link == LastLink::kFollow);
+    if (is_link) {
+      std::string at = spelled_;
+      Append(at, part.text);
+      if (part.from_name) {
+        Append(met_, part.text);
+      }
+      if (links_followed_ == kMostLinksFollowed) {
+        errno = ELOOP;
+        give_up(rest);
+        return FailureFromErrno("follow the links of", met_);
+      }
+      ++links_followed_;
+      FileStatus followed = follow(part.text, info, at, rest);
+      if (!followed.ok()) {
+        give_up(rest);
+        followed.cause = "cannot use " + met_ + ": " + followed.cause;
+        return followed;
+      }
+      continue;
+    }
+    Append(spelled_, part.text);
+    if (part.from_name) {
+      Append(met_, part.text);
+    }
+    if (at_end) {
+      last_ = part.text;
+      exists_ = true;
+      last_info_ = info;
+      break;
+    }
+    if (!S_ISDIR(info.st_mode) || !enter(part.text)) {
+      failure_errno_ = S_ISDIR(info.st_mode) ? errno : ENOTDIR;
+      give_up(rest);
+      return FileStatus::Ok();
+    }
+  }
+  if (exists_ && last_.empty()) {
+    last_info_ = directories_.back().info;
+  }
+  complete_ = true;
+  return FileStatus::Ok();
+}
+
+}  // namespace tovmu
