@@ -28,6 +28,7 @@
 #include "dbfiles/derived_set.h"
 #include "dbfiles/derived_set_names.h"
 #include "dbfiles/record_pass.h"
+#include "files/configuration_owner.h"
 #include "files/file_path.h"
 #include "files/text_input_file.h"
 
@@ -365,6 +366,8 @@ int WorkersFor(int databases, int asked) {
 int RunCheck(const std::string& config_path, const BatchStreams& given, int workers) {
   VisibleStreams visible(given);
   const BatchStreams& io = visible.streams();
+  // A check as root on another user's configuration reads only what that user could.
+  ConfigurationOwnerScope acting_for(config_path);
   Catalogue catalogue;
   FileStatus read = read_configuration(config_path, catalogue);
   if (!read.ok()) {

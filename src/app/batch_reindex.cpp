@@ -20,6 +20,7 @@
 #include "dbfiles/rebuild_pending.h"
 #include "files/ascii_case.h"
 #include "files/configuration_lock.h"
+#include "files/configuration_owner.h"
 #include "platform/program_end.h"
 
 namespace tovmu {
@@ -161,6 +162,8 @@ int RunReindex(const std::string& config_path, const std::vector<std::string>& n
                const BatchStreams& given) {
   VisibleStreams visible(given);
   const BatchStreams& io = visible.streams();
+  // A run as root on another user's configuration reads and writes only where that user could.
+  ConfigurationOwnerScope acting_for(config_path);
   // The file is read and the names looked up before the lock is taken: a run that refuses them
   // does nothing, and leaves no lock file behind either (one made is never removed, see
   // files/configuration_lock.h).

@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include <optional>
+
 #include "app/command_line.h"
 #include "app/locked_operation.h"
 #include "catalogue/catalogue.h"
@@ -8,6 +10,7 @@
 #include "dbfiles/add_database_wizard.h"
 #include "dbfiles/edit_database.h"
 #include "dbfiles/reindex_database.h"
+#include "files/configuration_owner.h"
 #include "platform/program_end.h"
 #include "shell/frame.h"
 #include "shell/main_menu.h"
@@ -59,8 +62,11 @@ RunResult RunProgram(Machine& machine, const std::vector<std::string>& arguments
   Catalogue catalogue;
   DirectVideo video(machine);
   CatalogueOperations operations(catalogue, video);
+  // A run as root on another user's configuration reads and writes only where that user could.
+  std::optional<ConfigurationOwnerScope> acting_for;
   try {
     check_command_line(session, arguments);
+    acting_for.emplace(session.config_path);
     redraw_frame(session, FrameMode::kStartUp);
     session.errors.check(read_configuration(session.config_path, catalogue),
                          error_location::kReadConfiguration);

@@ -69,14 +69,15 @@ class ReplacementSink final : public RecordSink {
 // repair and the removal of stale temporary files (in create), to the last rename.
 PassResult PrepareBuild(const DerivedSetNames& names, const BuildWatch& watch, SetLock& set_lock,
                         TextInputFile& data, ReplacementSink& sink) {
-  // A data file that is not there is refused before the lock is looked for: in a directory that
-  // does not exist there can be no lock file either, and that is still "does not exist". The
-  // file is opened again under the lock, so what is read is what the lock protects.
+  // A data file that cannot be opened is refused before the lock is looked for: in a directory
+  // that does not exist there can be no lock file either, and that is still "does not exist";
+  // a file refused for its links or its owner's rights leaves no lock file behind it. The file
+  // is opened again under the lock, so what is read is what the lock protects.
   {
     TextInputFile probe;
-    PassResult missing = OpenDataFile(probe, names.data_file);
-    if (missing.outcome == PassOutcome::kDataFileMissing) {
-      return missing;
+    PassResult unopened = OpenDataFile(probe, names.data_file);
+    if (!unopened.done()) {
+      return unopened;
     }
   }
   FileStatus locked = lock_derived_set(set_lock, names, watch.step);

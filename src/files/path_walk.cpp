@@ -75,8 +75,8 @@ std::vector<struct stat> PathWalk::directory_chain() const {
 }
 
 bool PathWalk::enter(const std::string& part) {
-  int fd = ::openat(directories_.back().fd, part.c_str(),
-                    O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  int fd =
+      ::openat(directories_.back().fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     return false;
   }
@@ -164,8 +164,8 @@ void PathWalk::give_up(const std::vector<PathPart>& rest) {
 
 // The link `part` of the current directory, met as `at`: judged, then its target's parts put
 // before the rest. The caller has checked the count of links followed.
-FileStatus PathWalk::follow(const std::string& part, const struct stat& link,
-                            const std::string& at, std::vector<PathPart>& rest) {
+FileStatus PathWalk::follow(const std::string& part, const struct stat& link, const std::string& at,
+                            std::vector<PathPart>& rest) {
   bool trusted = link.st_uid == ::geteuid() || link.st_uid == directories_.back().info.st_uid;
   if (!trusted) {
     return FileStatus::Failure(error_number::kPermissionDenied,

@@ -13,6 +13,7 @@
 #include "files/file_path.h"
 #include "files/hidden_names.h"
 #include "files/lock_file.h"
+#include "files/trusted_open.h"
 
 namespace tovmu {
 namespace {
@@ -58,7 +59,13 @@ FileStatus SetLock::take(std::string_view base, const std::function<void()>& ste
                          std::chrono::milliseconds longest) {
   release();
   base_ = NativeName(base);
-  path_ = SetLockPathFor(base);
+  // The lock is made in the set's directory as walked (trusted_open.h): not through a link
+  // that is not trusted, nor where the run may not create a file on its user's behalf.
+  FileStatus trusted = FindTrustedPlaceToWrite(SetLockPathFor(base), LastLink::kKeep, path_);
+  if (!trusted.ok()) {
+    trusted.cause += kNothingChanged;
+    return trusted;
+  }
   FileStatus opened;
   int fd = OpenLockFile(path_, opened);
   if (fd < 0) {

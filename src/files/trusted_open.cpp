@@ -66,11 +66,10 @@ FileStatus CheckOwnersMayWrite(const PathWalk& walk, const struct stat* existing
   for (const FollowedLink& link : walk.foreign_links()) {
     UserIdentity owner = IdentityOfUser(link.owner);
     if (!UserCouldReplace(owner, chain, existing)) {
-      return FileStatus::Failure(error_number::kPermissionDenied,
-                                 "cannot write " + walk.met() + ": " + link.link +
-                                     " is a link of " + owner.name + " to " + walk.spelled() +
-                                     ", which " + owner.name +
-                                     " may not replace, so it is not followed");
+      return FileStatus::Failure(
+          error_number::kPermissionDenied,
+          "cannot write " + walk.met() + ": " + link.link + " is a link of " + owner.name + " to " +
+              walk.spelled() + ", which " + owner.name + " may not replace, so it is not followed");
     }
   }
   if (bound.has_value()) {
@@ -110,8 +109,8 @@ FileStatus OpenTrustedForReading(std::string_view name, int& fd, std::string& pa
   }
   // O_NONBLOCK: a pipe that nobody writes to would hold the open for ever. O_NOFOLLOW: the
   // links have been followed already; one that appeared since is not trusted unseen.
-  int opened =
-      ::openat(walk.directory(), walk.last().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  int opened = ::openat(walk.directory(), walk.last().c_str(),
+                        O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (opened < 0) {
     return FailureFromErrno("open", path);
   }
