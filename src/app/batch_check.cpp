@@ -31,6 +31,7 @@
 #include "files/configuration_owner.h"
 #include "files/file_path.h"
 #include "files/text_input_file.h"
+#include "files/trusted_open.h"
 
 namespace tovmu {
 namespace {
@@ -52,21 +53,23 @@ class Comparison {
   Comparison& operator=(const Comparison&) = delete;
 
   // A file that is not there is kMissing; one that cannot be opened, or is not a regular file,
-  // kUnreadable. O_NONBLOCK: a pipe put in its place must not hold the check.
+  // kUnreadable. It is opened as the operator's files are (trusted_open.h): a planted link must
+  // not make a run as root compare, and so tell byte by byte, a file its owner may not read.
   void open() {
-    std::string path = ResolveExistingPath(check_.name);
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd_ < 0) {
-      if (errno == ENOENT) {
-        check_.state = DerivedFileState::kMissing;
-      } else {
-        unreadable(path, std::strerror(errno));
-      }
+    std::string path;
+    struct stat info {};
+    FileStatus opened = OpenTrustedForReading(check_.name, fd_, path, info);
+    if (opened.error == error_number::kFileNotFound) {
+      check_.state = DerivedFileState::kMissing;
       return;
     }
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (opened.error == error_number::kPathFileAccess) {
       unreadable(path, "not a regular file");
+      return;
+    }
+    if (!opened.ok()) {
+      check_.state = DerivedFileState::kUnreadable;
+      check_.cause = opened.cause;
       return;
     }
     check_.actual_size = static_cast<std::uint64_t>(info.st_size);

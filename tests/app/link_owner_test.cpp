@@ -116,5 +116,21 @@ TEST_F(LinkOwnerRunTest, ConfigurationLinkedToARootOnlyFileIsRefused) {
   EXPECT_FALSE(dir_.exists("OK.dat"));
 }
 
+// A derived file is compared by --check only when it could be read on the link's owner's
+// behalf: a comparison would otherwise tell the owner, byte by byte, where a file of root's
+// differs from data of their choosing.
+TEST_F(LinkOwnerRunTest, CheckComparesNoDerivedFileThroughALinkToARootOnlyFile) {
+  std::filesystem::remove("t.cfg");
+  dir_.write("t.cfg", testing::ConfigurationText(testing::DatabasesNamed({"OK"})));
+  ASSERT_EQ(Reindex().status, 0);
+  std::filesystem::remove("OK.dat");
+  LinkOfTheOwner("vault/secret", "OK.dat");
+  Outcome check = Check();
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.out, "OK: unreadable: cannot use OK.dat: OK.dat is a link of " + owner_ +
+                           " to vault/secret, which " + owner_ +
+                           " may not read, so it is not followed\n");
+}
+
 }  // namespace
 }  // namespace tovmu
