@@ -162,19 +162,40 @@ void PathWalk::give_up(const std::vector<PathPart>& rest) {
   complete_ = false;
 }
 
-// The link `part` of the current directory, met as `at`: judged, then its target's parts put
-// before the rest. The caller has checked the count of links followed.
-FileStatus PathWalk::follow(const std::string& part, const struct stat& link, const std::string& at,
-                            std::vector<PathPart>& rest) {
-  bool trusted = link.st_uid == ::geteuid() || link.st_uid == directories_.back().info.st_uid;
-  if (!trusted) {
-    return FileStatus::Failure(error_number::kPermissionDenied,
-                               at + " is a link of another user, which is not followed");
+void PathWalk::pass(const PathPart& part) {
+  Append(spelled_, part.text);
+  if (part.from_name) {
+    Append(met_, part.text);
   }
+}
+
+// The link `part` of the current directory: judged, then its target's parts put before the
+// rest. A refusal ends the walk with the whole name in its cause.
+FileStatus PathWalk::follow(const PathPart& part, const struct stat& link,
+                            std::vector<PathPart>& rest) {
+  std::string at = spelled_;
+  Append(at, part.text);
+  if (part.from_name) {
+    Append(met_, part.text);
+  }
+  if (links_followed_ == kMostLinksFollowed) {
+    errno = ELOOP;
+    give_up(rest);
+    return FailureFromErrno("follow the links of", met_);
+  }
+  ++links_followed_;
+  bool trusted = link.st_uid == ::geteuid() || link.st_uid == directories_.back().info.st_uid;
   bool read = false;
-  std::string target = ReadLinkAt(directories_.back().fd, part, read);
-  if (!read) {
-    return FailureFromErrno("follow the link", at);
+  std::string target = trusted ? ReadLinkAt(directories_.back().fd, part.text, read) : "";
+  if (!trusted || !read) {
+    FileStatus refused = FailureFromErrno("follow the link", at);
+    give_up(rest);
+    if (!trusted) {
+      refused = FileStatus::Failure(
+          error_number::kPermissionDenied,
+          "cannot use " + met_ + ": " + at + " is a link of another user, which is not followed");
+    }
+    return refused;
   }
   if (link.st_uid != ::geteuid()) {
     foreign_links_.push_back({at, link.st_uid});
@@ -182,7 +203,9 @@ FileStatus PathWalk::follow(const std::string& part, const struct stat& link, co
   if (!target.empty() && target.front() == '/') {
     spelled_ = "/";
     if (!start_at(true)) {
-      return FailureFromErrno("follow the link", at);
+      FileStatus failed = FailureFromErrno("follow the link", at);
+      give_up(rest);
+      return failed;
     }
   }
   PushParts(target, false, rest);
@@ -241,10 +264,7 @@ FileStatus PathWalk::walk(std::string_view name, LastLink last_link) {
     rest.pop_back();
     bool at_end = rest.empty();
     if (part.text.empty() || part.text == "." || part.text == "..") {
-      Append(spelled_, part.text);
-      if (part.from_name) {
-        Append(met_, part.text);
-      }
+      pass(part);
       if (part.text == "..") {
         leave();
       }
@@ -256,10 +276,7 @@ FileStatus PathWalk::walk(std::string_view name, LastLink last_link) {
       failure_errno_ = errno;
       if (at_end && failure_errno_ == ENOENT) {
         // A file that is not there yet, in a directory that is: its name stays as given.
-        Append(spelled_, part.text);
-        if (part.from_name) {
-          Append(met_, part.text);
-        }
+        pass(part);
         last_ = part.text;
         failure_errno_ = 0;
         break;
@@ -270,29 +287,13 @@ FileStatus PathWalk::walk(std::string_view name, LastLink last_link) {
     }
     bool is_link = S_ISLNK(info.st_mode) && (!at_end || last_link == LastLink::kFollow);
     if (is_link) {
-      std::string at = spelled_;
-      Append(at, part.text);
-      if (part.from_name) {
-        Append(met_, part.text);
-      }
-      if (links_followed_ == kMostLinksFollowed) {
-        errno = ELOOP;
-        give_up(rest);
-        return FailureFromErrno("follow the links of", met_);
-      }
-      ++links_followed_;
-      FileStatus followed = follow(part.text, info, at, rest);
+      FileStatus followed = follow(part, info, rest);
       if (!followed.ok()) {
-        give_up(rest);
-        followed.cause = "cannot use " + met_ + ": " + followed.cause;
         return followed;
       }
       continue;
     }
-    Append(spelled_, part.text);
-    if (part.from_name) {
-      Append(met_, part.text);
-    }
+    pass(part);
     if (at_end) {
       last_ = part.text;
       exists_ = true;

@@ -79,8 +79,8 @@ class PathWalk {
   bool enter(const std::string& part);
   void leave();
   bool look_up(std::string& part, struct stat& info) const;
-  FileStatus follow(const std::string& part, const struct stat& link, const std::string& at,
-                    std::vector<PathPart>& rest);
+  void pass(const PathPart& part);
+  FileStatus follow(const PathPart& part, const struct stat& link, std::vector<PathPart>& rest);
   void give_up(const std::vector<PathPart>& rest);
 
   std::vector<Directory> directories_;
