@@ -18,6 +18,7 @@
 #include "harness/configuration_fixture.h"
 #include "harness/directory_listing.h"
 #include "harness/forked_child.h"
+#include "harness/headless_program.h"
 #include "harness/scratch_directory.h"
 
 namespace tovmu {
@@ -135,6 +136,31 @@ TEST_F(ConfigurationOwnerTest, RootsOwnConfigurationIsNotBounded) {
   EXPECT_NE(run.out.find("/public/SHOWN: 1 line indexed"), std::string::npos) << run.out;
   EXPECT_NE(run.err.find("sub is a link of " + owner_), std::string::npos) << run.err;
   EXPECT_TRUE(std::filesystem::exists("../public/SHOWN.dat"));
+}
+
+// The interactive program is bounded the same way: a build of the owner's own database by its
+// absolute name, and the configuration's rewrite after it, go on as before; a build of one they
+// may not read ends with the file named and leaves nothing in the vault.
+TEST_F(ConfigurationOwnerTest, InteractiveBuildsAreBoundedToo) {
+  testing::HeadlessProgram own;
+  own.press(keys::kEnter).answer("1").answer("3").press(keys::kEnter);
+  RunResult built = own.run({"t.cfg"});
+  EXPECT_TRUE(built.script_exhausted) << built.report;
+  EXPECT_EQ(own.text(24, 32, 16), "Select an Option");
+  EXPECT_TRUE(std::filesystem::exists("../mine/OWN.idx"));
+  struct stat configuration {};
+  ASSERT_EQ(::stat("t.cfg", &configuration), 0);
+  EXPECT_EQ(configuration.st_uid, kOtherUser) << "rewritten, still the owner's";
+
+  testing::HeadlessProgram secret;
+  secret.press(keys::kEnter).answer("1").answer("1").press(keys::kEnter);
+  RunResult refused = secret.run({"t.cfg"});
+  EXPECT_FALSE(refused.script_exhausted);
+  EXPECT_NE(refused.status, 0);
+  EXPECT_EQ(refused.report, "tovmu: cannot use ../vault/SECRET.TXT: the configuration is " +
+                                owner_ + "'s, and " + owner_ +
+                                " may not read this file, so it is not read");
+  EXPECT_EQ(names("vault"), (std::set<std::string>{"HARDWARE.TXT", "SECRET.TXT"}));
 }
 
 }  // namespace
