@@ -75,6 +75,7 @@ struct ReplacementTarget {
   struct stat old_file {};  // when replaces_a_file
   bool keeps_owner = true;  // when replaces_a_file: the new file is to be the old one's owner's
   std::string note;         // why it is not, for the operator
+  TrustedPlace place;       // the directory judged (trusted_open.h)
 };
 
 // What stands at the target: a file gives the new one its mode (and its owner and group, see
@@ -111,7 +112,7 @@ FileStatus ChooseTarget(std::string_view name, LinkRule links, ReplacementTarget
   // could have written (trusted_open.h).
   FileStatus trusted = FindTrustedPlaceToWrite(
       target.path, links == LinkRule::kFollowTrusted ? LastLink::kFollow : LastLink::kKeep,
-      target.path);
+      target.path, &target.place);
   if (!trusted.ok()) {
     return trusted;
   }
@@ -223,6 +224,12 @@ FileStatus ReplacementFile::create(std::string_view name, LinkRule links,
   FileStatus opened = OpenTemporaryBeside(target_, fd_, temporary_);
   if (!opened.ok()) {
     return opened;
+  }
+  if (!target.place.holds(temporary_, fd_)) {
+    return fail(FileStatus::Failure(error_number::kPermissionDenied,
+                                    "cannot write " + target_ +
+                                        ": a directory in its name was replaced while the file "
+                                        "was being made, so nothing was written"));
   }
   TakeOverOwner(fd_, target);
   if (::fchmod(fd_, target.mode) != 0) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/configuration_owner.h"
+#include "files/file_path.h"
 #include "files/user_access.h"
 
 namespace tovmu {
@@ -134,7 +135,30 @@ FileStatus OpenTrustedForReading(std::string_view name, int& fd, std::string& pa
   return FileStatus::Ok();
 }
 
-FileStatus FindTrustedPlaceToWrite(std::string_view name, LastLink last_link, std::string& path) {
+TrustedPlace::~TrustedPlace() {
+  if (directory_ >= 0) {
+    ::close(directory_);
+  }
+}
+
+void TrustedPlace::hold(int directory) {
+  if (directory_ >= 0) {
+    ::close(directory_);
+  }
+  directory_ = ::fcntl(directory, F_DUPFD_CLOEXEC, 0);
+}
+
+bool TrustedPlace::holds(const std::string& path, int fd) const {
+  struct stat entry {};
+  struct stat opened {};
+  return directory_ >= 0 &&
+         ::fstatat(directory_, LastPartOf(path).c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+         ::fstat(fd, &opened) == 0 && entry.st_dev == opened.st_dev &&
+         entry.st_ino == opened.st_ino;
+}
+
+FileStatus FindTrustedPlaceToWrite(std::string_view name, LastLink last_link, std::string& path,
+                                   TrustedPlace* place) {
   PathWalk walk;
   FileStatus trusted = walk.walk(name, last_link);
   path = walk.spelled();
@@ -144,6 +168,9 @@ FileStatus FindTrustedPlaceToWrite(std::string_view name, LastLink last_link, st
   if (!walk.complete()) {
     errno = walk.failure_errno();
     return WriterFailure("create", path);
+  }
+  if (place != nullptr) {
+    place->hold(walk.directory());
   }
   if (walk.exists() && (walk.last().empty() || S_ISDIR(walk.last_info().st_mode))) {
     return FileStatus::Ok();

@@ -30,12 +30,34 @@ namespace tovmu {
 FileStatus OpenTrustedForReading(std::string_view name, int& fd, std::string& path,
                                  struct stat& info);
 
+// The directory a write was judged in, held open. The writer creates and renames its files by
+// path, and a directory of the path could be swapped for a link after the judgement; a file
+// just created is therefore checked to be in the directory judged, and so a rename by the same
+// path (which needs that file at its old name) cannot reach anywhere else either.
+class TrustedPlace {
+ public:
+  TrustedPlace() = default;
+  ~TrustedPlace();
+  TrustedPlace(const TrustedPlace&) = delete;
+  TrustedPlace& operator=(const TrustedPlace&) = delete;
+
+  void hold(int directory);  // takes a duplicate of the descriptor
+  // Whether the file open as `fd`, created at `path`, is the entry of that name (the last part
+  // of `path`) in the directory judged. False when no directory is held.
+  bool holds(const std::string& path, int fd) const;
+
+ private:
+  int directory_ = -1;
+};
+
 // Where a file the name means may be created or replaced: `path` receives the path to write,
 // without the links walked through (a link at the end is followed or kept as `last_link`
-// says; a new file keeps its name as given). Refused (70, naming the file) when a link is not
-// trusted, or when a link's owner or the configuration's owner could not have put the file
-// there themselves; a directory on the way that cannot be passed gives the system's reason.
-// A directory at the end is left for the caller to refuse.
-FileStatus FindTrustedPlaceToWrite(std::string_view name, LastLink last_link, std::string& path);
+// says; a new file keeps its name as given), and `place`, when given, the directory judged.
+// Refused (70, naming the file) when a link is not trusted, or when a link's owner or the
+// configuration's owner could not have put the file there themselves; a directory on the way
+// that cannot be passed gives the system's reason. A directory at the end is left for the
+// caller to refuse.
+FileStatus FindTrustedPlaceToWrite(std::string_view name, LastLink last_link, std::string& path,
+                                   TrustedPlace* place = nullptr);
 
 }  // namespace tovmu

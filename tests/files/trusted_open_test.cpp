@@ -4,6 +4,7 @@
 // with a second user, which only root can set up.
 #include "files/trusted_open.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -148,6 +149,33 @@ TEST_F(LinkOwnerReadTest, EveryForeignLinkOfAChainCounts) {
 
   TextInputFile roots_own;
   EXPECT_TRUE(roots_own.open("roots-link").ok());
+}
+
+// The writer makes its files by path after the place was judged. A directory of the path
+// swapped for a link in between sends a new file elsewhere, and the place held tells it: the
+// file is not in the directory judged. A file made before the swap still is.
+TEST(TrustedPlaceTest, AFileMadeThroughASwappedDirectoryIsNotInThePlaceJudged) {
+  ScratchDirectory dir;
+  std::filesystem::create_directory("sub");
+  std::filesystem::create_directory("vault");
+  std::string path;
+  TrustedPlace place;
+  ASSERT_TRUE(FindTrustedPlaceToWrite("SUB\\X.TXT", LastLink::kFollow, path, &place).ok());
+  EXPECT_EQ(path, "sub/X.TXT");
+  int before = ::open("sub/.X.1", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  ASSERT_GE(before, 0);
+  EXPECT_TRUE(place.holds("sub/.X.1", before));
+
+  std::filesystem::rename("sub", "moved");
+  std::filesystem::create_symlink("vault", "sub");
+  int after = ::open("sub/.X.2", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  ASSERT_GE(after, 0);
+  EXPECT_TRUE(dir.exists("vault/.X.2"));
+  EXPECT_FALSE(place.holds("sub/.X.2", after));
+  EXPECT_TRUE(place.holds("sub/.X.1", before));
+  EXPECT_FALSE(TrustedPlace().holds("sub/.X.2", after)) << "no place held";
+  ::close(before);
+  ::close(after);
 }
 
 }  // namespace
