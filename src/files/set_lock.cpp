@@ -61,7 +61,9 @@ FileStatus SetLock::take(std::string_view base, const std::function<void()>& ste
   base_ = NativeName(base);
   // The lock is made in the set's directory as walked (trusted_open.h): not through a link
   // that is not trusted, nor where the run may not create a file on its user's behalf.
-  FileStatus trusted = FindTrustedPlaceToWrite(SetLockPathFor(base), LastLink::kKeep, path_);
+  TrustedPlace place;
+  FileStatus trusted =
+      FindTrustedPlaceToWrite(SetLockPathFor(base), LastLink::kKeep, path_, &place);
   if (!trusted.ok()) {
     trusted.cause += kNothingChanged;
     return trusted;
@@ -71,6 +73,10 @@ FileStatus SetLock::take(std::string_view base, const std::function<void()>& ste
   if (fd < 0) {
     opened.cause += kNothingChanged;
     return opened;
+  }
+  if (!place.holds(path_, fd)) {
+    ::close(fd);
+    return Refusal(path_, "a directory in its name was replaced while it was being opened");
   }
   auto give_up_at = std::chrono::steady_clock::now() + longest;
   for (;;) {
