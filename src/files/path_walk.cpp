@@ -49,6 +49,9 @@ std::string ReadLinkAt(int directory, const std::string& name, bool& ok) {
   char buffer[PATH_MAX];
   ssize_t length = ::readlinkat(directory, name.c_str(), buffer, sizeof buffer);
   ok = length >= 0 && static_cast<std::size_t>(length) < sizeof buffer;
+  if (length >= 0 && !ok) {
+    errno = ENAMETOOLONG;
+  }
   return ok ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
 }
 
@@ -170,27 +173,42 @@ void PathWalk::pass(const PathPart& part) {
 }
 
 // The link `part` of the current directory: judged, then its target's parts put before the
-// rest. A refusal ends the walk with the whole name in its cause.
-FileStatus PathWalk::follow(const PathPart& part, const struct stat& link,
-                            std::vector<PathPart>& rest) {
+// rest. The link is opened itself (O_PATH, not followed) and both its owner and its target are
+// taken from what was opened, so a link swapped in after the look cannot lend another's target
+// the trust of the one looked at. An entry that is no longer a link is looked at again. A
+// refusal ends the walk with the whole name in its cause.
+FileStatus PathWalk::follow(const PathPart& part, std::vector<PathPart>& rest) {
   std::string at = spelled_;
   Append(at, part.text);
-  if (part.from_name) {
-    Append(met_, part.text);
-  }
   if (links_followed_ == kMostLinksFollowed) {
     errno = ELOOP;
+    rest.push_back(part);
     give_up(rest);
     return FailureFromErrno("follow the links of", met_);
   }
   ++links_followed_;
-  bool trusted = link.st_uid == ::geteuid() || link.st_uid == directories_.back().info.st_uid;
+  struct stat link {};
+  int fd = ::openat(directories_.back().fd, part.text.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  bool opened = fd >= 0 && ::fstat(fd, &link) == 0;
+  if (opened && !S_ISLNK(link.st_mode)) {
+    ::close(fd);
+    rest.push_back(part);
+    return FileStatus::Ok();
+  }
+  if (part.from_name) {
+    Append(met_, part.text);
+  }
+  bool trusted =
+      opened && (link.st_uid == ::geteuid() || link.st_uid == directories_.back().info.st_uid);
   bool read = false;
-  std::string target = trusted ? ReadLinkAt(directories_.back().fd, part.text, read) : "";
+  std::string target = trusted ? ReadLinkAt(fd, "", read) : "";
+  if (fd >= 0) {
+    ::close(fd);
+  }
   if (!trusted || !read) {
     FileStatus refused = FailureFromErrno("follow the link", at);
     give_up(rest);
-    if (!trusted) {
+    if (opened && !trusted) {
       refused = FileStatus::Failure(
           error_number::kPermissionDenied,
           "cannot use " + met_ + ": " + at + " is a link of another user, which is not followed");
@@ -287,7 +305,7 @@ FileStatus PathWalk::walk(std::string_view name, LastLink last_link) {
     }
     bool is_link = S_ISLNK(info.st_mode) && (!at_end || last_link == LastLink::kFollow);
     if (is_link) {
-      FileStatus followed = follow(part, info, rest);
+      FileStatus followed = follow(part, rest);
       if (!followed.ok()) {
         return followed;
       }

@@ -80,7 +80,7 @@ class PathWalk {
   void leave();
   bool look_up(std::string& part, struct stat& info) const;
   void pass(const PathPart& part);
-  FileStatus follow(const PathPart& part, const struct stat& link, std::vector<PathPart>& rest);
+  FileStatus follow(const PathPart& part, std::vector<PathPart>& rest);
   void give_up(const std::vector<PathPart>& rest);
 
   std::vector<Directory> directories_;
