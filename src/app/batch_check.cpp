@@ -370,7 +370,7 @@ int RunCheck(const std::string& config_path, const BatchStreams& given, int work
   VisibleStreams visible(given);
   const BatchStreams& io = visible.streams();
   // A check as root on another user's configuration reads only what that user could.
-  ConfigurationOwnerScope acting_for(config_path);
+  ConfigurationOwnerScope acting_for;
   Catalogue catalogue;
   FileStatus read = read_configuration(config_path, catalogue);
   if (!read.ok()) {

@@ -163,7 +163,7 @@ int RunReindex(const std::string& config_path, const std::vector<std::string>& n
   VisibleStreams visible(given);
   const BatchStreams& io = visible.streams();
   // A run as root on another user's configuration reads and writes only where that user could.
-  ConfigurationOwnerScope acting_for(config_path);
+  ConfigurationOwnerScope acting_for;
   // The file is read and the names looked up before the lock is taken: a run that refuses them
   // does nothing, and leaves no lock file behind either (one made is never removed, see
   // files/configuration_lock.h).

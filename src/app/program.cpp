@@ -1,7 +1,5 @@
 #include "app/program.h"
 
-#include <optional>
-
 #include "app/command_line.h"
 #include "app/locked_operation.h"
 #include "catalogue/catalogue.h"
@@ -63,10 +61,9 @@ RunResult RunProgram(Machine& machine, const std::vector<std::string>& arguments
   DirectVideo video(machine);
   CatalogueOperations operations(catalogue, video);
   // A run as root on another user's configuration reads and writes only where that user could.
-  std::optional<ConfigurationOwnerScope> acting_for;
+  ConfigurationOwnerScope acting_for;
   try {
     check_command_line(session, arguments);
-    acting_for.emplace(session.config_path);
     redraw_frame(session, FrameMode::kStartUp);
     session.errors.check(read_configuration(session.config_path, catalogue),
                          error_location::kReadConfiguration);

@@ -35,6 +35,7 @@
 #include <optional>
 #include <string_view>
 
+#include "files/configuration_owner.h"
 #include "files/file_path.h"
 #include "files/integer_limits.h"
 #include "files/replacement_file.h"
@@ -374,6 +375,8 @@ FileStatus read_configuration(const std::string& path, Catalogue& catalogue) {
   if (!opened.ok()) {
     return opened;
   }
+  // Whoever owns the file read bounds what a run as root does with the names it holds.
+  BoundByConfigurationOwner(file.owner());
   // Read into a copy, so a refused file leaves nothing of itself in the catalogue.
   Catalogue read;
   ConfigurationReader in(file, path);

@@ -1,42 +1,35 @@
-// The bounding user is one value for the whole process: the check of several databases runs in
-// threads, which all act for the same configuration.
+// The bound is one value for the whole process: the check of several databases runs in
+// threads, which all act for the same configuration, read before they start.
 #include "files/configuration_owner.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <string>
-
-#include "files/trusted_open.h"
 
 namespace tovmu {
 namespace {
 
 constexpr long long kNobodyBounds = -1;
 std::atomic<long long> bounding_owner{kNobodyBounds};
+std::atomic<bool> in_scope{false};
 
 }  // namespace
 
-ConfigurationOwnerScope::ConfigurationOwnerScope(std::string_view configuration_name)
-    : previous_(bounding_owner.exchange(kNobodyBounds)) {
-  if (::geteuid() != 0) {
-    return;
-  }
-  int fd = -1;
-  std::string path;
-  struct stat info {};
-  if (!OpenTrustedForReading(configuration_name, fd, path, info).ok()) {
-    return;
-  }
-  ::close(fd);
-  if (info.st_uid != 0) {
-    bounding_owner.store(static_cast<long long>(info.st_uid));
-  }
-}
+ConfigurationOwnerScope::ConfigurationOwnerScope()
+    : previous_(bounding_owner.exchange(kNobodyBounds)),
+      previously_active_(in_scope.exchange(true)) {}
 
 ConfigurationOwnerScope::~ConfigurationOwnerScope() {
   bounding_owner.store(previous_);
+  in_scope.store(previously_active_);
+}
+
+void BoundByConfigurationOwner(uid_t owner) {
+  if (!in_scope.load()) {
+    return;
+  }
+  bool bounded = ::geteuid() == 0 && owner != 0;
+  bounding_owner.store(bounded ? static_cast<long long>(owner) : kNobodyBounds);
 }
 
 std::optional<uid_t> ConfigurationOwner() {

@@ -1,35 +1,40 @@
 // Whose rights a run as root is bounded by: the configuration file names the files a run reads
 // and writes, absolute names and ".." included, so when root runs on a configuration that
 // another user owns, that user could otherwise make root read a file they may not read, and
-// publish it in the files the door shows, or write where they may not. Within a scope the
-// operator's files are read, and every file created or replaced, only where the configuration's
-// owner could have done so themselves (trusted_open.h applies the rule). A run on its own
-// configuration, or a run that is not root, is bounded by nothing beyond the kernel's checks.
+// publish it in the files the door shows, or write where they may not. Within a run's scope,
+// every read of the configuration sets the bound from the file it read (the owner taken from
+// the same open as the text, so a file swapped in meanwhile cannot give its text another
+// owner's freedom); from then on the operator's files are read, and every file created or
+// replaced, only where that owner could have done so themselves (trusted_open.h applies the
+// rule). A run on its own configuration, or a run that is not root, is bounded by nothing beyond
+// the kernel's checks; so is anything outside a scope.
 #pragma once
 
 #include <sys/types.h>
 
 #include <optional>
-#include <string_view>
 
 namespace tovmu {
 
+// One run of the program or of a batch mode; the bound before it is back when it ends.
 class ConfigurationOwnerScope {
  public:
-  // Looks at the configuration file the name means (opened as every file of the operator's
-  // is); when the process is root and the file belongs to another user, that user bounds the
-  // run until the scope ends. A configuration that cannot be opened bounds nothing: the run's
-  // own reading of it reports why, and a new one is root's own.
-  explicit ConfigurationOwnerScope(std::string_view configuration_name);
+  ConfigurationOwnerScope();
   ~ConfigurationOwnerScope();
   ConfigurationOwnerScope(const ConfigurationOwnerScope&) = delete;
   ConfigurationOwnerScope& operator=(const ConfigurationOwnerScope&) = delete;
 
  private:
   long long previous_;
+  bool previously_active_;
 };
 
-// The owner of the innermost scope's configuration, when it bounds the run.
+// The configuration file has just been opened for reading, and belongs to `owner`: within a
+// scope, the run is bounded by that owner from now on when the process is root and the owner is
+// not; otherwise by no one.
+void BoundByConfigurationOwner(uid_t owner);
+
+// The owner that bounds the run, when one does.
 std::optional<uid_t> ConfigurationOwner();
 
 }  // namespace tovmu

@@ -74,6 +74,7 @@ TextInputFile& TextInputFile::operator=(TextInputFile&& other) noexcept {
   path_ = std::move(other.path_);
   length_ = other.length_;
   identity_ = other.identity_;
+  owner_ = other.owner_;
   lines_passed_ = other.lines_passed_;
   buffer_ = std::move(other.buffer_);
   pos_ = other.pos_;
@@ -101,6 +102,7 @@ FileStatus TextInputFile::open(std::string_view name) {
   fd_ = fd;
   length_ = static_cast<std::uint64_t>(info.st_size);
   identity_ = IdentityOfOpenFile(fd).value_or(FileIdentity{});
+  owner_ = info.st_uid;
   lines_passed_ = 0;
   buffer_.resize(kPieceSize);
   pos_ = 0;

@@ -6,6 +6,8 @@
 // take all memory.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -49,6 +51,8 @@ class TextInputFile {
   const std::string& path() const { return path_; }
   // Which file was opened, as it stood when it was opened.
   const FileIdentity& identity() const { return identity_; }
+  // Its owner, from the same look.
+  uid_t owner() const { return owner_; }
 
   // One whole line, without its line end. 62 at the end of the file. A line longer than
   // kMaxLineBytes is refused (kLineTooLong) with the file's name and the line's number, and
@@ -97,6 +101,7 @@ class TextInputFile {
   std::string path_;
   std::uint64_t length_ = 0;
   FileIdentity identity_;
+  uid_t owner_ = 0;
   int lines_passed_ = 0;
   std::string buffer_;
   std::size_t pos_ = 0;

@@ -2,18 +2,23 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "files/configuration_owner.h"
 #include "files/text_input_file.h"
 #include "harness/configuration_fixture.h"
+#include "harness/forked_child.h"
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
 
@@ -368,6 +373,39 @@ TEST(ConfigurationFileTest, ShippedExamplesFitTheirLayouts) {
     }
     EXPECT_GE(data.lines_passed(), 20) << e.database_name;
   }
+}
+
+// Within a run's scope each read of the configuration bounds a run as root by the owner of the
+// file it read: a file of another user's swapped in under the same name bounds the next read's
+// run, root's own again lifts it, and outside a scope a read bounds nothing.
+TEST(ConfigurationFileTest, EachReadBoundsTheRunByTheOwnerOfTheFileRead) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "a configuration of a second user needs root";
+  }
+  ScratchDirectory dir;
+  ASSERT_EQ(::chown(dir.path().c_str(), testing::kOtherUser, testing::kOtherGroup), 0);
+  dir.write("t.cfg", ConfigurationText({}));
+  Catalogue catalogue;
+  {
+    ConfigurationOwnerScope run;
+    ASSERT_TRUE(read_configuration("t.cfg", catalogue).ok());
+    EXPECT_EQ(ConfigurationOwner(), std::nullopt);
+
+    dir.write("theirs.cfg", ConfigurationText({}));
+    ASSERT_EQ(::chown("theirs.cfg", testing::kOtherUser, testing::kOtherGroup), 0);
+    std::filesystem::rename("theirs.cfg", "t.cfg");
+    ASSERT_TRUE(read_configuration("t.cfg", catalogue).ok());
+    EXPECT_EQ(ConfigurationOwner(), testing::kOtherUser);
+
+    ASSERT_EQ(::chown("t.cfg", 0, 0), 0);
+    ASSERT_TRUE(read_configuration("t.cfg", catalogue).ok());
+    EXPECT_EQ(ConfigurationOwner(), std::nullopt);
+    ASSERT_EQ(::chown("t.cfg", testing::kOtherUser, testing::kOtherGroup), 0);
+    ASSERT_TRUE(read_configuration("t.cfg", catalogue).ok());
+  }
+  EXPECT_EQ(ConfigurationOwner(), std::nullopt) << "the run's end lifts the bound";
+  ASSERT_TRUE(read_configuration("t.cfg", catalogue).ok());
+  EXPECT_EQ(ConfigurationOwner(), std::nullopt) << "no run, no bound";
 }
 
 }  // namespace
