@@ -33,6 +33,7 @@ enum class LinkRule {
   kFollowTrusted,
   // Files of the program's own making (the derived files): the new file is renamed over the
   // name itself, so a link standing there goes and whatever it points to is never written.
+  // Links in the directory parts of the name are judged as under kFollowTrusted.
   kReplaceLink,
 };
 
