@@ -11,6 +11,7 @@
 #include "files/file_path.h"
 #include "files/hidden_names.h"
 #include "files/lock_file.h"
+#include "files/trusted_open.h"
 
 namespace tovmu {
 namespace {
@@ -49,9 +50,23 @@ ConfigurationLock& ConfigurationLock::operator=(ConfigurationLock&& other) noexc
 ConfigurationLock::Attempt ConfigurationLock::try_lock(std::string_view config_path) {
   release();
   failure_ = FileStatus::Ok();
-  path_ = LockPathFor(config_path);
+  // Made only in the configuration's directory as walked (trusted_open.h): never through a link
+  // that is not trusted.
+  TrustedPlace place;
+  failure_ = FindTrustedPlaceToWrite(LockPathFor(config_path), LastLink::kKeep, path_, &place);
+  if (!failure_.ok()) {
+    return Attempt::kFailed;
+  }
   int fd = OpenLockFile(path_, failure_);
   if (fd < 0) {
+    return Attempt::kFailed;
+  }
+  if (!place.holds(path_, fd)) {
+    ::close(fd);
+    failure_ = FileStatus::Failure(error_number::kPathFileAccess,
+                                   "cannot use the lock file " + path_ +
+                                       ": a directory in its name was replaced while it was "
+                                       "being opened");
     return Attempt::kFailed;
   }
   int locked;

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "app/batch_check.h"
 #include "app/batch_reindex.h"
 #include "files/user_access.h"
 #include "harness/configuration_fixture.h"
+#include "harness/directory_listing.h"
 #include "harness/forked_child.h"
 #include "harness/headless_program.h"
 
@@ -130,6 +132,22 @@ TEST_F(LinkOwnerRunTest, CheckComparesNoDerivedFileThroughALinkToARootOnlyFile) 
   EXPECT_EQ(check.out, "OK: unreadable: cannot use OK.dat: OK.dat is a link of " + owner_ +
                            " to vault/secret, which " + owner_ +
                            " may not read, so it is not followed\n");
+}
+
+// A configuration named through a directory link of a stranger is refused before anything is
+// made: not even the configuration lock lands where the link leads.
+TEST_F(LinkOwnerRunTest, ConfigurationThroughAStrangersDirectoryLinkLeavesNoLockThere) {
+  constexpr uid_t kStranger = 4321;
+  std::filesystem::create_directory("elsewhere");
+  std::filesystem::rename("t.cfg", "elsewhere/t.cfg");
+  std::filesystem::create_symlink("elsewhere", "sub");
+  ASSERT_EQ(::lchown("sub", kStranger, kStranger), 0);
+  std::ostringstream out, err;
+  EXPECT_EQ(RunReindex("sub\\t.cfg", {}, BatchStreams{out, err, false}), 1);
+  EXPECT_EQ(err.str(),
+            "tovmu: cannot use sub/.t.cfg.lock: sub is a link of another user, which "
+            "is not followed; nothing was rebuilt\n");
+  EXPECT_EQ(testing::NamesIn("elsewhere"), (std::set<std::string>{"t.cfg"}));
 }
 
 }  // namespace
