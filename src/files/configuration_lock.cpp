@@ -18,6 +18,10 @@ namespace {
 
 constexpr std::string_view kLockEnding = ".lock";
 
+std::string LockPathBeside(const std::string& file) {
+  return HiddenPathBeside(file, LastPartOf(file), kLockEnding);
+}
+
 }  // namespace
 
 std::string LockPathFor(std::string_view config_path) {
@@ -26,7 +30,7 @@ std::string LockPathFor(std::string_view config_path) {
   if (FollowTrustedLinks(file, followed).ok()) {
     file = followed;
   }
-  return HiddenPathBeside(file, LastPartOf(file), kLockEnding);
+  return LockPathBeside(file);
 }
 
 ConfigurationLock::~ConfigurationLock() {
@@ -51,9 +55,10 @@ ConfigurationLock::Attempt ConfigurationLock::try_lock(std::string_view config_p
   release();
   failure_ = FileStatus::Ok();
   // Made only in the configuration's directory as walked (trusted_open.h): never through a link
-  // that is not trusted.
+  // that is not trusted, nor where the owner of a link to it could not make a file.
   TrustedPlace place;
-  failure_ = FindTrustedPlaceToWrite(LockPathFor(config_path), LastLink::kKeep, path_, &place);
+  failure_ =
+      FindTrustedPlaceBeside(ResolveExistingPath(config_path), LockPathBeside, path_, &place);
   if (!failure_.ok()) {
     return Attempt::kFailed;
   }

@@ -21,6 +21,7 @@
 #include "files/file_path.h"
 #include "files/hidden_names.h"
 #include "files/lock_file.h"
+#include "files/trusted_open.h"
 
 namespace tovmu {
 namespace {
@@ -57,6 +58,12 @@ bool IsFlockOn(const std::string& line, unsigned device_major, unsigned device_m
   return true;
 }
 
+// The name in lower case: files are found ignoring case, so two configurations that spell a
+// database's name differently reach the same file, and must reach the same lock.
+std::string EditLockPathBeside(const std::string& file) {
+  return HiddenPathBeside(file, AsciiLowered(LastPartOf(file)), kLockEnding);
+}
+
 }  // namespace
 
 std::string EditLockPathFor(std::string_view data_file) {
@@ -65,9 +72,7 @@ std::string EditLockPathFor(std::string_view data_file) {
   if (FollowTrustedLinks(file, followed).ok()) {
     file = followed;
   }
-  // The name in lower case: files are found ignoring case, so two configurations that spell
-  // a database's name differently reach the same file, and must reach the same lock.
-  return HiddenPathBeside(file, AsciiLowered(LastPartOf(file)), kLockEnding);
+  return EditLockPathBeside(file);
 }
 
 pid_t FlockHolderOf(int fd) {
@@ -109,9 +114,25 @@ EditLock::Attempt EditLock::try_lock(std::string_view data_file) {
   release();
   failure_ = FileStatus::Ok();
   holder_ = 0;
-  path_ = EditLockPathFor(data_file);
+  // Made only in the data file's directory as walked (trusted_open.h): never through a link
+  // that is not trusted, nor where a link's owner or the configuration's owner could not make a
+  // file.
+  TrustedPlace place;
+  failure_ = FindTrustedPlaceBeside(ResolvePathToCreate(NativeName(data_file)), EditLockPathBeside,
+                                    path_, &place);
+  if (!failure_.ok()) {
+    return Attempt::kFailed;
+  }
   int fd = OpenLockFile(path_, failure_);
   if (fd < 0) {
+    return Attempt::kFailed;
+  }
+  if (!place.holds(path_, fd)) {
+    ::close(fd);
+    failure_ = FileStatus::Failure(error_number::kPathFileAccess,
+                                   "cannot use the lock file " + path_ +
+                                       ": a directory in its name was replaced while it was "
+                                       "being opened");
     return Attempt::kFailed;
   }
   int locked;

@@ -178,4 +178,26 @@ FileStatus FindTrustedPlaceToWrite(std::string_view name, LastLink last_link, st
   return CheckOwnersMayWrite(walk, walk.exists() ? &walk.last_info() : nullptr);
 }
 
+FileStatus FindTrustedPlaceBeside(std::string_view name,
+                                  const std::function<std::string(const std::string&)>& beside,
+                                  std::string& path, TrustedPlace* place) {
+  PathWalk walk;
+  FileStatus trusted = walk.walk(name, LastLink::kFollow);
+  path = beside(walk.spelled());
+  if (!trusted.ok()) {
+    return trusted;
+  }
+  if (!walk.complete()) {
+    errno = walk.failure_errno();
+    return WriterFailure("create", path);
+  }
+  if (place != nullptr) {
+    place->hold(walk.directory());
+  }
+  struct stat existing {};
+  bool exists =
+      ::fstatat(walk.directory(), LastPartOf(path).c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+  return CheckOwnersMayWrite(walk, exists ? &existing : nullptr);
+}
+
 }  // namespace tovmu

@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -59,5 +60,13 @@ class TrustedPlace {
 // caller to refuse.
 FileStatus FindTrustedPlaceToWrite(std::string_view name, LastLink last_link, std::string& path,
                                    TrustedPlace* place = nullptr);
+
+// Where a file of the program's own goes beside the file the name means (a lock): the name is
+// walked as for FindTrustedPlaceToWrite with its last link followed, `path` receives what
+// `beside` makes of the file's path (a name in the same directory), and the file is refused
+// where a link's owner or the configuration's owner could not have made it there.
+FileStatus FindTrustedPlaceBeside(std::string_view name,
+                                  const std::function<std::string(const std::string&)>& beside,
+                                  std::string& path, TrustedPlace* place);
 
 }  // namespace tovmu

@@ -143,10 +143,9 @@ TEST_F(LinkOwnerRunTest, ConfigurationThroughAStrangersDirectoryLinkLeavesNoLock
   std::filesystem::create_symlink("elsewhere", "sub");
   ASSERT_EQ(::lchown("sub", kStranger, kStranger), 0);
   std::ostringstream out, err;
-  EXPECT_EQ(RunReindex("sub\\t.cfg", {}, BatchStreams{out, err, false}), 1);
+  EXPECT_EQ(RunReindex("sub\\t.cfg", {}, BatchStreams{out, err, false}), 2);
   EXPECT_EQ(err.str(),
-            "tovmu: cannot use sub/.t.cfg.lock: sub is a link of another user, which "
-            "is not followed; nothing was rebuilt\n");
+            "tovmu: cannot use sub/t.cfg: sub is a link of another user, which is not followed\n");
   EXPECT_EQ(testing::NamesIn("elsewhere"), (std::set<std::string>{"t.cfg"}));
 }
 

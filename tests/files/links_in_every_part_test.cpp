@@ -9,10 +9,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
+#include "files/configuration_lock.h"
+#include "files/edit_lock.h"
 #include "files/replacement_file.h"
+#include "files/set_lock.h"
 #include "files/text_input_file.h"
 #include "files/user_access.h"
 #include "harness/directory_listing.h"
@@ -188,6 +192,47 @@ TEST_F(LinkInEveryPartTest, OwnFilesAreCreatedOnlyWhereADirectoryLinksOwnerCould
     EXPECT_EQ(status.ok(), c.created) << at << ": " << status.cause;
     EXPECT_EQ(std::filesystem::exists(at + "/vault/FILE.DAT"), c.created) << at;
     EXPECT_EQ(NamesIn(at + "/vault").size(), c.created ? 2u : 1u) << at << ": nothing else";
+  }
+}
+
+// The locks the program keeps beside a name (the configuration's, a set's, an edit's) are made
+// under the same rule: a stranger's link in a directory part is not followed, and the link of
+// the directory's owner only into a place where that owner could make the file.
+TEST_F(LinkInEveryPartTest, LocksBesideANameAreMadeOnlyWhereTheLinksOwnerCould) {
+  struct Case {
+    uid_t owner;
+    Access access;
+    bool made;
+  };
+  const Case kCases[] = {
+      {kOtherUser, Access::kWrite, true},
+      {kOtherUser, Access::kRead, false},
+      {kStranger, Access::kWrite, false},
+  };
+  const std::function<bool(const std::string&)> kLocks[] = {
+      [](const std::string& name) {
+        ConfigurationLock lock;
+        return lock.try_lock(name) == ConfigurationLock::Attempt::kTaken;
+      },
+      [](const std::string& name) {
+        SetLock lock;
+        return lock.take(name).ok();
+      },
+      [](const std::string& name) {
+        EditLock lock;
+        return lock.try_lock(name) == EditLock::Attempt::kTaken;
+      },
+  };
+  int number = 0;
+  for (const auto& take : kLocks) {
+    for (const Case& c : kCases) {
+      const std::string at = "lock-" + std::to_string(++number);
+      std::filesystem::create_directory(at);
+      ASSERT_EQ(::chown(at.c_str(), kOtherUser, kOtherGroup), 0);
+      Build(at, 1, c.owner, c.access);
+      EXPECT_EQ(take(at + "\\a\\B\\file.txt"), c.made) << at;
+      EXPECT_EQ(NamesIn(at + "/vault").size(), c.made ? 2u : 1u) << at << ": the lock file or none";
+    }
   }
 }
 
