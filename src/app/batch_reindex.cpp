@@ -119,8 +119,8 @@ int ReadAndSelect(const std::string& config_path, const std::vector<std::string>
 
 // Everything of a reindex run after the lock is held, on the catalogue read and the databases
 // selected.
-int ReindexUnderLock(const Catalogue& catalogue, std::vector<int> selected,
-                     const BatchStreams& io, std::ostream& progress_stream) {
+int ReindexUnderLock(const Catalogue& catalogue, std::vector<int> selected, const BatchStreams& io,
+                     std::ostream& progress_stream) {
   ProgressLine progress(progress_stream, io.show_progress);
   int status = exit_status::kSuccess;
   try {
