@@ -219,7 +219,9 @@ FileStatus PathWalk::follow(const PathPart& part, std::vector<PathPart>& rest) {
     foreign_links_.push_back({at, link.st_uid});
   }
   if (!target.empty() && target.front() == '/') {
-    spelled_ = "/";
+    // assign(1, '/'), not = "/": GCC 12 at -O3 reports a false -Wrestrict overlap for the
+    // assignment of a string literal here.
+    spelled_.assign(1, '/');
     if (!start_at(true)) {
       FileStatus failed = FailureFromErrno("follow the link", at);
       give_up(rest);
@@ -268,7 +270,12 @@ FileStatus PathWalk::walk(std::string_view name, LastLink last_link) {
   std::vector<PathPart> rest;
   PushParts(original_, true, rest);
   bool absolute = !original_.empty() && original_.front() == '/';
-  met_ = spelled_ = absolute ? "/" : "";
+  // Built a character at a time for the same GCC 12 -Wrestrict false positive as in follow.
+  met_.clear();
+  if (absolute) {
+    met_.push_back('/');
+  }
+  spelled_ = met_;
   if (original_.empty() || !start_at(absolute)) {
     failure_errno_ = original_.empty() ? ENOENT : errno;
     give_up(rest);
