@@ -9,6 +9,7 @@
 #include "dbfiles/data_file_lines.h"
 #include "dbfiles/derived_files.h"
 #include "dbfiles/edit_notes.h"
+#include "dbfiles/edit_recovery.h"
 #include "dbfiles/index_builder.h"
 #include "dbfiles/rebuild_pending.h"
 #include "files/edit_lock.h"
@@ -90,7 +91,8 @@ bool TakeEditLock(Session& session, EditLock& lock, const std::string& path) {
   return false;
 }
 
-void RunEditor(Session& session, DirectVideo& video, EditState& state, const std::string& path) {
+void RunEditor(Session& session, DirectVideo& video, EditState& state, const std::string& path,
+               RecoveryOrigin& origin) {
   Console& console = session.console;
   console.view_print(1, TextScreen::kRows);
   EditorParams& params = state.params;
@@ -104,7 +106,8 @@ void RunEditor(Session& session, DirectVideo& video, EditState& state, const std
   std::string key_text;
   int action = 0;
   console.set_quit_trap(false);
-  EditText(video, console, state.lines, key_text, action, params, path);
+  EditText(video, console, state.lines, key_text, action, params, path,
+           KeeperOf(origin, path, state.lines, state.past_editor));
   for (int poll = 0; poll < kFlushPolls; ++poll) {
     console.inkey();
   }
@@ -204,6 +207,13 @@ void edit_database(Session& session, Catalogue& catalogue, DirectVideo& video, E
     RefuseUnreadable(session, loaded.cause);
     return;
   }
+  // The edit's recovery copy: offered when one is there, written while the editor runs, gone
+  // once the text is saved or thrown away (edit_recovery.h).
+  RecoveryOrigin origin = OriginOfEdit(session, catalogue.entry(choice).database_name, path);
+  if (offer_recovery(session, path, origin, state.lines, state.past_editor) ==
+      RecoveryAnswer::kBackToMenu) {
+    return;
+  }
   if (NeedsLongFileNote(loaded.line_count)) {
     ShowNote(session, kNoteRow, LongFileNote(path, loaded.line_count));
   }
@@ -212,9 +222,13 @@ void edit_database(Session& session, Catalogue& catalogue, DirectVideo& video, E
   // asked after the two questions and before the sort, so that going back finds the lines as
   // the operator left them.
   for (;;) {
-    RunEditor(session, video, state, path);
+    RunEditor(session, video, state, path, origin);
     RedrawScreen(session);
     if (!AskYes(session, 7, "Save the changes ( ENTER ) = yes? ", 34)) {
+      if (RemoveRecoveryCopy(path)) {
+        session.console.locate(8, 1);
+        show_message(session, {"The edit was thrown away, and its recovery copy removed."});
+      }
       return;
     }
     session.console.print_line();
@@ -233,6 +247,7 @@ void edit_database(Session& session, Catalogue& catalogue, DirectVideo& video, E
     // that fails takes it away again.
     RebuildNote note(catalogue.entry(choice).database_name);
     if (Save(session, state, path, loaded.identity)) {
+      RemoveRecoveryCopy(path);
       note.keep();
       break;
     }

@@ -1,14 +1,18 @@
 #include "editor/edit_text.h"
 
+#include <utility>
+
 #include "editor/editor_session.h"
 
 namespace tovmu {
 
 void EditText(DirectVideo& video, Console& console, LineArray& lines, std::string& key_text,
-              int& action, EditorParams& params, const std::string& file_name) {
+              int& action, EditorParams& params, const std::string& file_name,
+              EditKeeper keeper) {
   // Action 0 is the only one: set up, then edit until Esc.
   static_cast<void>(action);
   EditorSession session(video, console, lines, params, file_name);
+  session.set_keeper(std::move(keeper));
   session.run();
   key_text.assign(1, '\x1b');
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "editor/edit_keeping.h"
 #include "editor/editor_params.h"
 #include "shell/console.h"
 #include "support/direct_video.h"
@@ -23,7 +24,10 @@ namespace tovmu {
 // left), the screen as before the call, the cursor an underline, visible, where it stood in the
 // editor, insertState the typing mode in force at the end, and `key_text` the last key read,
 // Esc (code 27). An array without lines is left alone and the call returns at once.
+//
+// `keeper`, when given, keeps a copy of the lines while they change (edit_keeping.h).
 void EditText(DirectVideo& video, Console& console, LineArray& lines, std::string& key_text,
-              int& action, EditorParams& params, const std::string& file_name);
+              int& action, EditorParams& params, const std::string& file_name,
+              EditKeeper keeper = {});
 
 }  // namespace tovmu

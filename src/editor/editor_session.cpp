@@ -1,5 +1,9 @@
 #include "editor/editor_session.h"
 
+#include <chrono>
+#include <optional>
+#include <utility>
+
 #include "editor/editor_alt_keys.h"
 #include "editor/key_dispatch.h"
 #include "editor/line_text.h"
@@ -69,6 +73,7 @@ void EditorSession::start() {
   SetCursorShape(state_.console, state_.cursor_base_line, state_.insert_mode());
   state_.status.draw_fixed_texts(file_name_, state_.insert_mode());
   state_.key_line = p.cursorLine;
+  schedule_ = KeepSchedule(state_.buffer.changes());
   end_of_step();
 }
 
@@ -116,10 +121,52 @@ class BracketedPaste {
 void EditorSession::run() {
   start();
   BracketedPaste paste(state_.console);
+  try {
+    while (!ended_) {
+      step(next_key());
+    }
+  } catch (...) {
+    // The run ends here without Esc (a hangup or a signal, noticed while a key was awaited):
+    // the text goes to the copy first, with no screen needed.
+    schedule_.observe(state_.buffer.changes(), state_.console.now());
+    if (keeper_ && schedule_.unkept()) {
+      keeper_();
+    }
+    throw;
+  }
+}
+
+Key EditorSession::next_key() {
+  Console& console = state_.console;
   // A paste is typed into the text as its characters, Tabs and Enters (key_decoder.h).
   const KeyReading reading{.alt_keys_in_use = kEditorAltKeys, .takes_pastes = true};
-  while (!ended_) {
-    step(state_.console.wait_key(reading));
+  while (keeper_) {
+    schedule_.observe(state_.buffer.changes(), console.now());
+    std::optional<KeepSchedule::Time> due = schedule_.due_in(console.now());
+    if (!due) {
+      break;
+    }
+    if (due->count() > 0) {
+      if (std::optional<Key> key =
+              console.wait_key_for(std::chrono::ceil<std::chrono::milliseconds>(*due), reading)) {
+        return *key;
+      }
+      continue;
+    }
+    if (console.key_waiting()) {
+      break;  // the keys go on: the copy waits for the first moment none is waiting
+    }
+    keep_now();
+  }
+  return console.wait_key(reading);
+}
+
+void EditorSession::keep_now() {
+  schedule_.kept();
+  std::string message = keeper_();
+  if (!message.empty() && !ended_) {
+    state_.status.show_message(message);
+    state_.window.place_cursor();
   }
 }
 
@@ -151,6 +198,12 @@ void EditorSession::memory_check() {
 }
 
 void EditorSession::EndEdit() {
+  // The caller asks whether to save only after this: until it has the answer, the copy holds
+  // the text as it is now.
+  schedule_.observe(state_.buffer.changes(), state_.console.now());
+  if (keeper_ && schedule_.unkept()) {
+    keep_now();
+  }
   RestoreRegion(state_.video, 1, 1, saved_rows_, kScreenColumns, saved_screen_);
   saved_screen_ = {};
   SetUnderlineCursor(state_.console, state_.cursor_base_line);

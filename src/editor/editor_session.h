@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/edit_keeping.h"
 #include "editor/editor_params.h"
 #include "editor/editor_state.h"
 #include "platform/key.h"
@@ -42,6 +43,10 @@ class EditorSession {
   bool step(Key key);
   // The whole call: start, then keys from the console until Esc.
   void run();
+  // The hook that keeps a copy of the lines while they change (edit_keeping.h): between keys
+  // when one is due, at Esc, and when the run ends under the editor (a signal, the terminal
+  // gone, the end of input), before that end goes on to the caller. Set before start().
+  void set_keeper(EditKeeper keeper) { keeper_ = std::move(keeper); }
 
   bool ended() const { return ended_; }
   const EditorState& state() const { return state_; }
@@ -53,6 +58,9 @@ class EditorSession {
   void memory_check();
   CursorPlace cursor_place() const;
   void EndEdit();
+  // The next key; a copy due meanwhile is kept while no key waits.
+  Key next_key();
+  void keep_now();
 
   EditorState state_;
   std::string file_name_;
@@ -60,6 +68,8 @@ class EditorSession {
   std::vector<Cell> saved_screen_;
   int saved_rows_ = 0;
   bool ended_ = false;
+  EditKeeper keeper_;
+  KeepSchedule schedule_;
 };
 
 }  // namespace tovmu

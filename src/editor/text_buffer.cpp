@@ -18,6 +18,7 @@ std::string& TextBuffer::edit_line(int k) {
   if (recorder_ != nullptr) {
     recorder_->line_changing(k, line(k));
   }
+  ++changes_;
   return lines_[k];
 }
 
@@ -32,6 +33,7 @@ void TextBuffer::set_lines_in_use(int count) {
   if (recorder_ != nullptr) {
     recorder_->count_changing(params_.linesInUse, count);
   }
+  ++changes_;
   params_.linesInUse = static_cast<std::int16_t>(count);
 }
 
@@ -44,6 +46,7 @@ bool TextBuffer::InsertLine(int k, std::string text) {
     }
   }
   if (in_use < k) {
+    ++changes_;
     lines_.elements()[static_cast<std::size_t>(k)] = Line(std::move(text));
     params_.linesInUse = static_cast<std::int16_t>(k);
     return true;
@@ -52,6 +55,7 @@ bool TextBuffer::InsertLine(int k, std::string text) {
     return false;
   }
   ++in_use;
+  ++changes_;
   params_.linesInUse = static_cast<std::int16_t>(in_use);
   Line spare(std::move(text));
   ShiftStringsDown(lines_.elements(), k, spare, in_use - k);
@@ -66,6 +70,7 @@ void TextBuffer::DeleteLine(int k) {
   if (recorder_ != nullptr) {
     recorder_->line_deleting(k, line(k), in_use);
   }
+  ++changes_;
   if (in_use > k) {
     ShiftStringsUp(lines_.elements(), k, in_use - k);
   }

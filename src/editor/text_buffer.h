@@ -16,6 +16,7 @@
 // (edit_line), a line about to go in or out, the count of lines in use about to change.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -73,6 +74,10 @@ class TextBuffer {
   void set_recorder(LineChangeRecorder* recorder) { recorder_ = recorder; }
   LineChangeRecorder* recorder() const { return recorder_; }
 
+  // Counts every change of a line or of the lines in use (a line handed out by edit_line counts
+  // as changed), so that a caller can tell whether the text moved on since it last looked.
+  std::uint64_t changes() const { return changes_; }
+
   // Inserts `text` as line k: when k lies within the lines in use, lines k .. linesInUse move
   // down one place and the count grows by one; beyond them, line k simply becomes the text and
   // the last line in use. A full array (k within the lines in use and all N lines in use)
@@ -90,6 +95,7 @@ class TextBuffer {
   EditorParams& params_;
   int capacity_;
   LineChangeRecorder* recorder_ = nullptr;
+  std::uint64_t changes_ = 0;
 };
 
 }  // namespace tovmu

@@ -43,6 +43,12 @@ class Display {
   // text (key_decoder.h) rather than as keys. A display without pastes ignores it.
   virtual void set_bracketed_paste(bool on) { static_cast<void>(on); }
 
+  // The time the program sees, for what it does after a while without keys (the editor's
+  // recovery copy): the steady clock, or the display's own clock where it keeps one.
+  virtual std::chrono::nanoseconds now() const {
+    return std::chrono::steady_clock::now().time_since_epoch();
+  }
+
   // Whether the display shows colours (the PC's colour or monochrome adapter).
   virtual bool has_colour() const = 0;
 };

@@ -112,6 +112,8 @@ void HeadlessDisplay::read_input(Keyboard& keyboard, std::chrono::milliseconds t
   if (blocking || ++idle_polls_ > kMaxIdlePolls) {
     throw ScriptExhausted();
   }
+  // Nothing more will come: a wait with a time-out lasts it out.
+  now_ += timeout;
 }
 
 void HeadlessDisplay::idle_step(const TextScreen&, Keyboard& keyboard) {

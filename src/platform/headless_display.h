@@ -39,7 +39,8 @@ class HeadlessDisplay final : public Display {
   // order with the keys above, and after any of them.
   void arrive(std::chrono::milliseconds at, std::u32string_view characters);
   void arrive(std::chrono::milliseconds at, Key named_key);
-  std::chrono::nanoseconds now() const { return now_; }
+  // The display's clock, which is also the time the program sees.
+  std::chrono::nanoseconds now() const override { return now_; }
 
   int beeps() const { return beeps_; }
   int presents() const { return presents_; }

@@ -50,6 +50,18 @@ Key Machine::wait_key(const KeyReading& reading) {
   }
 }
 
+std::optional<Key> Machine::wait_key_for(std::chrono::milliseconds timeout,
+                                         const KeyReading& reading) {
+  check_quit();
+  if (std::optional<Key> key = keyboard_.take(reading)) {
+    return key;
+  }
+  display_.present(screen_);
+  display_.read_input(keyboard_, timeout);
+  check_quit();
+  return keyboard_.take(reading);
+}
+
 void Machine::wait_for_next_tick() {
   std::uint32_t seen = clock_.ticks();
   display_.pause(clock_.time_until_tick_changes(seen));

@@ -42,6 +42,11 @@ class Machine {
   Key wait_key(const KeyReading& reading);
   // Presents the screen and waits at most `timeout` for input; for loops that poll.
   void wait_for_input(std::chrono::milliseconds timeout);
+  // Presents the screen, then waits at most `timeout` for a key taken as `reading` says: the
+  // key, or nothing when the time ran out first.
+  std::optional<Key> wait_key_for(std::chrono::milliseconds timeout, const KeyReading& reading);
+  // The time the program sees (display.h).
+  std::chrono::nanoseconds now() const { return display_.now(); }
   // Presents the screen now.
   void present() { display_.present(screen_); }
   // Presents the screen as one frame of an animation (display.h), paced to the frame rate.

@@ -225,6 +225,19 @@ void Console::set_bracketed_paste(bool on) {
   machine_.display().set_bracketed_paste(on);
 }
 
+std::optional<Key> Console::wait_key_for(std::chrono::milliseconds timeout,
+                                         const KeyReading& reading) {
+  return machine_.wait_key_for(timeout, reading);
+}
+
+bool Console::key_waiting() {
+  return machine_.peek_key().has_value();
+}
+
+std::chrono::nanoseconds Console::now() const {
+  return machine_.now();
+}
+
 void Console::set_quit_trap(bool on) {
   machine_.keyboard().set_quit_trap(on);
   machine_.step();

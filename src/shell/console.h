@@ -4,6 +4,7 @@
 // the machine; every call is a step of the program, so F1 is noticed at each of them.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -81,6 +82,12 @@ class Console {
   Key wait_key(const KeyReading& reading);
   // Bracketed paste on the terminal (pastes then arrive as pasted keys, key.h) while `on`.
   void set_bracketed_paste(bool on);
+  // A key wait that gives up after `timeout`: the key, or nothing. Whether a key is waiting
+  // now, without taking it. The time the program sees, for work done after a while without
+  // keys.
+  std::optional<Key> wait_key_for(std::chrono::milliseconds timeout, const KeyReading& reading);
+  bool key_waiting();
+  std::chrono::nanoseconds now() const;
 
   // The quit-key trap: while on, F1 ends the program at its next step.
   void set_quit_trap(bool on);

@@ -1,0 +1,63 @@
+// The edit operation's use of the recovery copy (recovery_copy.h): the copy's origin for one
+// edit and the hook that writes it while the editor runs, the question at the next edit when a
+// copy is found, the count of lines the copy and the file differ in, and the databases with an
+// unsaved edit for the notes of the start-up and the batch modes. When each is called is
+// edit_database.cpp's.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "dbfiles/data_file_lines.h"
+#include "dbfiles/recovery_copy.h"
+#include "editor/edit_keeping.h"
+#include "shell/session.h"
+#include "support/line_array.h"
+
+namespace tovmu {
+
+// Whose the copies of this edit are: the data file as it is now (just loaded), its directory,
+// the configuration and the database.
+RecoveryOrigin OriginOfEdit(const Session& session, std::string_view database_name,
+                            const std::string& path);
+
+// Writes the copy of the lines as they stand whenever the editor calls it; a failure comes back
+// as the editor's status line message. The references must outlive the editor's call.
+EditKeeper KeeperOf(RecoveryOrigin& origin, const std::string& path, const LineArray& lines,
+                    const LinesPastTheEditor& past);
+
+enum class RecoveryAnswer {
+  kOpenFile,    // no copy to offer, or D: the editor opens on the file (the copy is deleted)
+  kOpenCopy,    // R: the lines are the copy's
+  kBackToMenu,  // Esc: nothing opens, the copy stays
+};
+
+// Before the editor opens on the loaded file: a copy of the running user's for this file is
+// offered (its time, how many lines differ, whether the file changed on disk since the copy's
+// load) and R, D or Esc taken. On R the lines and the lines past the editor become the copy's.
+// A copy that cannot be read, or that is another file's, is named in a note and left alone;
+// the editor then opens on the file.
+RecoveryAnswer offer_recovery(Session& session, const std::string& path,
+                              const RecoveryOrigin& origin, LineArray& lines,
+                              LinesPastTheEditor& past);
+
+// How many lines the two texts differ in: the larger of the counts of lines of one that the
+// other lacks, each line matched at most once, trailing empty lines of the array left out.
+// Lines moved (a sort) differ in nothing.
+int LinesThatDiffer(const LineArray& a, const LinesPastTheEditor& a_past, const LineArray& b,
+                    const LinesPastTheEditor& b_past);
+
+// The databases of the catalogue whose data file has a copy of the running user's, each with
+// the copy's time: "NAME (YYYY-MM-DD HH:MM:SS)". Damaged or foreign copies are not listed.
+struct UnsavedEdit {
+  std::string database_name;
+  std::string copy_time;
+};
+std::vector<UnsavedEdit> UnsavedEditsOf(const Catalogue& catalogue);
+
+// The start-up's note naming them; empty when there are none.
+std::string UnsavedEditsNote(const std::vector<UnsavedEdit>& edits);
+
+}  // namespace tovmu
