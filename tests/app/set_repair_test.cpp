@@ -247,10 +247,11 @@ TEST(EditKillTest, AnEditSavedButKilledBeforeItsRebuildIsRebuiltAtTheNextStart) 
     program.run({"t.cfg"});
   }
   ASSERT_EQ(dir.read("PROD.idx"), std::string("BCDE\x01\x00", 6));
-  // Rename 1 is the data file's; the kill comes where the build would install the set, and
-  // the build's renames are not the point here: they are undone as not started.
+  // Rename 1 is the recovery copy's at Esc, rename 2 the data file's; the kill comes where the
+  // build would install the set, and the build's renames are not the point here: they are
+  // undone as not started.
   RunKilledChild([] {
-    ScopedRenameStep step({{2, RenameAction::kKill}});
+    ScopedRenameStep step({{3, RenameAction::kKill}});
     HeadlessProgram program;
     program.press(keys::kEnter).answer("4").answer("1").type("a").press(keys::kEsc);
     for (Key key : {keys::kEnter, Key::Char('n'), keys::kEnter, keys::kEnter}) {

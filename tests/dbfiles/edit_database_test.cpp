@@ -55,6 +55,8 @@ class EditDatabaseTest : public testing::EditOperationFixture {
     if (save != "n" && save != "N") {
       answer_later(sort);
       machine_.display().press_when_waiting(keys::kEnter);  // "Press any key" after the build
+    } else if (!typed.empty()) {
+      machine_.display().press_when_waiting(keys::kEnter);  // the note on the thrown-away copy
     }
     edit_database(session_, catalogue_, video_, state_);
   }
@@ -94,7 +96,9 @@ TEST_F(EditDatabaseTest, SaveQuestionNoKeepsEveryFile) {
   EXPECT_FALSE(dir_.exists("PROD.dat"));
   EXPECT_EQ(machine_.text(7, 1, 33), "Save the changes ( ENTER ) = yes?");
   EXPECT_EQ(machine_.text(7, 34, 1), "N") << "the field on the prompt's last blank";
+  EXPECT_EQ(machine_.text(8, 1, 56), "The edit was thrown away, and its recovery copy removed.");
   EXPECT_EQ(machine_.text(24, 32, 15), "Edit a Database");
+  EXPECT_EQ(testing::NamesIn(dir_.path()), (std::set<std::string>{"PROD.TXT", "t.cfg"}));
 }
 
 // Sorting orders whole lines by byte: the empty spare lines first (and left out of the file),
@@ -308,6 +312,7 @@ TEST_F(EditDatabaseTest, AFailedSaveThenNoKeepsTheOldFileWhole) {
   machine_.display().press_when_waiting(keys::kEnter);
   machine_.press(keys::kEsc);
   answer_later("n");
+  machine_.display().press_when_waiting(keys::kEnter);  // the note on the thrown-away copy
   edit_database(session_, catalogue_, video_, state_);
   EXPECT_EQ(machine_.display().keys_left(), 0u);
   EXPECT_EQ(data(), old);

@@ -223,7 +223,8 @@ class EditOperation : public ::testing::Test {
     return rows;
   }
 
-  // Esc, and "n" to the save question: back at the main menu with nothing written.
+  // Esc, and "n" to the save question: back at the main menu with nothing written. An edit
+  // that changed the text first says that its recovery copy is removed, and takes a key.
   void leave_without_saving() {
     PtyTerminal& terminal = *terminal_;
     terminal.send_key(VTERM_KEY_ESCAPE);
@@ -231,7 +232,7 @@ class EditOperation : public ::testing::Test {
         << terminal.row(7);
     terminal.settle();
     terminal.send("n\r");
-    ASSERT_TRUE(terminal.wait_for_text(11, 10, kMenuPrompt)) << terminal.row(11);
+    ASSERT_TRUE(PassTheThrownAwayNote(terminal)) << terminal.row(11);
   }
 
   // 5 at the main menu: the program ends with the terminal as it was.

@@ -61,7 +61,7 @@ class EscTiming : public ::testing::Test {
   void answer_no_and_quit() {
     PtyTerminal& terminal = *terminal_;
     terminal.send("n\r");
-    ASSERT_TRUE(terminal.wait_for_text(11, 10, kMenuPrompt)) << terminal.row(11);
+    ASSERT_TRUE(PassTheThrownAwayNote(terminal)) << terminal.row(11);
     terminal.settle();
     terminal.send("5\r");
     EXPECT_EQ(terminal.wait_exit(), 0);

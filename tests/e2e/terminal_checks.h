@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "pty_terminal.h"
 
 namespace tovmu::e2e {
@@ -30,6 +33,23 @@ inline int FindRow(const PtyTerminal& terminal, const std::string& text, int row
     }
   }
   return 0;
+}
+
+// After "n" to the save question: an edit that changed the text says on row 8 that its recovery
+// copy is removed and waits for a key, which this gives; an edit that changed nothing goes
+// straight back to the menu. Whether the menu's prompt came.
+inline bool PassTheThrownAwayNote(PtyTerminal& terminal) {
+  constexpr std::string_view kMenuPrompt = "Select [1-5]? ";
+  constexpr std::string_view kNote = "The edit was thrown away";
+  if (!terminal.wait_until([&terminal, kMenuPrompt, kNote] {
+        return terminal.text(11, 10, 14) == kMenuPrompt || terminal.row(8).starts_with(kNote);
+      })) {
+    return false;
+  }
+  if (terminal.row(8).starts_with(kNote)) {
+    terminal.send("\r");
+  }
+  return terminal.wait_for_text(11, 10, kMenuPrompt);
 }
 
 }  // namespace tovmu::e2e
