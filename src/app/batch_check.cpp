@@ -16,6 +16,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "dbfiles/derived_files.h"
 #include "dbfiles/derived_set.h"
 #include "dbfiles/derived_set_names.h"
+#include "dbfiles/edit_recovery.h"
 #include "dbfiles/record_pass.h"
 #include "files/configuration_owner.h"
 #include "files/file_path.h"
@@ -390,10 +392,17 @@ int RunCheck(const std::string& config_path, const BatchStreams& given, int work
       progress.clear();
       // A marker beside the set: whatever the files hold now, a run stopped while it replaced
       // them, and the operator must hear of that and of the run that repairs them.
+      // An edit kept only in its recovery copy is work the door does not have yet: a warning
+      // for whoever watches the check, whatever the derived files hold.
+      std::optional<std::string> unsaved = UnsavedEditTime(entry.database_name);
       io.out << entry.database_name << ": "
-             << (interrupted.empty() ? DescribeCheck(check) : interrupted) << "\n";
+             << (interrupted.empty() ? DescribeCheck(check) : interrupted);
+      if (unsaved) {
+        io.out << "; " << UnsavedEditVerdict(*unsaved);
+      }
+      io.out << "\n";
       io.out.flush();
-      if (!check.up_to_date() || !interrupted.empty()) {
+      if (!check.up_to_date() || !interrupted.empty() || unsaved) {
         status = exit_status::kFailure;
       }
     }

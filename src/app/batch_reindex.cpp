@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -17,6 +19,7 @@
 #include "dbfiles/derived_build.h"
 #include "dbfiles/derived_set.h"
 #include "dbfiles/derived_set_names.h"
+#include "dbfiles/edit_recovery.h"
 #include "dbfiles/rebuild_pending.h"
 #include "files/ascii_case.h"
 #include "files/configuration_lock.h"
@@ -144,6 +147,14 @@ int ReindexUnderLock(const Catalogue& catalogue, std::vector<int> selected, cons
     for (int number : selected) {
       if (!ReindexOne(catalogue.entry(number), io, progress)) {
         status = exit_status::kFailure;
+      }
+      // The copy is the operator's to take or throw away at the next edit; the build indexed
+      // the data file as it stands on disk.
+      const std::string& name = catalogue.entry(number).database_name;
+      if (std::optional<std::string> unsaved = UnsavedEditTime(name)) {
+        io.out << name << ": " << UnsavedEditVerdict(*unsaved)
+               << " not indexed and left for the next edit\n";
+        io.out.flush();
       }
     }
   } catch (const BatchInterrupted& interrupted) {

@@ -5,6 +5,7 @@
 
 #include "catalogue/configuration_file.h"
 #include "dbfiles/derived_set.h"
+#include "dbfiles/edit_recovery.h"
 #include "dbfiles/index_builder.h"
 #include "dbfiles/rebuild_pending.h"
 #include "files/configuration_lock.h"
@@ -92,6 +93,13 @@ void repair_derived_sets(Session& session, Catalogue& catalogue) {
                             "now from the data file as it is."});
       build_index_files(session, catalogue, i);
     }
+  }
+}
+
+void note_unsaved_edits(Session& session, const Catalogue& catalogue) {
+  std::string note = UnsavedEditsNote(UnsavedEditsOf(catalogue));
+  if (!note.empty()) {
+    ShowMessage(session, {note});
   }
 }
 

@@ -25,4 +25,9 @@ void run_locked(Session& session, Catalogue& catalogue, const std::function<void
 // working on those files, so then nothing is touched.
 void repair_derived_sets(Session& session, Catalogue& catalogue);
 
+// At the start, after the repairs: one note naming every database whose data file has a
+// recovery copy of the running user's (an edit that was never saved), with the copy's time.
+// Nothing when there is none. Takes no lock: it only reads.
+void note_unsaved_edits(Session& session, const Catalogue& catalogue);
+
 }  // namespace tovmu

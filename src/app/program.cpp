@@ -68,6 +68,7 @@ RunResult RunProgram(Machine& machine, const std::vector<std::string>& arguments
     session.errors.check(read_configuration(session.config_path, catalogue),
                          error_location::kReadConfiguration);
     repair_derived_sets(session, catalogue);
+    note_unsaved_edits(session, catalogue);
     main_menu(session, operations);
   } catch (const QuitKeyPressed&) {
     quit_handler(session);

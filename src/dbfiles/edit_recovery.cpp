@@ -145,17 +145,28 @@ RecoveryAnswer offer_recovery(Session& session, const std::string& path,
   return answer;
 }
 
+std::optional<std::string> UnsavedEditTime(std::string_view database_name) {
+  std::string path = DataFileName(database_name);
+  CopyReading found = ReadRecoveryCopy(path, true);
+  if (found.finding == CopyFinding::kFound && CopyBelongsTo(found.copy.origin, path)) {
+    return CopyTimeText(found.copy.origin.copied);
+  }
+  return std::nullopt;
+}
+
 std::vector<UnsavedEdit> UnsavedEditsOf(const Catalogue& catalogue) {
   std::vector<UnsavedEdit> edits;
   for (int i = 1; i <= catalogue.database_count; ++i) {
     const std::string& name = catalogue.entry(i).database_name;
-    std::string path = DataFileName(name);
-    CopyReading found = ReadRecoveryCopy(path, true);
-    if (found.finding == CopyFinding::kFound && CopyBelongsTo(found.copy.origin, path)) {
-      edits.push_back({name, CopyTimeText(found.copy.origin.copied)});
+    if (std::optional<std::string> time = UnsavedEditTime(name)) {
+      edits.push_back({name, *time});
     }
   }
   return edits;
+}
+
+std::string UnsavedEditVerdict(std::string_view copy_time) {
+  return "unsaved edit (recovery copy of " + std::string(copy_time) + ")";
 }
 
 std::string UnsavedEditsNote(const std::vector<UnsavedEdit>& edits) {

@@ -5,6 +5,7 @@
 // edit_database.cpp's.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,13 +50,20 @@ RecoveryAnswer offer_recovery(Session& session, const std::string& path,
 int LinesThatDiffer(const LineArray& a, const LinesPastTheEditor& a_past, const LineArray& b,
                     const LinesPastTheEditor& b_past);
 
-// The databases of the catalogue whose data file has a copy of the running user's, each with
-// the copy's time: "NAME (YYYY-MM-DD HH:MM:SS)". Damaged or foreign copies are not listed.
+// The time of the recovery copy of the database's data file (CopyTimeText), when it has a copy
+// of the running user's that belongs to it; nothing otherwise (damaged or foreign copies
+// included, which the next edit names).
+std::optional<std::string> UnsavedEditTime(std::string_view database_name);
+
+// The databases of the catalogue with such a copy, each with the copy's time.
 struct UnsavedEdit {
   std::string database_name;
   std::string copy_time;
 };
 std::vector<UnsavedEdit> UnsavedEditsOf(const Catalogue& catalogue);
+
+// The batch modes' words for such a copy: "unsaved edit (recovery copy of TIME)".
+std::string UnsavedEditVerdict(std::string_view copy_time);
 
 // The start-up's note naming them; empty when there are none.
 std::string UnsavedEditsNote(const std::vector<UnsavedEdit>& edits);

@@ -131,7 +131,9 @@ class CopyParser {
 
   bool literal(std::string_view text) {
     if (!next_is(text)) {
-      return fail("\"" + std::string(text.substr(0, text.find('\n'))) + "\" expected");
+      std::string_view shown = text.substr(text.starts_with('\n') ? 1 : 0);
+      shown = shown.substr(0, shown.find('\n'));
+      return fail(shown.empty() ? "a line end expected" : "\"" + std::string(shown) + "\" expected");
     }
     rest_.remove_prefix(text.size());
     return true;
