@@ -92,7 +92,7 @@ bool TakeEditLock(Session& session, EditLock& lock, const std::string& path) {
 }
 
 void RunEditor(Session& session, DirectVideo& video, EditState& state, const std::string& path,
-               RecoveryOrigin& origin) {
+               EditCopy& copy) {
   Console& console = session.console;
   console.view_print(1, TextScreen::kRows);
   EditorParams& params = state.params;
@@ -107,7 +107,7 @@ void RunEditor(Session& session, DirectVideo& video, EditState& state, const std
   int action = 0;
   console.set_quit_trap(false);
   EditText(video, console, state.lines, key_text, action, params, path,
-           KeeperOf(origin, path, state.lines, state.past_editor));
+           KeeperOf(copy, path, state.lines, state.past_editor));
   for (int poll = 0; poll < kFlushPolls; ++poll) {
     console.inkey();
   }
@@ -209,8 +209,8 @@ void edit_database(Session& session, Catalogue& catalogue, DirectVideo& video, E
   }
   // The edit's recovery copy: offered when one is there, written while the editor runs, gone
   // once the text is saved or thrown away (edit_recovery.h).
-  RecoveryOrigin origin = OriginOfEdit(session, catalogue.entry(choice).database_name, path);
-  if (offer_recovery(session, path, origin, state.lines, state.past_editor) ==
+  EditCopy copy = CopyOfEdit(session, catalogue.entry(choice).database_name, path);
+  if (offer_recovery(session, path, copy, state.lines, state.past_editor) ==
       RecoveryAnswer::kBackToMenu) {
     return;
   }
@@ -222,10 +222,10 @@ void edit_database(Session& session, Catalogue& catalogue, DirectVideo& video, E
   // asked after the two questions and before the sort, so that going back finds the lines as
   // the operator left them.
   for (;;) {
-    RunEditor(session, video, state, path, origin);
+    RunEditor(session, video, state, path, copy);
     RedrawScreen(session);
     if (!AskYes(session, 7, "Save the changes ( ENTER ) = yes? ", 34)) {
-      if (RemoveRecoveryCopy(path)) {
+      if (RemoveEditCopy(copy, path)) {
         session.console.locate(8, 1);
         show_message(session, {"The edit was thrown away, and its recovery copy removed."});
       }
@@ -247,7 +247,7 @@ void edit_database(Session& session, Catalogue& catalogue, DirectVideo& video, E
     // that fails takes it away again.
     RebuildNote note(catalogue.entry(choice).database_name);
     if (Save(session, state, path, loaded.identity)) {
-      RemoveRecoveryCopy(path);
+      RemoveEditCopy(copy, path);
       note.keep();
       break;
     }

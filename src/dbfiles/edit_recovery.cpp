@@ -51,7 +51,7 @@ RecoveryAnswer AskAboutCopy(Session& session, const std::string& path, const Cop
   console.colour(colours::kLightCyan, colours::kBlue);
   console.cls();
   console.locate(kOfferRow, 1);
-  print_wrapped(console, "An unsaved edit of " + path + " was kept in its recovery copy of " +
+  print_wrapped(console, "Recovery copy of an unsaved edit of " + path + ", written " +
                              CopyTimeText(found.copy.origin.copied) + ".");
   print_wrapped(console, "It differs from the file in " + std::to_string(differing) +
                              (differing == 1 ? " line. " : " lines. ") +
@@ -77,26 +77,36 @@ RecoveryAnswer AskAboutCopy(Session& session, const std::string& path, const Cop
 
 }  // namespace
 
-RecoveryOrigin OriginOfEdit(const Session& session, std::string_view database_name,
-                            const std::string& path) {
-  RecoveryOrigin origin;
+EditCopy CopyOfEdit(const Session& session, std::string_view database_name,
+                    const std::string& path) {
+  EditCopy copy;
+  RecoveryOrigin& origin = copy.origin;
   SetDirectoryOf(path, origin);
   origin.configuration = session.config_path;
   origin.database_name = database_name;
   origin.loaded = LoadStamp::Take(ResolveExistingPath(NativeName(path)));
-  return origin;
+  return copy;
 }
 
-EditKeeper KeeperOf(RecoveryOrigin& origin, const std::string& path, const LineArray& lines,
+EditKeeper KeeperOf(EditCopy& copy, const std::string& path, const LineArray& lines,
                     const LinesPastTheEditor& past) {
-  return [&origin, &path, &lines, &past]() -> std::string {
+  return [&copy, &path, &lines, &past]() -> std::string {
     try {
-      FileStatus written = WriteRecoveryCopy(path, origin, lines, past);
+      FileStatus written = WriteRecoveryCopy(path, copy.origin, lines, past);
+      copy.exists = copy.exists || written.ok();
       return written.ok() ? std::string() : "No recovery copy: " + written.cause;
     } catch (const std::exception& failure) {
       return std::string("No recovery copy: ") + failure.what();
     }
   };
+}
+
+bool RemoveEditCopy(EditCopy& copy, const std::string& path) {
+  if (!copy.exists) {
+    return false;
+  }
+  copy.exists = false;
+  return RemoveRecoveryCopy(path);
 }
 
 int LinesThatDiffer(const LineArray& a, const LinesPastTheEditor& a_past, const LineArray& b,
@@ -112,9 +122,8 @@ int LinesThatDiffer(const LineArray& a, const LinesPastTheEditor& a_past, const 
   return std::max(only_a, only_b);
 }
 
-RecoveryAnswer offer_recovery(Session& session, const std::string& path,
-                              const RecoveryOrigin& origin, LineArray& lines,
-                              LinesPastTheEditor& past) {
+RecoveryAnswer offer_recovery(Session& session, const std::string& path, EditCopy& copy,
+                              LineArray& lines, LinesPastTheEditor& past) {
   CopyReading found = ReadRecoveryCopy(path);
   if (found.finding == CopyFinding::kNone) {
     return RecoveryAnswer::kOpenFile;
@@ -134,11 +143,12 @@ RecoveryAnswer offer_recovery(Session& session, const std::string& path,
   }
   RecoveredText& text = found.copy.text;
   int differing = LinesThatDiffer(text.lines, text.past_editor, lines, past);
-  bool file_changed = !(found.copy.origin.loaded == origin.loaded);
+  bool file_changed = !(found.copy.origin.loaded == copy.origin.loaded);
   RecoveryAnswer answer = AskAboutCopy(session, path, found, differing, file_changed);
   if (answer == RecoveryAnswer::kOpenCopy) {
     lines = std::move(text.lines);
     past = std::move(text.past_editor);
+    copy.exists = true;
   } else if (answer == RecoveryAnswer::kOpenFile) {
     RemoveRecoveryCopy(path);
   }

@@ -19,15 +19,26 @@
 
 namespace tovmu {
 
-// Whose the copies of this edit are: the data file as it is now (just loaded), its directory,
-// the configuration and the database.
-RecoveryOrigin OriginOfEdit(const Session& session, std::string_view database_name,
-                            const std::string& path);
+// One edit's copy: whose it is, and whether a copy of this edit's stands beside the file (one
+// it wrote, or the one it took up with R). Only such a copy is this edit's to remove: one that
+// the edit neither wrote nor took (another file's, left at the name) stays.
+struct EditCopy {
+  RecoveryOrigin origin;
+  bool exists = false;
+};
+
+// The copy of an edit of the data file as it is now (just loaded), in its directory, of the
+// configuration and the database.
+EditCopy CopyOfEdit(const Session& session, std::string_view database_name,
+                    const std::string& path);
 
 // Writes the copy of the lines as they stand whenever the editor calls it; a failure comes back
 // as the editor's status line message. The references must outlive the editor's call.
-EditKeeper KeeperOf(RecoveryOrigin& origin, const std::string& path, const LineArray& lines,
+EditKeeper KeeperOf(EditCopy& copy, const std::string& path, const LineArray& lines,
                     const LinesPastTheEditor& past);
+
+// Removes the edit's copy, if it has one (the text is saved or thrown away); whether it did.
+bool RemoveEditCopy(EditCopy& copy, const std::string& path);
 
 enum class RecoveryAnswer {
   kOpenFile,    // no copy to offer, or D: the editor opens on the file (the copy is deleted)
@@ -40,9 +51,8 @@ enum class RecoveryAnswer {
 // load) and R, D or Esc taken. On R the lines and the lines past the editor become the copy's.
 // A copy that cannot be read, or that is another file's, is named in a note and left alone;
 // the editor then opens on the file.
-RecoveryAnswer offer_recovery(Session& session, const std::string& path,
-                              const RecoveryOrigin& origin, LineArray& lines,
-                              LinesPastTheEditor& past);
+RecoveryAnswer offer_recovery(Session& session, const std::string& path, EditCopy& copy,
+                              LineArray& lines, LinesPastTheEditor& past);
 
 // How many lines the two texts differ in: the larger of the counts of lines of one that the
 // other lacks, each line matched at most once, trailing empty lines of the array left out.

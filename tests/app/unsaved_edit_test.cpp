@@ -1,0 +1,101 @@
+// An edit left unsaved (the run ended in the editor) keeps its text in the recovery copy, and
+// every place the operator looks names it: the start-up's note, --check (a warning with the
+// copy's time, exit status 1 even with every set whole) and --reindex (which indexes the file
+// as it is and leaves the copy). The copy is made by a real edit of the whole program.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/batch_check.h"
+#include "app/batch_reindex.h"
+#include "dbfiles/edit_recovery.h"
+#include "dbfiles/recovery_copy.h"
+#include "harness/batch_fixture.h"
+#include "harness/headless_program.h"
+#include "harness/scratch_directory.h"
+
+namespace tovmu {
+namespace {
+
+using testing::BatchDatabases;
+using testing::BuildThroughMenu;
+using testing::FixtureDatabase;
+using testing::HeadlessProgram;
+using testing::ProgramOutcome;
+using testing::RunBatchMode;
+using testing::ScratchDirectory;
+using testing::WriteBatchFiles;
+
+class UnsavedEditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteBatchFiles(dir_, databases_, 20);
+    for (int i = 1; i <= 3; ++i) {
+      BuildThroughMenu(dir_, databases_, i);
+    }
+    data_before_ = dir_.read("Tools.TXT");
+    // Menu choice 4 on Tools; a line typed, then the keys stop and the run ends in the editor.
+    HeadlessProgram program;
+    program.press(keys::kEnter).answer("4").answer("2").type("NEW LINE").press(keys::kEnter);
+    ASSERT_TRUE(program.run({"t.cfg"}).script_exhausted);
+    CopyReading copy = ReadRecoveryCopy("Tools.TXT");
+    ASSERT_EQ(copy.finding, CopyFinding::kFound) << copy.cause;
+    copy_time_ = CopyTimeText(copy.copy.origin.copied);
+    copy_bytes_ = dir_.read(".Tools.TXT.tovmu-recover");
+  }
+
+  void ExpectFilesAsLeft() {
+    EXPECT_EQ(dir_.read("Tools.TXT"), data_before_);
+    EXPECT_EQ(dir_.read(".Tools.TXT.tovmu-recover"), copy_bytes_);
+  }
+
+  ScratchDirectory dir_;
+  std::vector<FixtureDatabase> databases_ = BatchDatabases();
+  std::string data_before_;
+  std::string copy_time_;
+  std::string copy_bytes_;
+};
+
+TEST_F(UnsavedEditTest, TheEditLeftItsTextInTheCopyAndTheDataFileAsItWas) {
+  CopyReading copy = ReadRecoveryCopy("Tools.TXT");
+  ASSERT_EQ(copy.finding, CopyFinding::kFound);
+  EXPECT_EQ(copy.copy.text.lines[1], "NEW LINE");
+  EXPECT_EQ(copy.copy.origin.database_name, "Tools");
+  EXPECT_EQ(copy.copy.origin.configuration, "t.cfg");
+  ExpectFilesAsLeft();
+}
+
+TEST_F(UnsavedEditTest, TheStartUpNamesTheDatabaseWithTheCopysTime) {
+  HeadlessProgram program;
+  program.press(keys::kEnter);
+  ASSERT_TRUE(program.run({"t.cfg"}).script_exhausted);
+  std::string note = "An unsaved edit is kept in a recovery copy for Tools (" + copy_time_ +
+                     "); Edit a Database offers it.";
+  std::string shown = program.row(10) + program.row(11);
+  EXPECT_NE(shown.find(note.substr(0, 60)), std::string::npos) << shown;
+  EXPECT_NE(shown.find(copy_time_), std::string::npos) << shown;
+  ExpectFilesAsLeft();
+}
+
+TEST_F(UnsavedEditTest, TheCheckWarnsOfItAndEndsWithOneThoughEverySetIsWhole) {
+  ProgramOutcome outcome =
+      RunBatchMode([](const BatchStreams& streams) { return RunCheck("t.cfg", streams); });
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "PROD: up to date\nTools: up to date; unsaved edit (recovery copy of " +
+                             copy_time_ + ")\nPAINT.V2: up to date\n");
+  ExpectFilesAsLeft();
+}
+
+TEST_F(UnsavedEditTest, AReindexIndexesTheFileAsItIsAndLeavesTheCopy) {
+  ProgramOutcome outcome = RunBatchMode([](const BatchStreams& streams) {
+    return RunReindex("t.cfg", {"Tools"}, streams);
+  });
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, "Tools: 20 lines indexed\nTools: unsaved edit (recovery copy of " +
+                             copy_time_ + ") not indexed and left for the next edit\n");
+  ExpectFilesAsLeft();
+}
+
+}  // namespace
+}  // namespace tovmu
