@@ -54,12 +54,11 @@ RecoveryAnswer AskAboutCopy(Session& session, const std::string& path, const Cop
   print_wrapped(console, "Recovery copy of an unsaved edit of " + path + ", written " +
                              CopyTimeText(found.copy.origin.copied) + ".");
   print_wrapped(console, "It differs from the file in " + std::to_string(differing) +
-                             (differing == 1 ? " line. " : " lines. ") +
-                             (file_changed ? "The file has changed on disk since that edit began."
-                                           : "The file has not changed since that edit began."));
+                             (differing == 1 ? " line; " : " lines; ") +
+                             (file_changed ? "the file has changed on disk since."
+                                           : "the file has not changed since."));
   console.print_line();
-  print_wrapped(console, "R = edit the recovered text   D = delete the copy, edit the file   "
-                         "Esc = back to the menu");
+  print_wrapped(console, "R = edit the copy   D = delete it, edit the file   Esc = back to the menu");
   for (;;) {
     Key key = console.wait_key();
     if (key == keys::kEsc) {

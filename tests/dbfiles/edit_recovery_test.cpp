@@ -58,13 +58,6 @@ class EditRecoveryTest : public testing::EditOperationFixture {
     return CopyTimeText(reading.copy.origin.copied);
   }
   std::string data() const { return dir_.read("PROD.TXT"); }
-  std::string Shown(int first_row, int rows) const {
-    std::string text;
-    for (int row = first_row; row < first_row + rows; ++row) {
-      text += machine_.row(row);
-    }
-    return text;
-  }
 };
 
 TEST_F(EditRecoveryTest, EscAtTheOfferGoesBackWithTheCopyKeptAndSaysWhatItIs) {
@@ -75,10 +68,10 @@ TEST_F(EditRecoveryTest, EscAtTheOfferGoesBackWithTheCopyKeptAndSaysWhatItIs) {
   edit_database(session_, catalogue_, video_, state_);
   EXPECT_EQ(machine_.text(7, 1, 74),
             "Recovery copy of an unsaved edit of PROD.TXT, written " + CopyTime() + ".");
-  EXPECT_NE(Shown(7, 4).find("It differs from the file in 1 line. The file has not changed since"),
-            std::string::npos)
-      << Shown(7, 4);
-  EXPECT_NE(Shown(7, 6).find("R = edit the recovered text"), std::string::npos);
+  EXPECT_EQ(machine_.text(8, 1, 67),
+            "It differs from the file in 1 line; the file has not changed since.");
+  EXPECT_EQ(machine_.text(10, 1, 73),
+            "R = edit the copy   D = delete it, edit the file   Esc = back to the menu");
   EXPECT_EQ(dir_.read(kCopy), copy_bytes);
   EXPECT_EQ(data(), "abcdefghi\r\nsecond\r\n");
 }
@@ -119,9 +112,8 @@ TEST_F(EditRecoveryTest, AFileChangedOnDiskSinceIsSaidAndTheLinesCountedAgainstI
   dir_.write("PROD.TXT", "abcdefghi\r\nsecond\r\nthird\r\nfourth\r\n");
   EditAgain({keys::kEsc});
   edit_database(session_, catalogue_, video_, state_);
-  EXPECT_NE(Shown(7, 4).find("It differs from the file in 3 lines. The file has changed on disk"),
-            std::string::npos)
-      << Shown(7, 4);
+  EXPECT_EQ(machine_.text(8, 1, 72),
+            "It differs from the file in 3 lines; the file has changed on disk since.");
 }
 
 // A copy renamed from another data file's, a FIFO at the copy's name: each named, not

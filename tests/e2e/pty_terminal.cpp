@@ -112,7 +112,9 @@ PtyTerminal::~PtyTerminal() {
     waitpid(pid_, nullptr, 0);
   }
   vterm_free(vterm_);
-  close(master_);
+  if (master_ >= 0) {
+    close(master_);
+  }
   close(slave_);
 }
 
@@ -139,6 +141,13 @@ int PtyTerminal::OnTermProp(VTermProp property, VTermValue* value, void* user) {
     self->cursor_shape_ = value->number;
   }
   return 1;
+}
+
+void PtyTerminal::hang_up() {
+  // poll() passes over a negative descriptor and read() fails on it, so the waits go on
+  // working for wait_exit().
+  close(master_);
+  master_ = -1;
 }
 
 void PtyTerminal::send(std::string_view bytes) {

@@ -90,6 +90,9 @@ class PtyTerminal {
   pid_t pid() const { return pid_; }
   void resize(int rows, int columns);
   void signal(int signal_number);
+  // Closes the terminal's side of the pty, as a terminal window closed or a line dropped: the
+  // program's terminal is hung up. Nothing more can be sent or seen afterwards.
+  void hang_up();
   // Its exit status (128 + the signal when a signal ended it), or nothing within the time-out.
   std::optional<int> wait_exit(milliseconds timeout = kDefaultTimeout);
   // CPU time (user + system) the program has used so far, in clock ticks.
