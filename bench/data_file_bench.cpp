@@ -1,5 +1,5 @@
-// The edit operation's load and save of a 32,767-line data file, each against its floor, all in
-// the same run. The load is the read and scan into the line array and the editor's start
+// The edit operation's load and save of a 32,767-line data file, and the recovery copy of its
+// lines, each against its floor, all in the same run. The load is the read and scan into the line array and the editor's start
 // (the window and status line drawn, headless); its floor reads the same file once, with one
 // read() call of the size fstat gives into a buffer of that size. The save is the 79-character form
 // and the replacement of the data file (temporary file, fsync, rename, directory sync); its floor
@@ -27,9 +27,11 @@
 #include "bench_timing.h"
 #include "dbfiles/data_file_lines.h"
 #include "dbfiles/data_file_text.h"
+#include "dbfiles/recovery_copy.h"
 #include "editor/editor_params.h"
 #include "editor/editor_session.h"
 #include "editor/text_buffer.h"
+#include "files/load_stamp.h"
 #include "platform/clock.h"
 #include "platform/headless_display.h"
 #include "platform/key.h"
@@ -275,6 +277,43 @@ void BM_SaveAgainstDurableWrite(benchmark::State& state) {
   Report(state, ours, floor, "durable_write_ms");
 }
 BENCHMARK(BM_SaveAgainstDurableWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The recovery copy of the whole array while editing, every line changed (each with a string of
+// its own, as after an edit of every line): WriteRecoveryCopy, against writing the copy's own
+// bytes with the same durability steps. The copy is written between keys only, never while a
+// key waits (editor/edit_keeping.h); this is what one such pause costs.
+void BM_RecoveryCopyAgainstDurableWrite(benchmark::State& state) {
+  Scratch();
+  Door door;
+  constexpr const char* kFloorFile = "FLOOR.COPY";
+  LineArray lines;
+  Check(LoadDataFile(door.session, kDataFile, lines).outcome == LoadOutcome::kLoaded, "load");
+  for (int k = 1; k <= kLines; ++k) {
+    lines[k].back() = '%';
+  }
+  RecoveryOrigin origin;
+  SetDirectoryOf(kDataFile, origin);
+  origin.loaded = LoadStamp::Take(kDataFile);
+  Check(WriteRecoveryCopy(kDataFile, origin, lines, {}).ok(), "copy");
+  const std::string copy_path = RecoveryCopyPathFor(kDataFile);
+  std::string copy_bytes;
+  {
+    std::ifstream in(copy_path, std::ios::binary);
+    copy_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    Check(copy_bytes.size() > static_cast<std::size_t>(kLines) * 60, "the copy is too short");
+  }
+  double ours = 0;
+  double floor = 0;
+  for (auto _ : state) {
+    double time = Timed([&] { Check(WriteRecoveryCopy(kDataFile, origin, lines, {}).ok(), "copy"); });
+    floor += Timed([&] { ReplaceWith(copy_bytes, kFloorFile); });
+    ours += time;
+    state.SetIterationTime(time);
+  }
+  Check(RemoveRecoveryCopy(kDataFile), "the copy was not there");
+  Report(state, ours, floor, "durable_write_ms");
+}
+BENCHMARK(BM_RecoveryCopyAgainstDurableWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tovmu

@@ -133,7 +133,13 @@ class CopyParser {
     if (!next_is(text)) {
       std::string_view shown = text.substr(text.starts_with('\n') ? 1 : 0);
       shown = shown.substr(0, shown.find('\n'));
-      return fail(shown.empty() ? "a line end expected" : "\"" + std::string(shown) + "\" expected");
+      if (shown.empty()) {
+        return fail("a line end expected");
+      }
+      // Appended piece by piece: GCC's -O3 sees a false overlap (-Wrestrict) in a + chain here.
+      std::string problem = "\"";
+      problem.append(shown).append("\" expected");
+      return fail(problem);
     }
     rest_.remove_prefix(text.size());
     return true;
