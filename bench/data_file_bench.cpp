@@ -1,11 +1,11 @@
 // The edit operation's load and save of a 32,767-line data file, and the recovery copy of its
-// lines, each against its floor, all in the same run. The load is the read and scan into the line array and the editor's start
-// (the window and status line drawn, headless); its floor reads the same file once, with one
-// read() call of the size fstat gives into a buffer of that size. The save is the 79-character form
-// and the replacement of the data file (temporary file, fsync, rename, directory sync); its floor
-// writes as many bytes to a temporary file with write(), fsync, rename over the target and fsync of
-// the directory. The time reported is the operation's; the counters give the floor's time and the
-// ratio between the two.
+// lines, each against its floor, all in the same run. The load is the read and scan into the line
+// array and the editor's start (the window and status line drawn, headless); its floor reads the
+// same file once, with one read() call of the size fstat gives into a buffer of that size. The save
+// is the 79-character form and the replacement of the data file (temporary file, fsync, rename,
+// directory sync); its floor writes as many bytes to a temporary file with write(), fsync, rename
+// over the target and fsync of the directory. The time reported is the operation's; the counters
+// give the floor's time and the ratio between the two.
 //
 // The operation and its floor take turns within each round, so that a slow moment of the disk
 // falls on both alike. The files lie in a scratch directory under the system's temporary
@@ -305,7 +305,8 @@ void BM_RecoveryCopyAgainstDurableWrite(benchmark::State& state) {
   double ours = 0;
   double floor = 0;
   for (auto _ : state) {
-    double time = Timed([&] { Check(WriteRecoveryCopy(kDataFile, origin, lines, {}).ok(), "copy"); });
+    double time =
+        Timed([&] { Check(WriteRecoveryCopy(kDataFile, origin, lines, {}).ok(), "copy"); });
     floor += Timed([&] { ReplaceWith(copy_bytes, kFloorFile); });
     ours += time;
     state.SetIterationTime(time);

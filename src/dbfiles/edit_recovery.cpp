@@ -58,7 +58,8 @@ RecoveryAnswer AskAboutCopy(Session& session, const std::string& path, const Cop
                              (file_changed ? "the file has changed on disk since."
                                            : "the file has not changed since."));
   console.print_line();
-  print_wrapped(console, "R = edit the copy   D = delete it, edit the file   Esc = back to the menu");
+  print_wrapped(console,
+                "R = edit the copy   D = delete it, edit the file   Esc = back to the menu");
   for (;;) {
     Key key = console.wait_key();
     if (key == keys::kEsc) {
@@ -183,7 +184,7 @@ std::string UnsavedEditsNote(const std::vector<UnsavedEdit>& edits) {
     return {};
   }
   std::string note = edits.size() == 1 ? "An unsaved edit is kept in a recovery copy for "
-                                        : "Unsaved edits are kept in recovery copies for ";
+                                       : "Unsaved edits are kept in recovery copies for ";
   for (std::size_t i = 0; i < edits.size(); ++i) {
     if (i > 0) {
       note += i + 1 == edits.size() ? " and " : ", ";

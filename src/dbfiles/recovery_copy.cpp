@@ -31,12 +31,12 @@
 #include <cstring>
 #include <limits>
 
+#include "editor/text_buffer.h"
 #include "files/directory_sync.h"
 #include "files/file_path.h"
 #include "files/hidden_names.h"
 #include "files/replacement_file.h"
 #include "files/text_input_file.h"
-#include "editor/text_buffer.h"
 #include "support/string_array.h"
 
 namespace tovmu {
@@ -203,10 +203,9 @@ bool ParseLoaded(CopyParser& in, LoadStamp& loaded) {
     return in.literal("none\n");
   }
   FileIdentity file;
-  bool ok = in.number(file.device) && in.literal(" ") && in.number(file.inode) &&
-            in.literal(" ") && in.number(file.size) && in.literal(" ") &&
-            in.number(file.modified.tv_sec) && in.literal(" ") &&
-            in.number(file.modified.tv_nsec) && in.literal("\n") &&
+  bool ok = in.number(file.device) && in.literal(" ") && in.number(file.inode) && in.literal(" ") &&
+            in.number(file.size) && in.literal(" ") && in.number(file.modified.tv_sec) &&
+            in.literal(" ") && in.number(file.modified.tv_nsec) && in.literal("\n") &&
             in.check(file.modified.tv_nsec < kNanosecondsPerSecond, "a time out of range");
   loaded.file = file;
   return ok;
@@ -216,18 +215,17 @@ bool ParseOrigin(CopyParser& in, RecoveryOrigin& origin) {
   std::string_view data_file;
   std::string_view configuration;
   std::string_view database;
-  bool ok = in.literal(kHeader) && in.literal("data-file ") &&
-            in.sized(data_file, kMostNameBytes) && in.literal("\nconfiguration ") &&
-            in.sized(configuration, kMostNameBytes) && in.literal("\ndatabase ") &&
-            in.sized(database, kMostNameBytes) && in.literal("\ndirectory ") &&
-            in.number(origin.directory_device) && in.literal(" ") &&
-            in.number(origin.directory_inode) && in.literal("\nloaded ") &&
-            ParseLoaded(in, origin.loaded) && in.literal("copied ") &&
-            in.number(origin.copied.tv_sec) && in.literal(" ") &&
-            in.number(origin.copied.tv_nsec) && in.literal("\n") &&
-            in.check(origin.copied.tv_nsec < kNanosecondsPerSecond, "a time out of range") &&
-            in.check(!data_file.empty() && data_file.find('/') == std::string_view::npos,
-                     "a data file name expected");
+  bool ok =
+      in.literal(kHeader) && in.literal("data-file ") && in.sized(data_file, kMostNameBytes) &&
+      in.literal("\nconfiguration ") && in.sized(configuration, kMostNameBytes) &&
+      in.literal("\ndatabase ") && in.sized(database, kMostNameBytes) &&
+      in.literal("\ndirectory ") && in.number(origin.directory_device) && in.literal(" ") &&
+      in.number(origin.directory_inode) && in.literal("\nloaded ") &&
+      ParseLoaded(in, origin.loaded) && in.literal("copied ") && in.number(origin.copied.tv_sec) &&
+      in.literal(" ") && in.number(origin.copied.tv_nsec) && in.literal("\n") &&
+      in.check(origin.copied.tv_nsec < kNanosecondsPerSecond, "a time out of range") &&
+      in.check(!data_file.empty() && data_file.find('/') == std::string_view::npos,
+               "a data file name expected");
   origin.data_file = data_file;
   origin.configuration = configuration;
   origin.database_name = database;
@@ -323,8 +321,7 @@ CopyReading ReadBytes(const std::string& path, std::string& bytes) {
 
 bool RegularCopyOfOurs(const std::string& path) {
   struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-         info.st_uid == ::geteuid();
+  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
 }
 
 // The new copy's mode: what the replacement gives a file where none stands, with nothing for

@@ -26,12 +26,12 @@ constexpr off_t kMaxRecoveryCopyBytes = 256L * 1024 * 1024;
 
 // Whose a copy is and when it was written.
 struct RecoveryOrigin {
-  std::string data_file;      // the data file's last part, as the edit found it
-  std::string configuration;  // the configuration file's path, as given
-  std::string database_name;  // the entry's database_name
+  std::string data_file;       // the data file's last part, as the edit found it
+  std::string configuration;   // the configuration file's path, as given
+  std::string database_name;   // the entry's database_name
   dev_t directory_device = 0;  // the directory that holds the data file
   ino_t directory_inode = 0;
-  LoadStamp loaded;      // the data file when the edit loaded it
+  LoadStamp loaded;        // the data file when the edit loaded it
   std::timespec copied{};  // when the copy was written (the system's real time)
 };
 

@@ -7,8 +7,7 @@
 namespace tovmu {
 
 void EditText(DirectVideo& video, Console& console, LineArray& lines, std::string& key_text,
-              int& action, EditorParams& params, const std::string& file_name,
-              EditKeeper keeper) {
+              int& action, EditorParams& params, const std::string& file_name, EditKeeper keeper) {
   // Action 0 is the only one: set up, then edit until Esc.
   static_cast<void>(action);
   EditorSession session(video, console, lines, params, file_name);

@@ -88,9 +88,8 @@ TEST_F(UnsavedEditTest, TheCheckWarnsOfItAndEndsWithOneThoughEverySetIsWhole) {
 }
 
 TEST_F(UnsavedEditTest, AReindexIndexesTheFileAsItIsAndLeavesTheCopy) {
-  ProgramOutcome outcome = RunBatchMode([](const BatchStreams& streams) {
-    return RunReindex("t.cfg", {"Tools"}, streams);
-  });
+  ProgramOutcome outcome = RunBatchMode(
+      [](const BatchStreams& streams) { return RunReindex("t.cfg", {"Tools"}, streams); });
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.out, "Tools: 20 lines indexed\nTools: unsaved edit (recovery copy of " +
                              copy_time_ + ") not indexed and left for the next edit\n");

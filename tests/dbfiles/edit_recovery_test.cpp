@@ -78,13 +78,11 @@ TEST_F(EditRecoveryTest, EscAtTheOfferGoesBackWithTheCopyKeptAndSaysWhatItIs) {
 
 TEST_F(EditRecoveryTest, RGivesTheRecoveredTextAndItsSaveRemovesTheCopy) {
   LeaveAnEdit("new ");
-  EditAgain({Key::Char('r'), keys::kEsc, keys::kEnter, Key::Char('n'), keys::kEnter,
-             keys::kEnter});
+  EditAgain({Key::Char('r'), keys::kEsc, keys::kEnter, Key::Char('n'), keys::kEnter, keys::kEnter});
   edit_database(session_, catalogue_, video_, state_);
   EXPECT_EQ(data(), Saved("new abcdefghi") + Saved("second"));
-  EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{".prod.tovmu-lock", "PROD.TXT",
-                                                         "PROD.dat", "PROD.idx", "PROD.inx",
-                                                         "t.cfg"}));
+  EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{".prod.tovmu-lock", "PROD.TXT", "PROD.dat",
+                                                         "PROD.idx", "PROD.inx", "t.cfg"}));
 }
 
 TEST_F(EditRecoveryTest, DDeletesTheCopyAndEditsTheFile) {

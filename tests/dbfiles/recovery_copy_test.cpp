@@ -139,7 +139,8 @@ TEST_F(RecoveryCopyTest, DamagedCopiesAreRefusedByName) {
       {"a negative number", replaced("capacity 5", "capacity -5")},
       {"a number too large", replaced("capacity 5", "capacity 99999999999999999999999")},
       {"a time out of range", replaced("copied ", "copied 1 1000000000\nx")},
-      {"a data file name with a directory", replaced("data-file 8:PROD.TXT", "data-file 8:a/OD.TXT")},
+      {"a data file name with a directory",
+       replaced("data-file 8:PROD.TXT", "data-file 8:a/OD.TXT")},
       {"past lines without their count", replaced("past 0 0:", "past 2 0:")},
   };
   for (const Case& c : cases) {

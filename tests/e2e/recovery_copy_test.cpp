@@ -58,9 +58,7 @@ class RecoveryCopyEnd : public ::testing::Test {
     return terminal;
   }
 
-  bool in_editor() {
-    return terminal_->wait_for_text(1, 35, "Editing: PRODUCTS.TXT");
-  }
+  bool in_editor() { return terminal_->wait_for_text(1, 35, "Editing: PRODUCTS.TXT"); }
 
   // The copy's first line, or what is wrong with it.
   std::string copied_line() {

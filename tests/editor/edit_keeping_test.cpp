@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "editor/edit_text.h"
-#include "platform/program_end.h"
 #include "editor_fixture.h"
+#include "platform/program_end.h"
 
 namespace tovmu {
 namespace {
