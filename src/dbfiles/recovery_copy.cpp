@@ -44,7 +44,6 @@ namespace {
 
 constexpr std::string_view kEnding = ".tovmu-recover";
 constexpr std::string_view kHeader = "tovmu recovery copy 1\n";
-constexpr mode_t kCopyMode = 0600;
 
 std::string DataFilePath(std::string_view data_file_name) {
   return ResolvePathToCreate(NativeName(data_file_name));

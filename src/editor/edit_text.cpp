@@ -6,6 +6,9 @@
 
 namespace tovmu {
 
+// The five arguments of the editor's contract, the two services it draws and reads keys through,
+// and the keeper: each is needed, and none belongs with another.
+// NOLINTNEXTLINE(readability-function-size)
 void EditText(DirectVideo& video, Console& console, LineArray& lines, std::string& key_text,
               int& action, EditorParams& params, const std::string& file_name, EditKeeper keeper) {
   // Action 0 is the only one: set up, then edit until Esc.
