@@ -3,8 +3,9 @@
 // are the replacement's temporary file (".NAME.tovmu-new.XXXXXX", replacement_file.h), the kept
 // copy of an old file of a set (".NAME.tovmu-old.XXXXXXXXXX") and the set's marker
 // (".BASE.tovmu-set", replacement_set.h), the set lock (".base.tovmu-lock", set_lock.h), the
-// configuration lock (".CONFIG.lock", configuration_lock.h) and the rebuild note
-// (".BASE.tovmu-rebuild", dbfiles/rebuild_pending.h). Each ending that a run's drawn letters
+// configuration lock (".CONFIG.lock", configuration_lock.h), the rebuild note
+// (".BASE.tovmu-rebuild", dbfiles/rebuild_pending.h) and an edit's recovery copy
+// (".NAME.tovmu-recover", dbfiles/recovery_copy.h). Each ending that a run's drawn letters
 // follow carries the program's own word ("tovmu-"), so that no name a person or another
 // program picks is ever taken for one. Each ending stays with the file that owns the concept;
 // which directory and which name a file takes (the target as found, the base as given) is the
