@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +19,7 @@
 
 #include "harness/directory_listing.h"
 #include "harness/other_user.h"
+#include "harness/scoped_rename_step.h"
 #include "harness/scratch_directory.h"
 
 namespace tovmu {
@@ -109,6 +113,30 @@ TEST_F(RecoveryCopyTest, AWriteReplacesTheOldCopyAndRemoveTakesItAway) {
   EXPECT_EQ(ReadRecoveryCopy(kData).finding, CopyFinding::kNone);
   EXPECT_FALSE(RemoveRecoveryCopy(kData)) << "nothing left to remove";
   EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{kData}));
+}
+
+// A run killed while it writes a copy, just before the new one is renamed into place: the old
+// copy is there whole, never a part of the new one; the temporary it left goes with the next
+// copy written.
+TEST_F(RecoveryCopyTest, AKillDuringAWriteLeavesTheOldCopyWhole) {
+  ASSERT_TRUE(WriteRecoveryCopy(kData, origin_, LinesOf({"old"}, 3), {}).ok());
+  pid_t child = ::fork();
+  if (child == 0) {
+    testing::ScopedRenameStep kill_at_rename({{1, testing::RenameAction::kKill}});
+    WriteRecoveryCopy(kData, origin_, LinesOf({"new", std::string(100000, 'n')}, 3), {});
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  CopyReading reading = ReadRecoveryCopy(kData);
+  ASSERT_EQ(reading.finding, CopyFinding::kFound) << reading.cause;
+  EXPECT_EQ(reading.copy.text.lines[1], "old");
+  EXPECT_EQ(NamesIn(dir_.path()).size(), 3u) << "the data file, the copy and a temporary";
+
+  ASSERT_TRUE(WriteRecoveryCopy(kData, origin_, LinesOf({"newer"}, 3), {}).ok());
+  EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{kData, kCopy}));
+  EXPECT_EQ(ReadRecoveryCopy(kData).copy.text.lines[1], "newer");
 }
 
 // Each damaged copy is refused, its cause naming the copy, and the copy and the data file are
