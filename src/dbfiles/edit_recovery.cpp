@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "dbfiles/derived_set_names.h"
+#include "files/edit_lock.h"
 #include "files/file_path.h"
 #include "platform/key.h"
 #include "shell/frame.h"
@@ -168,7 +169,11 @@ std::vector<UnsavedEdit> UnsavedEditsOf(const Catalogue& catalogue) {
   std::vector<UnsavedEdit> edits;
   for (int i = 1; i <= catalogue.database_count; ++i) {
     const std::string& name = catalogue.entry(i).database_name;
-    if (std::optional<std::string> time = UnsavedEditTime(name)) {
+    std::optional<std::string> time = UnsavedEditTime(name);
+    // Another copy of the program editing the file right now keeps its copy as it goes: that
+    // edit is not left, and its operator is still at it.
+    EditLock lock;
+    if (time && lock.try_lock(DataFileName(name)) != EditLock::Attempt::kHeldByAnother) {
       edits.push_back({name, *time});
     }
   }

@@ -65,7 +65,8 @@ int LinesThatDiffer(const LineArray& a, const LinesPastTheEditor& a_past, const 
 // included, which the next edit names).
 std::optional<std::string> UnsavedEditTime(std::string_view database_name);
 
-// The databases of the catalogue with such a copy, each with the copy's time.
+// The databases of the catalogue with such a copy, each with the copy's time, but for those
+// another copy of the program is editing now (it holds the file's edit lock).
 struct UnsavedEdit {
   std::string database_name;
   std::string copy_time;

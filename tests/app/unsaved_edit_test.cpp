@@ -1,5 +1,6 @@
 // An edit left unsaved (the run ended in the editor) keeps its text in the recovery copy, and
-// every place the operator looks names it: the start-up's note, --check (a warning with the
+// every place the operator looks names it: the start-up's note (unless another copy is editing
+// the file right now), --check (a warning with the
 // copy's time, exit status 1 even with every set whole) and --reindex (which indexes the file
 // as it is and leaves the copy). The copy is made by a real edit of the whole program.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "app/batch_reindex.h"
 #include "dbfiles/edit_recovery.h"
 #include "dbfiles/recovery_copy.h"
+#include "files/edit_lock.h"
 #include "harness/batch_fixture.h"
 #include "harness/headless_program.h"
 #include "harness/scratch_directory.h"
@@ -75,6 +77,18 @@ TEST_F(UnsavedEditTest, TheStartUpNamesTheDatabaseWithTheCopysTime) {
   std::string shown = program.row(10) + program.row(11);
   EXPECT_NE(shown.find(note.substr(0, 60)), std::string::npos) << shown;
   EXPECT_NE(shown.find(copy_time_), std::string::npos) << shown;
+  ExpectFilesAsLeft();
+}
+
+// While another copy edits the file (it holds the edit lock), its copy is work in progress, not
+// an edit left: the start-up goes straight to the menu.
+TEST_F(UnsavedEditTest, TheStartUpPassesOverACopyWhoseFileIsBeingEdited) {
+  EditLock other_copy;
+  ASSERT_EQ(other_copy.try_lock("Tools.TXT"), EditLock::Attempt::kTaken);
+  HeadlessProgram program;
+  program.press(keys::kEnter);
+  ASSERT_TRUE(program.run({"t.cfg"}).script_exhausted);
+  EXPECT_EQ(program.text(24, 32, 16), "Select an Option");
   ExpectFilesAsLeft();
 }
 

@@ -98,7 +98,9 @@ TEST_F(EditDatabaseTest, SaveQuestionNoKeepsEveryFile) {
   EXPECT_EQ(machine_.text(7, 34, 1), "N") << "the field on the prompt's last blank";
   EXPECT_EQ(machine_.text(8, 1, 56), "The edit was thrown away, and its recovery copy removed.");
   EXPECT_EQ(machine_.text(24, 32, 15), "Edit a Database");
-  EXPECT_EQ(testing::NamesIn(dir_.path()), (std::set<std::string>{"PROD.TXT", "t.cfg"}));
+  EXPECT_EQ(testing::NamesIn(dir_.path()),
+            (std::set<std::string>{".prod.txt.tovmu-edit", "PROD.TXT", "t.cfg"}))
+      << "the edit lock stays; the recovery copy went with the edit";
 }
 
 // Sorting orders whole lines by byte: the empty spare lines first (and left out of the file),

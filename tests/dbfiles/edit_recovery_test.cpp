@@ -81,8 +81,9 @@ TEST_F(EditRecoveryTest, RGivesTheRecoveredTextAndItsSaveRemovesTheCopy) {
   EditAgain({Key::Char('r'), keys::kEsc, keys::kEnter, Key::Char('n'), keys::kEnter, keys::kEnter});
   edit_database(session_, catalogue_, video_, state_);
   EXPECT_EQ(data(), Saved("new abcdefghi") + Saved("second"));
-  EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{".prod.tovmu-lock", "PROD.TXT", "PROD.dat",
-                                                         "PROD.idx", "PROD.inx", "t.cfg"}));
+  EXPECT_EQ(NamesIn(dir_.path()),
+            (std::set<std::string>{".prod.tovmu-lock", ".prod.txt.tovmu-edit", "PROD.TXT",
+                                   "PROD.dat", "PROD.idx", "PROD.inx", "t.cfg"}));
 }
 
 TEST_F(EditRecoveryTest, DDeletesTheCopyAndEditsTheFile) {
@@ -92,7 +93,8 @@ TEST_F(EditRecoveryTest, DDeletesTheCopyAndEditsTheFile) {
   edit_database(session_, catalogue_, video_, state_);
   EXPECT_EQ(state_.lines[1], "abcdefghi");
   EXPECT_EQ(data(), "abcdefghi\r\nsecond\r\n");
-  EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{"PROD.TXT", "t.cfg"}));
+  EXPECT_EQ(NamesIn(dir_.path()),
+            (std::set<std::string>{".prod.txt.tovmu-edit", "PROD.TXT", "t.cfg"}));
   EXPECT_EQ(machine_.display().keys_left(), 0u);
 }
 

@@ -191,13 +191,13 @@ TEST_F(RecoveryCopyTest, ALinkAFifoADirectoryAndAHugeFileAreRefusedUnread) {
     bool write_allowed;  // a new copy may replace it
   };
   const std::vector<Case> cases = {
-      {"a link", [] { ::symlink("secret", kCopy); }, true},
-      {"a FIFO", [] { ::mkfifo(kCopy, 0600); }, false},
+      {"a link", [] { EXPECT_EQ(::symlink("secret", kCopy), 0); }, true},
+      {"a FIFO", [] { EXPECT_EQ(::mkfifo(kCopy, 0600), 0); }, false},
       {"a directory", [] { std::filesystem::create_directory(kCopy); }, false},
       {"a huge file",
        [] {
          std::FILE* f = std::fopen(kCopy, "w");
-         ::ftruncate(::fileno(f), kMaxRecoveryCopyBytes + 1);
+         EXPECT_EQ(::ftruncate(::fileno(f), kMaxRecoveryCopyBytes + 1), 0);
          std::fclose(f);
        },
        true},

@@ -153,7 +153,7 @@ TEST_F(EditGuard, ASecondCopyIsToldWhoEditsTheFileAndStaysAtTheMenu) {
 
   // Once the first copy has left its edit, the second one may edit the file.
   leave_editor(*first, "n\r");
-  ASSERT_TRUE(first->wait_for_text(11, 10, kMenuPrompt)) << first->row(11);
+  ASSERT_TRUE(PassTheThrownAwayNote(*first)) << first->row(11);
   second->settle();
   ask_to_edit(*second);
   expect_editor(*second, "node2\\..\\produc");  // as much of the name as the status line holds
