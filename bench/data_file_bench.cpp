@@ -31,7 +31,6 @@
 #include "editor/editor_params.h"
 #include "editor/editor_session.h"
 #include "editor/text_buffer.h"
-#include "files/load_stamp.h"
 #include "platform/clock.h"
 #include "platform/headless_display.h"
 #include "platform/key.h"
@@ -293,7 +292,7 @@ void BM_RecoveryCopyAgainstDurableWrite(benchmark::State& state) {
   }
   RecoveryOrigin origin;
   SetDirectoryOf(kDataFile, origin);
-  origin.loaded = LoadStamp::Take(kDataFile);
+  origin.loaded = DataFileIdentity(kDataFile);
   Check(WriteRecoveryCopy(kDataFile, origin, lines, {}).ok(), "copy");
   const std::string copy_path = RecoveryCopyPathFor(kDataFile);
   std::string copy_bytes;

@@ -209,7 +209,7 @@ void edit_database(Session& session, Catalogue& catalogue, DirectVideo& video, E
   }
   // The edit's recovery copy: offered when one is there, written while the editor runs, gone
   // once the text is saved or thrown away (edit_recovery.h).
-  EditCopy copy = CopyOfEdit(session, catalogue.entry(choice).database_name, path);
+  EditCopy copy = CopyOfEdit(session, catalogue.entry(choice).database_name, path, loaded.identity);
   if (offer_recovery(session, path, copy, state.lines, state.past_editor) ==
       RecoveryAnswer::kBackToMenu) {
     return;

@@ -7,7 +7,6 @@
 
 #include "dbfiles/derived_set_names.h"
 #include "files/edit_lock.h"
-#include "files/file_path.h"
 #include "platform/key.h"
 #include "shell/frame.h"
 #include "shell/message_screen.h"
@@ -78,14 +77,14 @@ RecoveryAnswer AskAboutCopy(Session& session, const std::string& path, const Cop
 
 }  // namespace
 
-EditCopy CopyOfEdit(const Session& session, std::string_view database_name,
-                    const std::string& path) {
+EditCopy CopyOfEdit(const Session& session, std::string_view database_name, const std::string& path,
+                    const std::optional<FileIdentity>& loaded) {
   EditCopy copy;
   RecoveryOrigin& origin = copy.origin;
   SetDirectoryOf(path, origin);
   origin.configuration = session.config_path;
   origin.database_name = database_name;
-  origin.loaded = LoadStamp::Take(ResolveExistingPath(NativeName(path)));
+  origin.loaded = loaded;
   return copy;
 }
 

@@ -27,10 +27,10 @@ struct EditCopy {
   bool exists = false;
 };
 
-// The copy of an edit of the data file as it is now (just loaded), in its directory, of the
-// configuration and the database.
-EditCopy CopyOfEdit(const Session& session, std::string_view database_name,
-                    const std::string& path);
+// The copy of an edit of the data file as it was loaded (`loaded`, LoadResult's identity), in
+// its directory, of the configuration and the database.
+EditCopy CopyOfEdit(const Session& session, std::string_view database_name, const std::string& path,
+                    const std::optional<FileIdentity>& loaded);
 
 // Writes the copy of the lines as they stand whenever the editor calls it; a failure comes back
 // as the editor's status line message. The references must outlive the editor's call.

@@ -84,8 +84,8 @@ std::string CopyBytes(const RecoveryOrigin& origin, const LineArray& lines,
   PutSizedField(out, "configuration", origin.configuration);
   PutSizedField(out, "database", origin.database_name);
   PutField(out, "directory", origin.directory_device, origin.directory_inode);
-  if (origin.loaded.file) {
-    const FileIdentity& file = *origin.loaded.file;
+  if (origin.loaded) {
+    const FileIdentity& file = *origin.loaded;
     PutField(out, "loaded", file.device, file.inode, file.size, file.modified.tv_sec,
              file.modified.tv_nsec);
   } else {
@@ -196,9 +196,9 @@ class CopyParser {
 constexpr std::size_t kMostNameBytes = 4096;
 constexpr long kNanosecondsPerSecond = 1'000'000'000;
 
-bool ParseLoaded(CopyParser& in, LoadStamp& loaded) {
+bool ParseLoaded(CopyParser& in, std::optional<FileIdentity>& loaded) {
   if (in.next_is("none\n")) {
-    loaded.file.reset();
+    loaded.reset();
     return in.literal("none\n");
   }
   FileIdentity file;
@@ -206,7 +206,7 @@ bool ParseLoaded(CopyParser& in, LoadStamp& loaded) {
             in.number(file.size) && in.literal(" ") && in.number(file.modified.tv_sec) &&
             in.literal(" ") && in.number(file.modified.tv_nsec) && in.literal("\n") &&
             in.check(file.modified.tv_nsec < kNanosecondsPerSecond, "a time out of range");
-  loaded.file = file;
+  loaded = file;
   return ok;
 }
 

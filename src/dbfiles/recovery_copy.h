@@ -15,7 +15,7 @@
 
 #include "dbfiles/data_file_lines.h"
 #include "files/file_error.h"
-#include "files/load_stamp.h"
+#include "files/file_identity.h"
 #include "support/line_array.h"
 
 namespace tovmu {
@@ -31,8 +31,8 @@ struct RecoveryOrigin {
   std::string database_name;   // the entry's database_name
   dev_t directory_device = 0;  // the directory that holds the data file
   ino_t directory_inode = 0;
-  LoadStamp loaded;        // the data file when the edit loaded it
-  std::timespec copied{};  // when the copy was written (the system's real time)
+  std::optional<FileIdentity> loaded;  // the data file at the load; nothing: there was none
+  std::timespec copied{};              // when the copy was written (the system's real time)
 };
 
 // What a copy holds besides its origin: the editor's array (its capacity included) and the

@@ -46,7 +46,7 @@ class RecoveryCopyTest : public ::testing::Test {
     SetDirectoryOf(kData, origin_);
     origin_.configuration = "t.cfg";
     origin_.database_name = "PROD";
-    origin_.loaded = LoadStamp::Take(kData);
+    origin_.loaded = DataFileIdentity(kData);
   }
 
   // A copy as the editor would write it, for the damaged copies to start from.
@@ -96,11 +96,11 @@ TEST_F(RecoveryCopyTest, WhatIsWrittenIsReadBackExactlyFromAPrivateFile) {
 }
 
 TEST_F(RecoveryCopyTest, ACopyOfAFileThatDidNotExistSaysSo) {
-  origin_.loaded = LoadStamp::Take("NEW.TXT");
+  origin_.loaded = DataFileIdentity("NEW.TXT");
   ASSERT_TRUE(WriteRecoveryCopy("NEW.TXT", origin_, LinesOf({"x"}, 99), {}).ok());
   CopyReading reading = ReadRecoveryCopy("NEW.TXT");
   ASSERT_EQ(reading.finding, CopyFinding::kFound) << reading.cause;
-  EXPECT_FALSE(reading.copy.origin.loaded.file.has_value());
+  EXPECT_FALSE(reading.copy.origin.loaded.has_value());
 }
 
 TEST_F(RecoveryCopyTest, AWriteReplacesTheOldCopyAndRemoveTakesItAway) {
