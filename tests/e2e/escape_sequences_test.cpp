@@ -144,7 +144,7 @@ class EscapeSequences : public ::testing::Test {
     terminal.settle();
     terminal.send(answer);
     if (answer == "n\r") {
-      ASSERT_TRUE(terminal.wait_for_text(11, 10, kMenuPrompt)) << terminal.row(11);
+      ASSERT_TRUE(PassTheThrownAwayNote(terminal)) << terminal.row(11);
       return;
     }
     ASSERT_TRUE(terminal.wait_for_text(8, 1, kSortQuestion)) << terminal.row(8);
