@@ -37,11 +37,12 @@ void BM_VwRefreshAgainstPlainCopies(benchmark::State& state) {
   tovmu::Machine machine(display, clock);
   tovmu::DirectVideo video(machine);
   tovmu::VirtualWindows windows(video);
-  int status = -1;
+  tovmu::VwInitStatus started = tovmu::VwInitStatus::kNoMemory;
+  tovmu::VwOpenStatus opened = tovmu::VwOpenStatus::kNoMemory;
   int handle = 0;
-  tovmu::VwInit(windows, 25, 80, status);
-  tovmu::VwOpen(windows, 25, 80, 6, 10, 17, 70, handle, status);
-  if (status != 0) {
+  tovmu::VwInit(windows, 25, 80, started);
+  tovmu::VwOpen(windows, 25, 80, 6, 10, 17, 70, handle, opened);
+  if (started != tovmu::VwInitStatus::kStarted || opened != tovmu::VwOpenStatus::kOpened) {
     state.SkipWithError("the window did not open");
     return;
   }

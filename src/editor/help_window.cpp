@@ -118,9 +118,9 @@ void ShowHelpWindow(DirectVideo& video, Console& console, std::size_t memory_lim
   SavedScreen saved(video, console);
   VirtualWindows windows(video, memory_limit);
 
-  int status = 0;
-  VwsqInit(windows, kScreenRows, kScreenColumns, status);
-  if (status != 0) {
+  VwInitStatus started = VwInitStatus::kStarted;
+  VwsqInit(windows, kScreenRows, kScreenColumns, started);
+  if (started != VwInitStatus::kStarted) {
     ReportShortage(console, kNoScreenMemory);
     saved.restore();
     return;
@@ -128,8 +128,9 @@ void ShowHelpWindow(DirectVideo& video, Console& console, std::size_t memory_lim
   WEXPLODE(windows, 0);  // the blank virtual screen
 
   int handle = 0;
-  VwsqOpen(windows, kScreenRows, kScreenColumns, kTop, kLeft, kBottom, kRight, handle, status);
-  if (status != 0) {
+  VwOpenStatus opened = VwOpenStatus::kOpened;
+  VwsqOpen(windows, kScreenRows, kScreenColumns, kTop, kLeft, kBottom, kRight, handle, opened);
+  if (opened != VwOpenStatus::kOpened) {
     // Checked before the window is filled: a failed open may leave the handle naming the
     // virtual screen, which the help texts must not be written into.
     ReportShortage(console, kNoWindowMemory);

@@ -283,152 +283,130 @@ void VirtualWindows::compose(const Window& w) {
   }
 }
 
-// --- the routines ------------------------------------------------------------------------
+// --- the members behind the routines -----------------------------------------------------
 
-void VwBufferBytes(int rows, int columns, std::int32_t& size, int& status) {
-  if (!Valid(rows) || !Valid(columns) || static_cast<long>(rows) * columns * 2 > kMaxSizedBytes) {
-    status = -1;
-    return;
-  }
-  size = rows * columns * 2 + kBookkeepingBytes;
-  status = 0;
-}
-
-void VwInit(VirtualWindows& windows, int rows, int columns, int& status) {
-  windows.release_everything();
+VwInitStatus VirtualWindows::init(int rows, int columns) {
+  release_everything();
   if (!Valid(rows) || !Valid(columns)) {
-    status = 1;
-    return;
+    return VwInitStatus::kInvalidDimension;
   }
   if (BufferBytes(rows, columns) < 0) {
-    status = 3;
-    return;
+    return VwInitStatus::kBufferTooLarge;
   }
   const std::size_t cells = static_cast<std::size_t>(rows) * columns;
-  std::optional<std::vector<Cell>> screen = windows.allocate(cells);
+  std::optional<std::vector<Cell>> screen = allocate(cells);
   if (!screen) {
-    status = 2;
-    return;
+    return VwInitStatus::kNoMemory;
   }
-  std::optional<std::vector<Cell>> composite = windows.allocate(cells);
+  std::optional<std::vector<Cell>> composite = allocate(cells);
   if (!composite) {
-    windows.release(*screen);
-    status = 2;
-    return;
+    release(*screen);
+    return VwInitStatus::kNoMemory;
   }
-  VirtualWindows::Window& w = windows.windows_[0].emplace();
+  Window& w = windows_[0].emplace();
   w.bufferHeight = w.viewportHeight = rows;
   w.bufferWidth = w.viewportWidth = columns;
   w.buffer = std::move(*screen);
   std::fill(w.buffer.begin(), w.buffer.end(), w.blank());
-  windows.composite_ = std::move(*composite);
-  windows.stacking_[0] = 0;
-  windows.screen_rows_ = rows;
-  windows.screen_columns_ = columns;
-  windows.cell_height_ = kCellHeight;
-  status = 0;
+  composite_ = std::move(*composite);
+  stacking_[0] = 0;
+  screen_rows_ = rows;
+  screen_columns_ = columns;
+  cell_height_ = kCellHeight;
+  return VwInitStatus::kStarted;
 }
 
-// The design's signature: nine parameters, the last two the handle and status it answers in.
-// NOLINTNEXTLINE(readability-function-size)
-void VwOpen(VirtualWindows& windows, int rows, int columns, int top, int left, int bottom,
-            int right, int& handle, int& status) {
-  if (!windows.running()) {
-    status = 1;
-    return;
+VwOpenStatus VirtualWindows::open(int rows, int columns, const CellRectangle& viewport,
+                                  int& handle) {
+  if (!running()) {
+    return VwOpenStatus::kNoFreePlace;
   }
-  auto place =
-      std::find(windows.stacking_.begin(), windows.stacking_.end(), VirtualWindows::kEmptyPlace);
-  if (place == windows.stacking_.end()) {
-    status = 1;
-    return;
+  auto place = std::find(stacking_.begin(), stacking_.end(), kEmptyPlace);
+  if (place == stacking_.end()) {
+    return VwOpenStatus::kNoFreePlace;
   }
   // 16 places hold the virtual screen and at most 15 windows, so a free place means a free
   // handle.
   int free_handle = 1;
-  while (free_handle < kVwHandles && windows.windows_[free_handle]) {
+  while (free_handle < kVwHandles && windows_[free_handle]) {
     ++free_handle;
   }
   assert(free_handle < kVwHandles && "a free place without a free handle");
   handle = free_handle;
-  const int width = right - (left - 1);
-  const int height = bottom - (top - 1);
-  if (!Valid(rows) || !Valid(columns) || !Valid(top) || !Valid(left) || !Valid(bottom) ||
-      !Valid(right) || width < 1 || height < 1) {
-    status = 2;
-    return;
+  // Counted as right - (left - 1), not with the rectangle's own width, which would call a
+  // reversed rectangle empty before its coordinates were checked.
+  const int width = viewport.right - (viewport.left - 1);
+  const int height = viewport.bottom - (viewport.top - 1);
+  if (!Valid(rows) || !Valid(columns) || !Valid(viewport.top) || !Valid(viewport.left) ||
+      !Valid(viewport.bottom) || !Valid(viewport.right) || width < 1 || height < 1) {
+    return VwOpenStatus::kInvalidDimension;
   }
   if (BufferBytes(rows, columns) < 0) {
-    status = 4;
-    return;
+    return VwOpenStatus::kBufferTooLarge;
   }
-  std::optional<std::vector<Cell>> buffer =
-      windows.allocate(static_cast<std::size_t>(rows) * columns);
+  std::optional<std::vector<Cell>> buffer = allocate(static_cast<std::size_t>(rows) * columns);
   if (!buffer) {
-    status = 3;
-    return;
+    return VwOpenStatus::kNoMemory;
   }
-  VirtualWindows::Window& w = windows.windows_[free_handle].emplace();
+  Window& w = windows_[free_handle].emplace();
   w.bufferHeight = rows;
   w.bufferWidth = columns;
   w.buffer = std::move(*buffer);
   std::fill(w.buffer.begin(), w.buffer.end(), w.blank());
   w.viewportWidth = width;
   w.viewportHeight = height;
-  w.screenRow = top - 1;
-  w.screenColumn = left - 1;
+  w.screenRow = viewport.top - 1;
+  w.screenColumn = viewport.left - 1;
   *place = static_cast<std::uint8_t>(free_handle);
-  status = 0;
+  return VwOpenStatus::kOpened;
 }
 
-void VwClose(VirtualWindows& windows, int handle) {
-  if (handle == 0 || !windows.is_open(handle)) {
+void VirtualWindows::close(int handle) {
+  if (handle == 0 || !is_open(handle)) {
     return;
   }
-  windows.close_handle(handle);
+  close_handle(handle);
 }
 
-void VwShutdown(VirtualWindows& windows) {
-  if (!windows.running()) {
+void VirtualWindows::shutdown() {
+  if (!running()) {
     return;
   }
-  const int height = windows.cell_height_;
-  windows.release_everything();
-  CursorState& cursor = windows.video_.screen().cursor();
+  const int height = cell_height_;
+  release_everything();
+  CursorState& cursor = video_.screen().cursor();
   cursor.start_line = height - 2;
   cursor.stop_line = height - 1;
   cursor.visible = true;
 }
 
-void VwRefresh(VirtualWindows& windows) {
-  if (!windows.running()) {
+void VirtualWindows::refresh() {
+  if (!running()) {
     return;
   }
-  for (std::uint8_t handle : windows.stacking_) {
-    const VirtualWindows::Window* w = windows.window(handle);
+  for (std::uint8_t handle : stacking_) {
+    const Window* w = window(handle);
     if (w == nullptr) {
       break;
     }
-    windows.compose(*w);
+    compose(*w);
   }
-  TextScreen& screen = windows.video_.screen();
-  const int rows = std::min(windows.screen_rows_, TextScreen::kRows);
-  const int columns = std::min(windows.screen_columns_, TextScreen::kColumns);
+  TextScreen& screen = video_.screen();
+  const int rows = std::min(screen_rows_, TextScreen::kRows);
+  const int columns = std::min(screen_columns_, TextScreen::kColumns);
   for (int row = 0; row < rows; ++row) {
-    const Cell* in =
-        windows.composite_.data() + static_cast<std::size_t>(row) * windows.screen_columns_;
+    const Cell* in = composite_.data() + static_cast<std::size_t>(row) * screen_columns_;
     std::copy(in, in + columns, screen.cells() + TextScreen::IndexOf(row + 1, 1));
   }
   screen.cursor().visible = false;
-  ++windows.refreshes_;
-  if (windows.observer_) {
-    windows.observer_();
+  ++refreshes_;
+  if (observer_) {
+    observer_();
   }
 }
 
-void VwSetFrame(VirtualWindows& windows, int handle, int frame_type, int foreground,
-                int background) {
-  VirtualWindows::Window* w = handle == 0 ? nullptr : windows.window(handle);
+void VirtualWindows::set_frame(int handle, int frame_type, int foreground, int background) {
+  Window* w = movable_window(handle);
   if (w == nullptr || frame_type < 0 || frame_type > kVwFrameSets) {
     return;
   }
@@ -436,9 +414,8 @@ void VwSetFrame(VirtualWindows& windows, int handle, int frame_type, int foregro
   w->frameAttribute = TextAttribute(foreground, background);
 }
 
-void VwSetTitle(VirtualWindows& windows, int handle, std::string_view title, int foreground,
-                int background) {
-  VirtualWindows::Window* w = handle == 0 ? nullptr : windows.window(handle);
+void VirtualWindows::set_title(int handle, std::string_view title, int foreground, int background) {
+  Window* w = movable_window(handle);
   if (w == nullptr) {
     return;
   }
@@ -446,14 +423,14 @@ void VwSetTitle(VirtualWindows& windows, int handle, std::string_view title, int
   w->titleAttribute = TextAttribute(foreground, background);
 }
 
-void VwSetColor(VirtualWindows& windows, int handle, int foreground, int background) {
-  if (VirtualWindows::Window* w = windows.window(handle)) {
+void VirtualWindows::set_colour(int handle, int foreground, int background) {
+  if (Window* w = window(handle)) {
     w->textAttribute = TextAttribute(foreground, background);
   }
 }
 
-void VwLocate(VirtualWindows& windows, int handle, int row, int column) {
-  VirtualWindows::Window* w = windows.window(handle);
+void VirtualWindows::locate(int handle, int row, int column) {
+  Window* w = window(handle);
   if (w == nullptr) {
     return;
   }
@@ -465,44 +442,43 @@ void VwLocate(VirtualWindows& windows, int handle, int row, int column) {
   }
 }
 
-void VwClear(VirtualWindows& windows, int handle) {
-  if (VirtualWindows::Window* w = windows.window(handle)) {
+void VirtualWindows::clear(int handle) {
+  if (Window* w = window(handle)) {
     std::fill(w->buffer.begin(), w->buffer.end(), w->blank());
   }
 }
 
-void VwPrint(VirtualWindows& windows, int handle, std::string_view text) {
-  VirtualWindows::Window* w = windows.window(handle);
+void VirtualWindows::print(int handle, std::string_view text) {
+  Window* w = window(handle);
   if (w == nullptr) {
     return;
   }
   for (char c : text) {
-    windows.print_character(*w, static_cast<std::uint8_t>(c));
+    print_character(*w, static_cast<std::uint8_t>(c));
   }
 }
 
-void VwPrintLine(VirtualWindows& windows, int handle, std::string_view text) {
-  VirtualWindows::Window* w = windows.window(handle);
+void VirtualWindows::print_line(int handle, std::string_view text) {
+  Window* w = window(handle);
   if (w == nullptr) {
     return;
   }
-  VwPrint(windows, handle, text);
-  windows.new_line(*w);
+  print(handle, text);
+  new_line(*w);
 }
 
-void VwSetPos(VirtualWindows& windows, int handle, int row, int column) {
-  VirtualWindows::Window* w = handle == 0 ? nullptr : windows.window(handle);
-  if (w == nullptr || !Valid(row) || !Valid(column) ||
-      row > windows.screen_rows_ - w->viewportHeight ||
-      column > windows.screen_columns_ - w->viewportWidth) {
+void VirtualWindows::set_position(int handle, int row, int column) {
+  Window* w = movable_window(handle);
+  if (w == nullptr || !Valid(row) || !Valid(column) || row > screen_rows_ - w->viewportHeight ||
+      column > screen_columns_ - w->viewportWidth) {
     return;
   }
   w->screenRow = row - 1;
   w->screenColumn = column - 1;
 }
 
-void VwSetSize(VirtualWindows& windows, int handle, int rows, int columns) {
-  VirtualWindows::Window* w = handle == 0 ? nullptr : windows.window(handle);
+void VirtualWindows::set_size(int handle, int rows, int columns) {
+  Window* w = movable_window(handle);
   if (w == nullptr || !Valid(rows) || !Valid(columns) || rows > w->bufferHeight ||
       columns > w->bufferWidth) {
     return;
@@ -511,36 +487,52 @@ void VwSetSize(VirtualWindows& windows, int handle, int rows, int columns) {
   w->viewportWidth = columns;
 }
 
-void VwGetPos(VirtualWindows& windows, int handle, int& row, int& column) {
-  if (const VirtualWindows::Window* w = windows.window(handle)) {
-    row = w->screenRow + 1;
-    column = w->screenColumn + 1;
+std::optional<std::pair<int, int>> VirtualWindows::position(int handle) const {
+  const Window* w = window(handle);
+  if (w == nullptr) {
+    return std::nullopt;
   }
+  return std::pair{w->screenRow + 1, w->screenColumn + 1};
 }
 
-void VwGetSize(VirtualWindows& windows, int handle, int& rows, int& columns) {
-  if (const VirtualWindows::Window* w = windows.window(handle)) {
-    rows = w->viewportHeight;
-    columns = w->viewportWidth;
+std::optional<std::pair<int, int>> VirtualWindows::size(int handle) const {
+  const Window* w = window(handle);
+  if (w == nullptr) {
+    return std::nullopt;
   }
+  return std::pair{w->viewportHeight, w->viewportWidth};
 }
 
-void VwsqInit(VirtualWindows& windows, int rows, int columns, int& status) {
+// --- the routines that are more than a member's call ------------------------------------
+
+void VwBufferBytes(int rows, int columns, std::int32_t& size, VwSizeStatus& status) {
+  if (!Valid(rows) || !Valid(columns) || static_cast<long>(rows) * columns * 2 > kMaxSizedBytes) {
+    status = VwSizeStatus::kRefused;
+    return;
+  }
+  size = rows * columns * 2 + kBookkeepingBytes;
+  status = VwSizeStatus::kSized;
+}
+
+void VwsqInit(VirtualWindows& windows, int rows, int columns, VwInitStatus& status) {
   std::int32_t size = 0;
-  VwBufferBytes(rows, columns, size, status);
-  if (status != 0) {
+  VwSizeStatus sized = VwSizeStatus::kRefused;
+  VwBufferBytes(rows, columns, size, sized);
+  if (sized != VwSizeStatus::kSized) {
+    status = VwInitStatus::kSizeRefused;
     return;
   }
   VwInit(windows, rows, columns, status);
 }
 
-// The design's signature, as VwOpen's.
-// NOLINTNEXTLINE(readability-function-size)
+// NOLINTNEXTLINE(readability-function-size): the routine's eight arguments, as VwOpen's
 void VwsqOpen(VirtualWindows& windows, int rows, int columns, int top, int left, int bottom,
-              int right, int& handle, int& status) {
+              int right, int& handle, VwOpenStatus& status) {
   std::int32_t size = 0;
-  VwBufferBytes(rows, columns, size, status);
-  if (status != 0) {
+  VwSizeStatus sized = VwSizeStatus::kRefused;
+  VwBufferBytes(rows, columns, size, sized);
+  if (sized != VwSizeStatus::kSized) {
+    status = VwOpenStatus::kSizeRefused;
     return;
   }
   VwOpen(windows, rows, columns, top, left, bottom, right, handle, status);

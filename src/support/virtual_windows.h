@@ -18,7 +18,7 @@
 //
 // Memory. The system holds at most the memory limit it was given (bytes of cell buffers): an
 // allocation that would pass it fails as an exhausted heap would, with the status of
-// "not enough memory", and a failed VwInit or VwOpen holds nothing afterwards.
+// "not enough memory" (kNoMemory), and a failed VwInit or VwOpen holds nothing afterwards.
 #pragma once
 
 #include <array>
@@ -29,9 +29,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/text_screen.h"
+#include "support/cell_rectangle.h"
 #include "support/direct_video.h"
 
 namespace tovmu {
@@ -60,6 +63,25 @@ struct VirtualWindowRecord {
   std::uint8_t titleAttribute = 0;
 
   Cell blank() const { return MakeCell(' ', textAttribute); }
+};
+
+// What the routines below answer in their status. The numbers are the statuses' own: a caller
+// that keeps one as a number (a log, a message) sees the value the routine's description gives.
+enum class VwSizeStatus : int { kSized = 0, kRefused = -1 };
+enum class VwInitStatus : int {
+  kStarted = 0,
+  kInvalidDimension = 1,
+  kNoMemory = 2,
+  kBufferTooLarge = 3,
+  kSizeRefused = -1,  // VwsqInit only: VwBufferBytes refused the size
+};
+enum class VwOpenStatus : int {
+  kOpened = 0,
+  kNoFreePlace = 1,
+  kInvalidDimension = 2,  // or coordinate, or an empty viewport
+  kNoMemory = 3,
+  kBufferTooLarge = 4,
+  kSizeRefused = -1,  // VwsqOpen only: VwBufferBytes refused the size
 };
 
 class VirtualWindows {
@@ -94,6 +116,27 @@ class VirtualWindows {
   // The handles of the stacking order, bottom (the virtual screen) to top.
   std::vector<int> stacking_order() const;
 
+  // The work of the routines below, each described there: the routine of the same meaning
+  // calls its member and gives the result back through its outputs. `viewport` is the one of
+  // VwOpen, 1-based and inclusive; the positions and sizes are nothing when the handle is not
+  // open.
+  VwInitStatus init(int rows, int columns);
+  VwOpenStatus open(int rows, int columns, const CellRectangle& viewport, int& handle);
+  void close(int handle);
+  void shutdown();
+  void refresh();
+  void set_frame(int handle, int frame_type, int foreground, int background);
+  void set_title(int handle, std::string_view title, int foreground, int background);
+  void set_colour(int handle, int foreground, int background);
+  void locate(int handle, int row, int column);
+  void clear(int handle);
+  void print(int handle, std::string_view text);
+  void print_line(int handle, std::string_view text);
+  void set_position(int handle, int row, int column);
+  void set_size(int handle, int rows, int columns);
+  std::optional<std::pair<int, int>> position(int handle) const;
+  std::optional<std::pair<int, int>> size(int handle) const;
+
  private:
   static constexpr std::uint8_t kEmptyPlace = 255;
 
@@ -101,6 +144,8 @@ class VirtualWindows {
 
   Window* window(int handle);
   const Window* window(int handle) const;
+  // The window of a handle that is not 0, for the routines that leave the virtual screen alone.
+  Window* movable_window(int handle) { return handle == 0 ? nullptr : window(handle); }
   // A buffer of `cells` cells within the memory limit, or nothing; counted as held.
   std::optional<std::vector<Cell>> allocate(std::size_t cells);
   void release(std::vector<Cell>& buffer);
@@ -129,72 +174,79 @@ class VirtualWindows {
   int cell_height_ = 0;
   int refreshes_ = 0;
   std::function<void()> observer_;
-
-  friend void VwInit(VirtualWindows&, int, int, int&);
-  friend void VwOpen(VirtualWindows&, int, int, int, int, int, int, int&, int&);
-  friend void VwClose(VirtualWindows&, int);
-  friend void VwShutdown(VirtualWindows&);
-  friend void VwRefresh(VirtualWindows&);
-  friend void VwSetFrame(VirtualWindows&, int, int, int, int);
-  friend void VwSetTitle(VirtualWindows&, int, std::string_view, int, int);
-  friend void VwSetColor(VirtualWindows&, int, int, int);
-  friend void VwLocate(VirtualWindows&, int, int, int);
-  friend void VwClear(VirtualWindows&, int);
-  friend void VwPrint(VirtualWindows&, int, std::string_view);
-  friend void VwPrintLine(VirtualWindows&, int, std::string_view);
-  friend void VwSetPos(VirtualWindows&, int, int, int);
-  friend void VwSetSize(VirtualWindows&, int, int, int);
-  friend void VwGetPos(VirtualWindows&, int, int&, int&);
-  friend void VwGetSize(VirtualWindows&, int, int&, int&);
 };
 
-// The bytes a window buffer of rows x columns takes, with its 16 bytes of bookkeeping: when
-// both are valid and rows x columns x 2 <= 65504, size = rows x columns x 2 + 16 and status 0;
-// otherwise status -1 and size unchanged.
-void VwBufferBytes(int rows, int columns, std::int32_t& size, int& status);
+// The routines. Each takes the system first and answers through its reference outputs, as the
+// editor's help screen and the effects call them; the work is the member's of the same meaning.
 
-// Starts the system with a blank virtual screen of rows x columns (attribute 7). Status 0
-// started, 1 invalid dimension, 2 not enough memory, 3 buffer too large (more than 65535
-// bytes, rounded up to 16). A system that was running is shut down first (screen and cursor
-// left alone), so every window of it is closed.
-void VwInit(VirtualWindows& windows, int rows, int columns, int& status);
+// The bytes a window buffer of rows x columns takes, with its 16 bytes of bookkeeping: when
+// both are valid and rows x columns x 2 <= 65504, size = rows x columns x 2 + 16 and status
+// kSized; otherwise kRefused and size unchanged.
+void VwBufferBytes(int rows, int columns, std::int32_t& size, VwSizeStatus& status);
+
+// Starts the system with a blank virtual screen of rows x columns (attribute 7). Status
+// kStarted, kInvalidDimension, kNoMemory, or kBufferTooLarge (more than 65535 bytes, rounded
+// up to 16). A system that was running is shut down first (screen and cursor left alone), so
+// every window of it is closed.
+inline void VwInit(VirtualWindows& windows, int rows, int columns, VwInitStatus& status) {
+  status = windows.init(rows, columns);
+}
 
 // Opens a window with a rows x columns buffer (blank, attribute 7, cursor at its top-left, no
 // frame, no title) and a viewport from screen row top, column left to bottom, right (1-based,
-// inclusive); it goes on top of the stacking order. Status 0 opened, 1 no free place (15
-// windows open, or the system is not running), 2 invalid dimension or coordinate or empty
-// viewport, 3 not enough memory, 4 buffer too large. `handle` receives the lowest free handle
-// 1-15 as soon as a place was found, also when a later check fails.
-void VwOpen(VirtualWindows& windows, int rows, int columns, int top, int left, int bottom,
-            int right, int& handle, int& status);
+// inclusive); it goes on top of the stacking order. Status kOpened, kNoFreePlace (15 windows
+// open, or the system is not running), kInvalidDimension (a dimension or coordinate, or an
+// empty viewport), kNoMemory, kBufferTooLarge. `handle` receives the lowest free handle 1-15
+// as soon as a place was found, also when a later check fails.
+// NOLINTNEXTLINE(readability-function-size): the routine's eight arguments, as callers pass them
+inline void VwOpen(VirtualWindows& windows, int rows, int columns, int top, int left, int bottom,
+                   int right, int& handle, VwOpenStatus& status) {
+  status = windows.open(rows, columns, CellRectangle{top, left, bottom, right}, handle);
+}
 
 // Frees a window (1-15); the windows above it move down one place. The screen changes at the
 // next VwRefresh.
-void VwClose(VirtualWindows& windows, int handle);
+inline void VwClose(VirtualWindows& windows, int handle) {
+  windows.close(handle);
+}
 
 // Closes every window and the virtual screen, frees the composite buffer, and gives the text
 // cursor back as the normal underline, shown. Nothing happens when the system is not running.
-void VwShutdown(VirtualWindows& windows);
+inline void VwShutdown(VirtualWindows& windows) {
+  windows.shutdown();
+}
 
 // Composes the virtual screen and the open windows bottom to top, each with its frame and
 // title, writes the whole result to screen memory in one pass and hides the cursor. Shows
 // nothing by itself: the display presents screen memory when it next does (window_effects.h
 // presents each step of an animation as a frame).
-void VwRefresh(VirtualWindows& windows);
+inline void VwRefresh(VirtualWindows& windows) {
+  windows.refresh();
+}
 
 // Frame set 0 (none) to 9, in foreground 0-31 on background 0-7; a type above 9 (or below 0)
 // changes nothing. Handle not 0.
-void VwSetFrame(VirtualWindows& windows, int handle, int frame_type, int foreground,
-                int background);
+inline void VwSetFrame(VirtualWindows& windows, int handle, int frame_type, int foreground,
+                       int background) {
+  windows.set_frame(handle, frame_type, foreground, background);
+}
 // The first 70 characters of the title and their colours. Handle not 0.
-void VwSetTitle(VirtualWindows& windows, int handle, std::string_view title, int foreground,
-                int background);
+inline void VwSetTitle(VirtualWindows& windows, int handle, std::string_view title, int foreground,
+                       int background) {
+  windows.set_title(handle, title, foreground, background);
+}
 // The colour of text written and of blanks from now on.
-void VwSetColor(VirtualWindows& windows, int handle, int foreground, int background);
+inline void VwSetColor(VirtualWindows& windows, int handle, int foreground, int background) {
+  windows.set_colour(handle, foreground, background);
+}
 // Cursor to row, column (1-based): each taken only when valid and inside the buffer.
-void VwLocate(VirtualWindows& windows, int handle, int row, int column);
+inline void VwLocate(VirtualWindows& windows, int handle, int row, int column) {
+  windows.locate(handle, row, column);
+}
 // Blanks the whole buffer in the text colour; the cursor stays.
-void VwClear(VirtualWindows& windows, int handle);
+inline void VwClear(VirtualWindows& windows, int handle) {
+  windows.clear(handle);
+}
 
 // Writes the text at the cursor. Codes 0-6 and 14-255 are stored with the text colour and
 // advance the cursor (a new line at the buffer's right edge); 7 (the bell) and 11 go to the
@@ -203,26 +255,43 @@ void VwClear(VirtualWindows& windows, int handle);
 // goes down a line keeping the column; 12 blanks the buffer, the cursor staying; 13 goes to
 // the first column. A new line past the last row scrolls the buffer up one row, the new last
 // row blank in the text colour.
-void VwPrint(VirtualWindows& windows, int handle, std::string_view text);
+inline void VwPrint(VirtualWindows& windows, int handle, std::string_view text) {
+  windows.print(handle, text);
+}
 // As VwPrint, then a new line.
-void VwPrintLine(VirtualWindows& windows, int handle, std::string_view text);
+inline void VwPrintLine(VirtualWindows& windows, int handle, std::string_view text) {
+  windows.print_line(handle, text);
+}
 
 // Viewport's top-left to row, column (1-based) when both are valid, row <= screen rows -
 // viewport height and column <= screen columns - viewport width (room for the frame's bottom
 // row and right column). Handle not 0.
-void VwSetPos(VirtualWindows& windows, int handle, int row, int column);
+inline void VwSetPos(VirtualWindows& windows, int handle, int row, int column) {
+  windows.set_position(handle, row, column);
+}
 // Viewport of rows x columns when both are valid and within the buffer. Handle not 0.
-void VwSetSize(VirtualWindows& windows, int handle, int rows, int columns);
+inline void VwSetSize(VirtualWindows& windows, int handle, int rows, int columns) {
+  windows.set_size(handle, rows, columns);
+}
 // The viewport's top-left (1-based) and size; outputs unchanged when the handle is not open.
-void VwGetPos(VirtualWindows& windows, int handle, int& row, int& column);
-void VwGetSize(VirtualWindows& windows, int handle, int& rows, int& columns);
+inline void VwGetPos(const VirtualWindows& windows, int handle, int& row, int& column) {
+  if (const auto place = windows.position(handle)) {
+    std::tie(row, column) = *place;
+  }
+}
+inline void VwGetSize(const VirtualWindows& windows, int handle, int& rows, int& columns) {
+  if (const auto extent = windows.size(handle)) {
+    std::tie(rows, columns) = *extent;
+  }
+}
 
 // The entries that make the memory available first and then start the system or open a
 // window. Here the window system and the rest of the program share one allocator, so there is
-// nothing to give back: they check the size with VwBufferBytes (status -1 when it refuses)
+// nothing to give back: they check the size with VwBufferBytes (kSizeRefused when it refuses)
 // and call VwInit or VwOpen.
-void VwsqInit(VirtualWindows& windows, int rows, int columns, int& status);
+void VwsqInit(VirtualWindows& windows, int rows, int columns, VwInitStatus& status);
+// NOLINTNEXTLINE(readability-function-size): the routine's eight arguments, as VwOpen's
 void VwsqOpen(VirtualWindows& windows, int rows, int columns, int top, int left, int bottom,
-              int right, int& handle, int& status);
+              int right, int& handle, VwOpenStatus& status);
 
 }  // namespace tovmu

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "video_fixture.h"
@@ -12,6 +14,13 @@ namespace {
 
 using testing::VideoFixture;
 
+// A status in a failure's message as the number the routine's description gives.
+template <typename Status>
+requires std::is_enum_v<Status>
+void PrintTo(Status status, std::ostream* out) {
+  *out << static_cast<int>(status);
+}
+
 constexpr int kFrameAttribute = 0x4F;  // white on red
 constexpr int kTitleAttribute = 0x74;  // red on light grey
 
@@ -19,17 +28,17 @@ constexpr int kTitleAttribute = 0x74;  // red on light grey
 // buffer holds.
 struct Windows {
   explicit Windows(std::size_t limit = kNoMemoryLimit) : system(fixture.video, limit) {
-    int status = -9;
+    VwInitStatus status{-9};
     VwInit(system, 25, 80, status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, VwInitStatus::kStarted);
   }
 
   // Opens a window and expects it to succeed; returns its handle.
   int open(int rows, int columns, int top, int left, int bottom, int right) {
     int handle = -1;
-    int status = -9;
+    VwOpenStatus status{-9};
     VwOpen(system, rows, columns, top, left, bottom, right, handle, status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, VwOpenStatus::kOpened);
     return handle;
   }
 
@@ -55,20 +64,22 @@ struct Windows {
 TEST(VwBufferBytesTest, CellsTwiceOverPlusBookkeeping) {
   struct Case {
     int rows, columns;
-    int status;
-    std::int32_t size;  // when status is 0
+    VwSizeStatus status;
+    std::int32_t size;  // when sized
   };
+  constexpr auto kSized = VwSizeStatus::kSized;
+  constexpr auto kRefused = VwSizeStatus::kRefused;
   constexpr Case kCases[] = {
-      {25, 80, 0, 4016}, {1, 1, 0, 18},     {184, 178, 0, 65520},  // exactly 65504 bytes
-      {184, 179, -1, 0}, {200, 200, -1, 0}, {0, 80, -1, 0},
-      {256, 1, -1, 0},   {25, -3, -1, 0},   {1, 255, 0, 526},
+      {25, 80, kSized, 4016},  {1, 1, kSized, 18},      {184, 178, kSized, 65520},  // 65504 bytes
+      {184, 179, kRefused, 0}, {200, 200, kRefused, 0}, {0, 80, kRefused, 0},
+      {256, 1, kRefused, 0},   {25, -3, kRefused, 0},   {1, 255, kSized, 526},
   };
   for (const Case& c : kCases) {
     std::int32_t size = -7;
-    int status = -9;
+    VwSizeStatus status{-9};
     VwBufferBytes(c.rows, c.columns, size, status);
     EXPECT_EQ(status, c.status) << c.rows << " x " << c.columns;
-    EXPECT_EQ(size, c.status == 0 ? c.size : -7) << c.rows << " x " << c.columns;
+    EXPECT_EQ(size, c.status == kSized ? c.size : -7) << c.rows << " x " << c.columns;
   }
 }
 
@@ -76,25 +87,26 @@ TEST(VwInitTest, StatusesAndNothingHeldAfterAFailure) {
   struct Case {
     int rows, columns;
     std::size_t limit;
-    int status;
+    VwInitStatus status;
   };
+  using enum VwInitStatus;
   constexpr Case kCases[] = {
-      {25, 80, kNoMemoryLimit, 0},
-      {0, 80, kNoMemoryLimit, 1},
-      {25, 256, kNoMemoryLimit, 1},
-      {255, 255, kNoMemoryLimit, 3},  // 130050 bytes
-      {25, 80, 7999, 2},              // the virtual screen fits, the composite buffer not
-      {25, 80, 3999, 2},              // not even the virtual screen
-      {25, 80, 8000, 0},
+      {25, 80, kNoMemoryLimit, kStarted},
+      {0, 80, kNoMemoryLimit, kInvalidDimension},
+      {25, 256, kNoMemoryLimit, kInvalidDimension},
+      {255, 255, kNoMemoryLimit, kBufferTooLarge},  // 130050 bytes
+      {25, 80, 7999, kNoMemory},  // the virtual screen fits, the composite buffer not
+      {25, 80, 3999, kNoMemory},  // not even the virtual screen
+      {25, 80, 8000, kStarted},
   };
   for (const Case& c : kCases) {
     VideoFixture f;
     VirtualWindows windows(f.video, c.limit);
-    int status = -9;
+    VwInitStatus status{-9};
     VwInit(windows, c.rows, c.columns, status);
     EXPECT_EQ(status, c.status) << c.rows << " x " << c.columns << " limit " << c.limit;
-    EXPECT_EQ(windows.running(), c.status == 0);
-    EXPECT_EQ(windows.bytes_held(), c.status == 0 ? 2u * c.rows * c.columns * 2 : 0u);
+    EXPECT_EQ(windows.running(), c.status == kStarted);
+    EXPECT_EQ(windows.bytes_held(), c.status == kStarted ? 2u * c.rows * c.columns * 2 : 0u);
   }
 }
 
@@ -113,13 +125,13 @@ TEST(VwInitTest, TheVirtualScreenStartsBlankInLightGrey) {
 TEST(VwInitTest, StartingAgainClosesTheWindowsOfTheRunBefore) {
   Windows w;
   w.open(25, 80, 6, 10, 17, 70);
-  int status = -9;
+  VwInitStatus status{-9};
   VwInit(w.system, 25, 80, status);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, VwInitStatus::kStarted);
   EXPECT_EQ(w.system.stacking_order(), std::vector<int>{0});
   EXPECT_EQ(w.system.bytes_held(), 8000u);
   VwInit(w.system, 0, 80, status);  // a refused start leaves the system off, holding nothing
-  EXPECT_EQ(status, 1);
+  EXPECT_EQ(status, VwInitStatus::kInvalidDimension);
   EXPECT_FALSE(w.system.running());
   EXPECT_EQ(w.system.bytes_held(), 0u);
 }
@@ -147,32 +159,33 @@ TEST(VwOpenTest, StatusesAndTheHandleReported) {
   struct Case {
     const char* name;
     int rows, columns, top, left, bottom, right;
-    int status;
+    VwOpenStatus status;
     int handle;  // reported; -1: left as it was
   };
+  using enum VwOpenStatus;
   constexpr Case kCases[] = {
-      {"the help window", 25, 80, 6, 10, 17, 70, 0, 1},
-      {"right left of left", 25, 80, 6, 30, 17, 29, 2, 1},
-      {"bottom above top", 25, 80, 6, 10, 5, 70, 2, 1},
-      {"one cell", 1, 1, 3, 3, 3, 3, 0, 1},
-      {"no rows", 0, 80, 6, 10, 17, 70, 2, 1},
-      {"256 columns", 25, 256, 6, 10, 17, 70, 2, 1},
-      {"top 0", 25, 80, 0, 10, 17, 70, 2, 1},
-      {"right 256", 25, 80, 6, 10, 17, 256, 2, 1},
-      {"buffer too large", 255, 255, 6, 10, 17, 70, 4, 1},
-      {"too large for the memory", 25, 80, 6, 10, 17, 70, 3, 1},
+      {"the help window", 25, 80, 6, 10, 17, 70, kOpened, 1},
+      {"right left of left", 25, 80, 6, 30, 17, 29, kInvalidDimension, 1},
+      {"bottom above top", 25, 80, 6, 10, 5, 70, kInvalidDimension, 1},
+      {"one cell", 1, 1, 3, 3, 3, 3, kOpened, 1},
+      {"no rows", 0, 80, 6, 10, 17, 70, kInvalidDimension, 1},
+      {"256 columns", 25, 256, 6, 10, 17, 70, kInvalidDimension, 1},
+      {"top 0", 25, 80, 0, 10, 17, 70, kInvalidDimension, 1},
+      {"right 256", 25, 80, 6, 10, 17, 256, kInvalidDimension, 1},
+      {"buffer too large", 255, 255, 6, 10, 17, 70, kBufferTooLarge, 1},
+      {"too large for the memory", 25, 80, 6, 10, 17, 70, kNoMemory, 1},
   };
   for (const Case& c : kCases) {
-    const bool short_of_memory = c.status == 3;
+    const bool short_of_memory = c.status == kNoMemory;
     Windows w(short_of_memory ? 8000 + 3999 : kNoMemoryLimit);
     int handle = -1;
-    int status = -9;
+    VwOpenStatus status{-9};
     VwOpen(w.system, c.rows, c.columns, c.top, c.left, c.bottom, c.right, handle, status);
     EXPECT_EQ(status, c.status) << c.name;
     EXPECT_EQ(handle, c.handle) << c.name;
-    EXPECT_EQ(w.system.is_open(1), c.status == 0) << c.name;
+    EXPECT_EQ(w.system.is_open(1), c.status == kOpened) << c.name;
     EXPECT_EQ(w.system.bytes_held(),
-              8000u + (c.status == 0 ? static_cast<std::size_t>(c.rows) * c.columns * 2 : 0u))
+              8000u + (c.status == kOpened ? static_cast<std::size_t>(c.rows) * c.columns * 2 : 0u))
         << c.name;
   }
 }
@@ -183,9 +196,9 @@ TEST(VwOpenTest, FifteenWindowsFillThePlacesAndClosedHandlesAreReusedLowestFirst
     EXPECT_EQ(w.open(2, 2, 3, 3, 4, 4), expected);
   }
   int handle = -1;
-  int status = -9;
+  VwOpenStatus status{-9};
   VwOpen(w.system, 2, 2, 3, 3, 4, 4, handle, status);
-  EXPECT_EQ(status, 1);
+  EXPECT_EQ(status, VwOpenStatus::kNoFreePlace);
   EXPECT_EQ(handle, -1);  // no place was found, so no handle is reported
 
   VwClose(w.system, 9);
@@ -199,32 +212,33 @@ TEST(VwOpenTest, ASystemNotRunningHasNoPlaceForAWindow) {
   VideoFixture f;
   VirtualWindows windows(f.video);
   int handle = -1;
-  int status = -9;
+  VwOpenStatus status{-9};
   VwOpen(windows, 5, 5, 1, 1, 5, 5, handle, status);
-  EXPECT_EQ(status, 1);
+  EXPECT_EQ(status, VwOpenStatus::kNoFreePlace);
   EXPECT_EQ(windows.bytes_held(), 0u);
 }
 
 TEST(VwsqTest, TheEntriesCheckTheSizeThenStartOrOpen) {
   VideoFixture f;
   VirtualWindows windows(f.video, 11999);
-  int status = -9;
+  VwInitStatus status{-9};
   VwsqInit(windows, 200, 200, status);
-  EXPECT_EQ(status, -1);
+  EXPECT_EQ(status, VwInitStatus::kSizeRefused);
   EXPECT_FALSE(windows.running());
   VwsqInit(windows, 25, 80, status);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, VwInitStatus::kStarted);
 
   int handle = -1;
-  VwsqOpen(windows, 0, 80, 6, 10, 17, 70, handle, status);
-  EXPECT_EQ(status, -1);
+  VwOpenStatus opened{-9};
+  VwsqOpen(windows, 0, 80, 6, 10, 17, 70, handle, opened);
+  EXPECT_EQ(opened, VwOpenStatus::kSizeRefused);
   EXPECT_EQ(handle, -1);
-  VwsqOpen(windows, 25, 80, 6, 10, 17, 70, handle, status);
-  EXPECT_EQ(status, 3);  // one byte short of the window's 4000
+  VwsqOpen(windows, 25, 80, 6, 10, 17, 70, handle, opened);
+  EXPECT_EQ(opened, VwOpenStatus::kNoMemory);  // one byte short of the window's 4000
   EXPECT_EQ(handle, 1);
   EXPECT_EQ(windows.bytes_held(), 8000u);
-  VwsqOpen(windows, 25, 79, 6, 10, 17, 70, handle, status);
-  EXPECT_EQ(status, 0);
+  VwsqOpen(windows, 25, 79, 6, 10, 17, 70, handle, opened);
+  EXPECT_EQ(opened, VwOpenStatus::kOpened);
 }
 
 TEST(VwPrintTest, CharacterRules) {
@@ -549,16 +563,16 @@ TEST(VwRefreshTest, NothingIsWrittenOutsideTheScreenOrABuffer) {
   const Cell kept_right = f.screen().at(10, 41);
   const Cell kept_below = f.screen().at(11, 1);
   VirtualWindows wide(f.video);
-  int status = -9;
+  VwInitStatus status{-9};
   VwInit(wide, 10, 40, status);
-  ASSERT_EQ(status, 0);
+  ASSERT_EQ(status, VwInitStatus::kStarted);
   VwRefresh(wide);
   EXPECT_EQ(f.screen().at(10, 40), MakeCell(' ', 7));
   // Rows of 40 stay rows of the screen; the rest of the screen is left as it was.
   EXPECT_EQ(f.screen().at(10, 41), kept_right);
   EXPECT_EQ(f.screen().at(11, 1), kept_below);
   VwInit(wide, 50, 100, status);
-  ASSERT_EQ(status, 0);
+  ASSERT_EQ(status, VwInitStatus::kStarted);
   VwRefresh(wide);
   EXPECT_EQ(f.screen().at(25, 80), MakeCell(' ', 7));
 }
@@ -583,9 +597,9 @@ TEST(VwShutdownTest, ReleasesEverythingAndGivesBackTheUnderlineCursor) {
   VwRefresh(w.system);
   VwPrint(w.system, 0, "x");
   EXPECT_EQ(w.fixture.screen().at(1, 1), before);
-  int status = -9;
+  VwInitStatus status{-9};
   VwInit(w.system, 25, 80, status);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, VwInitStatus::kStarted);
   EXPECT_EQ(w.open(5, 5, 2, 2, 3, 3), 1);
 }
 

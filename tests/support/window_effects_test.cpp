@@ -34,9 +34,9 @@ constexpr Step kClosed{0, 0, 0, 0, false};
 // A started 25 x 80 system that records the watched window at every refresh.
 struct Effects {
   Effects() : system(fixture.video) {
-    int status = -9;
+    VwInitStatus status{-9};
     VwInit(system, 25, 80, status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, VwInitStatus::kStarted);
     system.set_refresh_observer([this] {
       if (!system.is_open(watched)) {
         steps.push_back(kClosed);
@@ -50,9 +50,9 @@ struct Effects {
   }
 
   int open(int top, int left, int bottom, int right) {
-    int status = -9;
+    VwOpenStatus status{-9};
     VwOpen(system, 25, 80, top, left, bottom, right, watched, status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, VwOpenStatus::kOpened);
     // Yellow on cyan, so that every step of an effect shows on the blank virtual screen.
     VwSetColor(system, watched, 14, 3);
     VwClear(system, watched);
