@@ -21,8 +21,8 @@
 #include "bench_timing.h"
 #include "dbfiles/derived_files.h"
 #include "dbfiles/index_builder.h"
+#include "harness/headless_display.h"
 #include "platform/clock.h"
-#include "platform/headless_display.h"
 #include "platform/machine.h"
 #include "shell/session.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bench_timing.h"
+#include "harness/headless_display.h"
 #include "platform/clock.h"
-#include "platform/headless_display.h"
 #include "platform/machine.h"
 #include "support/direct_video.h"
 #include "support/virtual_windows.h"

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "editor/editor_session.h"
+#include "harness/headless_display.h"
 #include "platform/clock.h"
-#include "platform/headless_display.h"
 #include "platform/machine.h"
 
 namespace {

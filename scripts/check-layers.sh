@@ -5,7 +5,9 @@
 # tests/NAME/ may include the headers of NAME and of every layer below it (the ones it uses,
 # the ones those use, and so on); a header of a layer above it or beside it is refused, though
 # the shared src/ include path would let it compile, and so is a test harness header
-# (tests/harness/) that includes one. src/main.cpp stands on top of everything.
+# (tests/harness/) that includes one. A file of src/ includes no header of tests/ at all: the
+# test machinery (the headless display among it) is no part of the program. src/main.cpp
+# stands on top of everything.
 #
 # Usage: scripts/check-layers.sh [ROOT]   (ROOT: the source tree, the one holding this script
 # by default). Prints one line per refused include and exits 1 if there is any; also fails when
@@ -130,7 +132,12 @@ for layer in "${order[@]}"; do
             fault "$file:$line: includes $name of layer $used; $stands_on"
           fi
           ;;
-        tests/harness/*)
+        tests/*)
+          if [[ "$file" == src/* ]]; then
+            fault "$file:$line: includes $name of the tests; the program holds no test machinery"
+            continue
+          fi
+          [[ "$path" == tests/harness/* ]] || continue
           needs_of_harness "$path"
           for used in $REPLY; do
             if [[ "$allowed" != *" $used "* ]]; then

@@ -74,9 +74,7 @@ RunResult RunProgram(Machine& machine, const std::vector<std::string>& arguments
     quit_handler(session);
     return {};
   } catch (const ProgramEnd& end) {
-    return {end.status(), end.keep_screen(), end.report(), false};
-  } catch (const ScriptExhausted&) {
-    return {exit_status::kSuccess, false, {}, true};
+    return {end.status(), end.keep_screen(), end.report()};
   }
 }
 

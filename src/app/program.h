@@ -14,10 +14,10 @@ struct RunResult {
   int status = exit_status::kSuccess;  // the process exit status
   bool keep_screen = false;            // the final screen stays visible after the end
   std::string report;                  // a plain message for standard error, or empty
-  bool script_exhausted = false;       // headless runs only: the key script ran out
 };
 
-// `arguments` are the command-line words after the program name.
+// `arguments` are the command-line words after the program name. An exception that is none of
+// the run's ends (program_end.h) goes through to the caller.
 RunResult RunProgram(Machine& machine, const std::vector<std::string>& arguments);
 
 }  // namespace tovmu

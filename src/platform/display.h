@@ -1,6 +1,7 @@
 // The display: presents the screen memory to someone and turns their input into BIOS keys.
-// The terminal display talks to a real terminal; the headless display plays a script of keys
-// for tests. The machine (machine.h) decides when to present and when to wait.
+// The terminal display talks to a real terminal, the no-terminal display stands in where there
+// is none; the tests' headless display (tests/harness/headless_display.h) plays a script of
+// keys. The machine (machine.h) decides when to present and when to wait.
 #pragma once
 
 #include <chrono>

@@ -42,12 +42,6 @@ class QuitKeyPressed : public std::exception {
   const char* what() const noexcept override { return "quit key pressed"; }
 };
 
-// The headless display's script ran out while the program waited for a key.
-class ScriptExhausted : public std::exception {
- public:
-  const char* what() const noexcept override { return "key script exhausted"; }
-};
-
 // The program ends with a status; `keep_screen` leaves the screen's last content visible
 // after the end (the usage message, the error handler's numbers); `report` is a plain message
 // for standard error, printed once the terminal has been restored.

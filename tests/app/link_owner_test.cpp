@@ -110,7 +110,7 @@ TEST_F(LinkOwnerRunTest, ConfigurationLinkedToARootOnlyFileIsRefused) {
   // The interactive start-up's own look at the file is refused the same way, before anything
   // is shown or created.
   testing::HeadlessProgram program;
-  RunResult result = program.run({"t.cfg"});
+  testing::HeadlessRunResult result = program.run({"t.cfg"});
   EXPECT_NE(result.status, 0);
   EXPECT_FALSE(result.script_exhausted);
   EXPECT_NE(result.report.find(refusal("t.cfg", "vault/t.cfg")), std::string::npos)

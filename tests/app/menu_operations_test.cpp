@@ -16,6 +16,7 @@ using testing::ConfigurationText;
 using testing::DatabasesNamed;
 using testing::FixtureDatabase;
 using testing::HeadlessProgram;
+using testing::HeadlessRunResult;
 using testing::NarrowDatabase;
 using testing::ScratchDirectory;
 
@@ -26,7 +27,7 @@ TEST(DeleteDatabaseMenuTest, ChoiceThreeDeletesAndGoesBackToTheMenu) {
   HeadlessProgram program;
   program.press(keys::kEnter).answer("3").answer("1").answer("");
 
-  RunResult result = program.run({"t.cfg"});
+  HeadlessRunResult result = program.run({"t.cfg"});
   EXPECT_TRUE(result.script_exhausted);
   EXPECT_EQ(program.text(24, 32, 16), "Select an Option");
   EXPECT_EQ(dir.read("t.cfg"), ConfigurationText({databases[1]}));
@@ -44,7 +45,7 @@ TEST(AddDatabaseMenuTest, ChoiceTwoAddsTheNextEntryAndGoesBackToTheMenu) {
   program.answer("Desc").answer("Head").answer("1").answer("Key").answer("1").answer("Key");
   program.press(keys::kEnter).press(keys::kEnter);
 
-  RunResult result = program.run({"t.cfg"});
+  HeadlessRunResult result = program.run({"t.cfg"});
   EXPECT_TRUE(result.script_exhausted);
   EXPECT_EQ(program.text(24, 32, 16), "Select an Option");
   FixtureDatabase added;
@@ -76,7 +77,7 @@ TEST(AddDatabaseMenuTest, ANewEmptyDataFileIsFilledWithChoiceFour) {
     program.display().press_when_waiting(key);  // save, no sort, the build's "Press any key"
   }
 
-  RunResult result = program.run({"t.cfg"});
+  HeadlessRunResult result = program.run({"t.cfg"});
   EXPECT_TRUE(result.script_exhausted);
   EXPECT_EQ(program.text(24, 32, 16), "Select an Option");
   FixtureDatabase added;
@@ -102,7 +103,7 @@ TEST(IndexBuilderMenuTest, ReindexFromTheMenuBuildsSavesAndGoesBackToTheMenu) {
   HeadlessProgram program;
   program.press(keys::kEnter).answer("1").answer("1").press(keys::kEnter);
 
-  RunResult result = program.run({"t.cfg"});
+  HeadlessRunResult result = program.run({"t.cfg"});
   EXPECT_TRUE(result.script_exhausted);
   EXPECT_EQ(program.text(24, 32, 16), "Select an Option");
   EXPECT_EQ(dir.read("t.cfg"), ConfigurationText({products}));
@@ -121,7 +122,7 @@ TEST(EditDatabaseMenuTest, ChoiceFourEditsSavesIndexesAndGoesBackToTheMenu) {
     program.display().press_when_waiting(key);  // save, no sort, the build's "Press any key"
   }
 
-  RunResult result = program.run({"t.cfg"});
+  HeadlessRunResult result = program.run({"t.cfg"});
   EXPECT_TRUE(result.script_exhausted);
   EXPECT_EQ(program.text(24, 32, 16), "Select an Option");
   std::string line = "abcdefghi";

@@ -19,13 +19,14 @@ namespace {
 using testing::ConfigurationText;
 using testing::DatabasesNamed;
 using testing::HeadlessProgram;
+using testing::HeadlessRunResult;
 using testing::ScratchDirectory;
 
 constexpr std::string_view kUsage1 =
     "You MUST include the path/name of the Tovrel config file when running";
 constexpr std::string_view kUsage2 = "`tovmu.exe'.  Example: TOVMU tovrel1.cfg";
 
-void ExpectUsage(const HeadlessProgram& program, const RunResult& result) {
+void ExpectUsage(const HeadlessProgram& program, const HeadlessRunResult& result) {
   EXPECT_EQ(program.text(12, 10, static_cast<int>(kUsage1.size())), kUsage1);
   EXPECT_EQ(program.text(14, 10, static_cast<int>(kUsage2.size())), kUsage2);
   EXPECT_EQ(program.row(13), std::string(80, ' '));
@@ -84,7 +85,7 @@ TEST(StartUpTest, ReadOnlyConfigurationStarts) {
   auto starts = [] {
     HeadlessProgram program;
     program.press(Key::Char(' '));
-    RunResult result = program.run({"t.cfg"});
+    HeadlessRunResult result = program.run({"t.cfg"});
     return result.script_exhausted && program.text(24, 32, 16) == "Select an Option" ? 0 : 1;
   };
   if (::geteuid() != 0) {
@@ -105,7 +106,7 @@ TEST(StartUpTest, OneByteFileShowsUsageTwoBytesAreRead) {
   dir.write("two.cfg", "xy");
   HeadlessProgram two;
   two.press(keys::kEnter);
-  RunResult result = two.run({"two.cfg"});
+  HeadlessRunResult result = two.run({"two.cfg"});
   EXPECT_NE(result.status, 0) << "read, and refused as a configuration";
   EXPECT_NE(result.report.find("two.cfg"), std::string::npos) << result.report;
   EXPECT_EQ(two.text(10, 27, 26), "Reading Configuration File");
@@ -116,7 +117,7 @@ TEST(StartUpTest, PipeAsTheConfigurationFileEndsWithAReport) {
   ScratchDirectory dir;
   ASSERT_EQ(::mkfifo("pipe.cfg", 0644), 0);
   HeadlessProgram program;
-  RunResult result = program.run({"pipe.cfg"});
+  HeadlessRunResult result = program.run({"pipe.cfg"});
   EXPECT_NE(result.status, 0);
   EXPECT_FALSE(result.script_exhausted);
   EXPECT_NE(result.report.find("pipe.cfg"), std::string::npos) << result.report;
@@ -126,7 +127,7 @@ TEST(StartUpTest, WaitsAtPressAKeyToBegin) {
   ScratchDirectory dir;
   dir.write("t.cfg", ConfigurationText(DatabasesNamed({"A"})));
   HeadlessProgram program;
-  RunResult result = program.run({"t.cfg"});
+  HeadlessRunResult result = program.run({"t.cfg"});
   EXPECT_TRUE(result.script_exhausted);
   EXPECT_EQ(program.text(12, 27, 20), "Press a key to begin");
   EXPECT_EQ(program.attribute(12, 27), MakeAttribute(11, 1));
@@ -139,7 +140,7 @@ class MenuTest : public ::testing::Test {
     dir_.write("t.cfg", ConfigurationText(DatabasesNamed({"A", "B", "C"})));
     program_.press(Key::Char(' '));  // Press a key to begin
   }
-  RunResult run() { return program_.run({"t.cfg"}); }
+  HeadlessRunResult run() { return program_.run({"t.cfg"}); }
 
   ScratchDirectory dir_;
   HeadlessProgram program_;
@@ -212,7 +213,7 @@ TEST_F(MenuTest, ChoiceFiveAndF1ClearTheScreenAndEndWithoutWriting) {
     } else {
       program.answer("5");
     }
-    RunResult result = program.run({"t.cfg"});
+    HeadlessRunResult result = program.run({"t.cfg"});
     EXPECT_FALSE(result.script_exhausted) << by_f1;
     EXPECT_EQ(result.status, 0) << by_f1;
     EXPECT_FALSE(result.keep_screen) << by_f1;
@@ -226,7 +227,7 @@ TEST_F(MenuTest, ChoiceFiveAndF1ClearTheScreenAndEndWithoutWriting) {
 TEST_F(MenuTest, F1BeforeTheFirstKeyEndsTheProgram) {
   HeadlessProgram program;
   program.press(keys::kF1);
-  RunResult result = program.run({"t.cfg"});
+  HeadlessRunResult result = program.run({"t.cfg"});
   EXPECT_EQ(result.status, 0);
   EXPECT_FALSE(result.script_exhausted);
   EXPECT_TRUE(ScreenIsBlank(program));

@@ -30,6 +30,7 @@ using testing::DerivedBytes;
 using testing::FilesIn;
 using testing::FixtureDatabase;
 using testing::HeadlessProgram;
+using testing::HeadlessRunResult;
 using testing::NarrowDatabase;
 using testing::ReadDerived;
 using testing::RenameAction;
@@ -154,7 +155,7 @@ TEST_F(InterruptedSetTest, TheStartUpRepairsAndSays) {
   KillRebuildOfTools();
   HeadlessProgram program;
   program.press(keys::kEnter);
-  RunResult result = program.run({"t.cfg"});
+  HeadlessRunResult result = program.run({"t.cfg"});
   EXPECT_TRUE(result.script_exhausted);
   EXPECT_NE(Collapsed(WorkRegion(program))
                 .find("The index files of Tools were left half replaced by a run that stopped; "
@@ -222,7 +223,7 @@ TEST(WizardKillTest, AWizardKilledBetweenItsRenamesIsFinishedAtTheNextStart) {
 
   HeadlessProgram program;
   program.press(keys::kEnter);
-  RunResult result = program.run({"t.cfg"});
+  HeadlessRunResult result = program.run({"t.cfg"});
   EXPECT_TRUE(result.script_exhausted);
   EXPECT_NE(Collapsed(WorkRegion(program))
                 .find("The index files of NEW (no database in the catalogue uses them) were left "
@@ -269,7 +270,7 @@ TEST(EditKillTest, AnEditSavedButKilledBeforeItsRebuildIsRebuiltAtTheNextStart) 
   for (Key key : {keys::kEnter, keys::kEnter, keys::kEnter}) {
     program.display().press_when_waiting(key);  // repair's report, rebuild's note, the build
   }
-  RunResult result = program.run({"t.cfg"});
+  HeadlessRunResult result = program.run({"t.cfg"});
   EXPECT_TRUE(result.script_exhausted);
   EXPECT_EQ(program.text(24, 32, 16), "Select an Option");
   EXPECT_EQ(dir.read("PROD.idx"), std::string("ABCD\x01\x00", 6));

@@ -14,6 +14,7 @@
 #include "catalogue/configuration_file.h"
 #include "harness/configuration_fixture.h"
 #include "harness/directory_listing.h"
+#include "harness/headless_display.h"
 #include "harness/headless_machine.h"
 #include "harness/scoped_rename_step.h"
 #include "harness/scratch_directory.h"

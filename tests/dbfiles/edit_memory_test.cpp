@@ -16,9 +16,9 @@
 #include "dbfiles/edit_database.h"
 #include "files/text_input_file.h"
 #include "harness/configuration_fixture.h"
+#include "harness/headless_display.h"
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
-#include "platform/program_end.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TOVMU_ADDRESS_SANITIZER 1

@@ -16,9 +16,9 @@
 #include "harness/edit_operation_fixture.h"
 #include "harness/file_size_limit.h"
 #include "harness/golden_screen.h"
+#include "harness/headless_display.h"
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
-#include "platform/program_end.h"
 #include "shell/frame.h"
 #include "shell/word_wrap.h"
 

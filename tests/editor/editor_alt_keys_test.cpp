@@ -11,8 +11,8 @@
 #include <string>
 
 #include "editor/editor_fixture.h"
+#include "harness/headless_display.h"
 #include "platform/key_decoder.h"
-#include "platform/program_end.h"
 
 namespace tovmu::testing {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "editor/editor_alt_keys.h"
 #include "editor/editor_fixture.h"
-#include "platform/program_end.h"
+#include "harness/headless_display.h"
 
 namespace tovmu::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor_fixture.h"
-#include "platform/program_end.h"
+#include "harness/headless_display.h"
 
 namespace tovmu {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless_display.h"
+#include "harness/headless_display.h"
 #include "platform/machine.h"
 #include "support/direct_video.h"
 

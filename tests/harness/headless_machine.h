@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "harness/headless_display.h"
 #include "platform/clock.h"
-#include "platform/headless_display.h"
 #include "platform/machine.h"
 
 namespace tovmu::testing {

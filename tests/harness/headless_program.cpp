@@ -2,8 +2,14 @@
 
 namespace tovmu::testing {
 
-RunResult HeadlessProgram::run(const std::vector<std::string>& arguments) {
-  return RunProgram(machine(), arguments);
+HeadlessRunResult HeadlessProgram::run(const std::vector<std::string>& arguments) {
+  try {
+    return {RunProgram(machine(), arguments)};
+  } catch (const ScriptExhausted&) {
+    HeadlessRunResult exhausted;
+    exhausted.script_exhausted = true;
+    return exhausted;
+  }
 }
 
 }  // namespace tovmu::testing

@@ -7,10 +7,18 @@
 #include <vector>
 
 #include "app/program.h"
+#include "harness/headless_display.h"
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
 
 namespace tovmu::testing {
+
+// How a run ended: the program's own end, or the key script running out while the program
+// waited for a key (ScriptExhausted, harness/headless_display.h), which ends it as the
+// operator walking away would, with status 0 and nothing reported.
+struct HeadlessRunResult : RunResult {
+  bool script_exhausted = false;
+};
 
 class HeadlessProgram : public HeadlessMachine {
  public:
@@ -29,7 +37,7 @@ class HeadlessProgram : public HeadlessMachine {
     return *this;
   }
 
-  RunResult run(const std::vector<std::string>& arguments);
+  HeadlessRunResult run(const std::vector<std::string>& arguments);
 };
 
 }  // namespace tovmu::testing

@@ -1,6 +1,6 @@
 // The headless display's ways of scripting a key: on any read (a peek included), only when the
 // program waits for input, or as terminal input arriving at a time on the display's clock.
-#include "platform/headless_display.h"
+#include "harness/headless_display.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 
 #include "platform/clock.h"
 #include "platform/machine.h"
-#include "platform/program_end.h"
 
 namespace tovmu {
 namespace {

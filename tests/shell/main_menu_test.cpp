@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/headless_display.h"
 #include "harness/headless_machine.h"
 #include "platform/program_end.h"
 #include "shell/frame.h"

@@ -96,6 +96,13 @@ put src/low/low.h '#pragma once'
 put src/top/top.h '#pragma once'
 expect_fault 'tests/low/low_test.cpp:2: includes harness/fixture.h, which needs layer top'
 
+tree harness_in_program "${three_layers[@]}"
+put tests/harness/display.h '#pragma once' '#include "low/low.h"'
+put src/mid/mid.cpp '#include "mid/mid.h"' '#include "harness/display.h"'
+put src/mid/mid.h '#pragma once'
+put src/low/low.h '#pragma once'
+expect_fault 'src/mid/mid.cpp:2: includes harness/display.h of the tests'
+
 tree unknown_folder "${three_layers[@]}"
 put src/files/file.h '#pragma once'
 expect_fault 'src/files/: a folder of sources that is no layer'

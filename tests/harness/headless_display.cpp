@@ -1,9 +1,7 @@
-#include "platform/headless_display.h"
+#include "harness/headless_display.h"
 
 #include <optional>
 #include <vector>
-
-#include "platform/program_end.h"
 
 namespace tovmu {
 namespace {

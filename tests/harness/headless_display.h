@@ -1,19 +1,30 @@
-// The display of in-process tests: plays a script of keys, counts beeps and presents, shows
-// nothing. When the script has run out and the program waits for a key, the run ends with
-// ScriptExhausted, so a test can never hang. A script may also deliver terminal input with
-// arrival times on a clock of the display's own, decoded as the terminal display decodes what
-// it reads (key_decoder.h).
+// The display of in-process tests, benchmarks and fuzz targets: plays a script of keys, counts
+// beeps and presents, shows nothing. When the script has run out and the program waits for a
+// key, the run ends with ScriptExhausted, so a test can never hang; the program does not know
+// the exception, which unwinds through it as any other does (every file and lock released by
+// its destructor) to the harness that ran it (headless_program.h). A script may also deliver
+// terminal input with arrival times on a clock of the display's own, decoded as the terminal
+// display decodes what it reads (key_decoder.h).
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <string_view>
 
 #include "platform/display.h"
 #include "platform/key_decoder.h"
 
+// The display's names stay in the program's namespace, beside the displays the program itself
+// runs on, so the tests of every layer name them as they name those.
 namespace tovmu {
+
+// The script ran out while the program waited for a key.
+class ScriptExhausted : public std::exception {
+ public:
+  const char* what() const noexcept override { return "key script exhausted"; }
+};
 
 class HeadlessDisplay final : public Display {
  public:
