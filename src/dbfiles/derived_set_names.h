@@ -3,7 +3,7 @@
 // files themselves. A build, a check and a repair take this one value and pass it down, so the
 // rule below is applied in one place. The files' layout is derived_files.h's; the set's marker
 // and lock beside the files are named from the base by the set's file services
-// (shell/replacement_set.h, shell/set_lock.h).
+// (files/replacement_set.h, files/set_lock.h).
 #pragma once
 
 #include <string>

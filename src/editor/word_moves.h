@@ -1,7 +1,7 @@
 // Ctrl-Left and Ctrl-Right: the cursor to the first character of the previous or next word,
 // across line ends. Words are separated by the delimiters of line_text.h; a column past the
-// end of a line counts as a delimiter. The scans keep two habits of the original editor that
-// operators know: Ctrl-Left steps left before it looks, so after moving onto the line above a
+// end of a line counts as a delimiter. The scans keep two habits that operators know
+// and rely on: Ctrl-Left steps left before it looks, so after moving onto the line above a
 // last word of one character is passed over; and Ctrl-Right starts a new line in its word
 // phase, so a line that begins with exactly one delimiter has its first word passed over.
 #pragma once

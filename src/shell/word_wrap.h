@@ -1,7 +1,7 @@
 // Messages in whole words: a text broken into screen rows between words, and printed on rows
 // written across their whole width, so no word is cut at column 80 and nothing of what stood on
-// those rows before is left beside it. Every message of ours beyond the original screens goes
-// through here; the pause and the key after a message are message_screen.h's.
+// those rows before is left beside it. Every message that is not one of the fixed screens' own
+// texts goes through here; the pause and the key after a message are message_screen.h's.
 #pragma once
 
 #include <string>
