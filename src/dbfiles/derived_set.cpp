@@ -44,10 +44,6 @@ std::string Report(const SetRepair& repair, std::string_view shown_name) {
              "new ones are in place, and what was left beside them was removed.";
     case SetRepair::Outcome::kRestored:
       return subject + " could not be replaced" + cause + "; the old ones were put back.";
-    case SetRepair::Outcome::kNotStarted:
-      return subject +
-             " were not replaced: a run was stopped before it replaced any of them; the old "
-             "ones are in place.";
     case SetRepair::Outcome::kTornMarker:
       return subject +
              " were not replaced: a run was stopped while it wrote its marker, before it "

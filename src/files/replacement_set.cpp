@@ -187,12 +187,6 @@ std::optional<SetRepair> ReadTrustedMarker(const SetNames& names, const std::str
   }
   parsed = Parse(bytes);
   if (parsed.form == MarkerForm::kForeign) {
-    if (bytes.starts_with(kEarlierHeader)) {
-      return Refused(base, path,
-                     "was left by an earlier version of tovmu, whose markers name no file "
-                     "identities and are not acted on; once the files are checked, remove it "
-                     "and rebuild them");
-    }
     return Refused(base, path, "is not a marker of this program's own");
   }
   if (parsed.form == MarkerForm::kTorn) {
@@ -246,8 +240,7 @@ SetRepair PutBack(const std::string& base, const std::string& path, const Parsed
                             put_back_failure + "; the marker " + path + " stays for the next try");
     return repair;
   }
-  repair.outcome =
-      parsed.state == kPreparing ? SetRepair::Outcome::kNotStarted : SetRepair::Outcome::kRestored;
+  repair.outcome = SetRepair::Outcome::kRestored;
   if (!not_removed.empty()) {
     return KeptCopiesStay(base, path, not_removed, repair);
   }

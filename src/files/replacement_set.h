@@ -30,15 +30,12 @@
 // what the next run must do:
 //   installing  finish the renames whose temporary file is still there, then remove the kept
 //               copies;
-//   restoring   a rename failed: put the old files back, the cause is recorded;
-//   preparing   (written only by earlier versions, while they kept the old files aside)
-//               nothing is renamed yet: put back.
+//   restoring   a rename failed: put the old files back, the cause is recorded.
 // The marker's layout:
-//   "tovmu replacement set 2\n", the state in 10 bytes ("preparing ", "installing",
-//   "restoring "), "\n"; then for each file target, old identity, temporary, new identity,
-//   kept name, each ended by a NUL byte (an identity is "DEVICE:INODE" in decimal, both empty
-//   when there was no old file); "end" and a NUL; then, once restoring, "cause", NUL, the cause,
-//   NUL. At most kMarkerLimit bytes.
+//   "tovmu replacement set 2\n", the state in 10 bytes ("installing", "restoring "), "\n"; then for
+//   each file target, old identity, temporary, new identity, kept name, each ended by a NUL byte
+//   (an identity is "DEVICE:INODE" in decimal, both empty when there was no old file); "end" and a
+//   NUL; then, once restoring, "cause", NUL, the cause, NUL. At most kMarkerLimit bytes.
 #pragma once
 
 #include <span>
@@ -81,7 +78,6 @@ struct SetRepair {
     // (or a power cut took their removal back); they were removed.
     kLeftOversRemoved,
     kRestored,    // a run failed between its renames (cause); its old files were put back
-    kNotStarted,  // a run was stopped before its first rename; the old files stayed
     kTornMarker,  // a run was stopped while it wrote its marker; nothing had been touched
     // A run failed between its renames (cause), and an old file's kept copy was no longer the
     // file it had kept (`file`), so the new set, complete on disk, was installed instead.

@@ -179,12 +179,11 @@ ParsedMarker Parse(const std::string& bytes) {
     return parsed;
   }
   std::string_view state(bytes.data() + state_at, kStateLength);
-  if ((state != kPreparing && state != kInstalling && state != kRestoring) ||
-      bytes[state_at + kStateLength] != '\n') {
+  if ((state != kInstalling && state != kRestoring) || bytes[state_at + kStateLength] != '\n') {
     return parsed;
   }
   // The state names the constant, not the bytes, which the marker's reader does not keep.
-  parsed.state = state == kPreparing ? kPreparing : state == kInstalling ? kInstalling : kRestoring;
+  parsed.state = state == kInstalling ? kInstalling : kRestoring;
   std::vector<std::string> parts;
   std::size_t at = state_at + kStateLength + 1;
   bool ended = false;

@@ -20,9 +20,6 @@
 namespace tovmu::set_parts {
 
 inline constexpr std::string_view kHeader = "tovmu replacement set 2\n";
-// The markers of earlier versions, which recorded no identities and used fixed kept names.
-inline constexpr std::string_view kEarlierHeader = "tovmu replacement set\n";
-inline constexpr std::string_view kPreparing = "preparing ";
 inline constexpr std::string_view kInstalling = "installing";
 inline constexpr std::string_view kRestoring = "restoring ";
 

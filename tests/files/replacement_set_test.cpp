@@ -446,9 +446,9 @@ TEST(ReplacementSetTest, AKeptCopyThatWasSwappedIsNeverPutBack) {
   }
 }
 
-// Links planted before the run at every kept name an earlier version used, and a file of the
-// kept pattern: the run draws names of its own, and a failed run puts the old files back
-// without touching any of the planted names or what they point to.
+// Links planted before the run at the fixed kept names one would guess (".NAME.tovmu-old"),
+// and a file of the kept pattern: the run draws names of its own, and a failed run puts the old
+// files back without touching any of the planted names or what they point to.
 TEST(ReplacementSetTest, NamesPlantedBeforeTheRunAreNeverUsed) {
   ScratchDirectory dir;
   WriteOldSet(dir);
@@ -676,13 +676,12 @@ TEST(ReplacementSetTest, AMarkerThatCannotBeOneIsRefusedUnread) {
 }
 
 // Each way a run can have stopped is told as it was: a marker cut short while it was written
-// (nothing touched), one complete but still preparing (nothing renamed), and bytes that are no
-// marker of this program at all (refused).
-TEST(ReplacementSetTest, TornPreparingAndForeignMarkersAreToldApart) {
+// (nothing touched), and bytes that are no marker of this program at all (refused).
+TEST(ReplacementSetTest, TornAndForeignMarkersAreToldApart) {
   ScratchDirectory dir;
   WriteOldSet(dir);
   std::string whole =
-      MarkerBytes("preparing ", {"PROD.dat", "", ".PROD.dat.tovmu-new.Ab12Cd", "1:2", ""});
+      MarkerBytes("installing", {"PROD.dat", "", ".PROD.dat.tovmu-new.Ab12Cd", "1:2", ""});
   struct Case {
     const char* what;
     std::string bytes;
@@ -693,7 +692,6 @@ TEST(ReplacementSetTest, TornPreparingAndForeignMarkersAreToldApart) {
       {"cut in the header", whole.substr(0, 10), SetRepair::Outcome::kTornMarker, false},
       {"cut in the list", whole.substr(0, whole.size() - 8), SetRepair::Outcome::kTornMarker,
        false},
-      {"complete, preparing", whole, SetRepair::Outcome::kNotStarted, false},
       {"foreign", "hello, world\n", SetRepair::Outcome::kNothingToDo, true},
   };
   for (const Case& c : kCases) {
