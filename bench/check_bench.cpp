@@ -1,4 +1,5 @@
-// --check of ten databases of 32,767 lines each against its floor, measured in the same run:
+// --check of ten databases against its floor, measured in the same run, for databases of
+// 32,767 lines each (the most a data file holds) and of 30 (as small as the examples' are):
 // the floor reads every data file and every derived file once, in the check's pieces, and does
 // nothing with the bytes. The check runs on one thread and on as many as it takes by itself;
 // its floor reads on as many threads, each taking the databases in turn as the check's workers
@@ -35,6 +36,7 @@ namespace fs = std::filesystem;
 
 constexpr int kDatabases = 10;
 constexpr int kLines = kMaxDataLines;
+constexpr int kSmallLines = 30;
 constexpr int kFilesPerDatabase = 4;            // the data file and its three derived files
 constexpr std::size_t kPieceBytes = 64 * 1024;  // the check's reads
 
@@ -44,12 +46,12 @@ void Check(bool ok, const char* what) {
   }
 }
 
-// A scratch directory with the configuration file, ten sorted data files of kLines product
+// A scratch directory with the configuration file, ten sorted data files of `lines` product
 // lines (runs of a few lines per manufacturer, lengths varying as typed data does) and their
 // derived files, built by --reindex.
 class Workspace {
  public:
-  Workspace() {
+  explicit Workspace(int lines) {
     std::string pattern = (fs::temp_directory_path() / "tovmu-check-bench-XXXXXX").string();
     Check(::mkdtemp(pattern.data()) != nullptr, "cannot create a scratch directory");
     path_ = pattern;
@@ -67,7 +69,7 @@ class Workspace {
       entry.index_name_1 = "Manufacturer";
       entry.index_field_2 = 2;
       entry.index_name_2 = "Item";
-      WriteData(DataFileName(entry.database_name), d);
+      WriteData(DataFileName(entry.database_name), d, lines);
       DerivedFileNames names = DerivedFileNamesOf(entry.database_name);
       files_.push_back(DataFileName(entry.database_name));
       files_.push_back(names.records);
@@ -86,11 +88,12 @@ class Workspace {
   }
 
   const std::vector<std::string>& files() const { return files_; }
+  const fs::path& path() const { return path_; }
 
  private:
-  static void WriteData(const std::string& name, int seed) {
+  static void WriteData(const std::string& name, int seed, int lines) {
     std::ofstream data(name, std::ios::binary);
-    for (int i = 0; i < kLines; ++i) {
+    for (int i = 0; i < lines; ++i) {
       char line[96];
       int length =
           std::snprintf(line, sizeof line, "Maker %05d          item %06d %.*s", (i + seed) / 7, i,
@@ -106,8 +109,12 @@ class Workspace {
   std::vector<std::string> files_;
 };
 
-Workspace& Scratch() {
-  static Workspace workspace;
+// The workspace of databases of `lines` lines, made once; the current directory is left in it.
+Workspace& Scratch(int lines) {
+  static Workspace full(kLines);
+  static Workspace small(kSmallLines);
+  Workspace& workspace = lines == kLines ? full : small;
+  fs::current_path(workspace.path());
   return workspace;
 }
 
@@ -149,11 +156,12 @@ void ReadAllFiles(const std::vector<std::string>& files, int threads) {
   work();
 }
 
-// Argument: the number of databases checked at a time; 1 is the check on one thread, 0 as many
-// as the machine's processors allow (what --check does). Wall-clock time, since the work of the
-// worker threads is not the main thread's CPU time.
+// Arguments: the number of databases checked at a time (1 is the check on one thread, 0 as
+// many as the machine's processors allow, what --check does), and the lines of each database.
+// Wall-clock time, since the work of the worker threads is not the main thread's CPU time.
 void BM_CheckAgainstReadingEveryFile(benchmark::State& state) {
-  const std::vector<std::string>& files = Scratch().files();
+  const int lines = static_cast<int>(state.range(1));
+  const std::vector<std::string>& files = Scratch(lines).files();
   const int workers = static_cast<int>(state.range(0));
   const int threads = CheckThreads(workers);
   double ours = 0;
@@ -176,11 +184,13 @@ void BM_CheckAgainstReadingEveryFile(benchmark::State& state) {
   state.counters["threads"] = benchmark::Counter(threads);
   state.counters["floor_ms"] = benchmark::Counter(floor * 1000 / rounds);
   state.counters["ratio"] = benchmark::Counter(ours / floor);
-  state.SetItemsProcessed(state.iterations() * kDatabases * kLines);
+  state.SetItemsProcessed(state.iterations() * kDatabases * lines);
 }
 BENCHMARK(BM_CheckAgainstReadingEveryFile)
-    ->Arg(1)
-    ->Arg(0)
+    ->Args({1, kLines})
+    ->Args({0, kLines})
+    ->Args({1, kSmallLines})
+    ->Args({0, kSmallLines})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
