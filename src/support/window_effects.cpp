@@ -33,7 +33,7 @@ struct Viewport {
   int width = 0;
 };
 
-Viewport ViewportOf(VirtualWindows& windows, int handle) {
+Viewport ViewportOf(const VirtualWindows& windows, int handle) {
   Viewport v;
   VwGetPos(windows, handle, v.top, v.left);
   VwGetSize(windows, handle, v.height, v.width);
