@@ -144,7 +144,7 @@ TEST_F(ConfigurationOwnerTest, RootsOwnConfigurationIsNotBounded) {
 TEST_F(ConfigurationOwnerTest, InteractiveBuildsAreBoundedToo) {
   testing::HeadlessProgram own;
   own.press(keys::kEnter).answer("1").answer("3").press(keys::kEnter);
-  RunResult built = own.run({"t.cfg"});
+  testing::HeadlessRunResult built = own.run({"t.cfg"});
   EXPECT_TRUE(built.script_exhausted) << built.report;
   EXPECT_EQ(own.text(24, 32, 16), "Select an Option");
   EXPECT_TRUE(std::filesystem::exists("../mine/OWN.idx"));
@@ -154,7 +154,7 @@ TEST_F(ConfigurationOwnerTest, InteractiveBuildsAreBoundedToo) {
 
   testing::HeadlessProgram secret;
   secret.press(keys::kEnter).answer("1").answer("1").press(keys::kEnter);
-  RunResult refused = secret.run({"t.cfg"});
+  testing::HeadlessRunResult refused = secret.run({"t.cfg"});
   EXPECT_FALSE(refused.script_exhausted);
   EXPECT_NE(refused.status, 0);
   EXPECT_EQ(refused.report, "tovmu: cannot use ../vault/SECRET.TXT: the configuration is " +

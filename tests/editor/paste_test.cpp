@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/editor_fixture.h"
-#include "platform/program_end.h"
+#include "harness/headless_display.h"
 
 namespace tovmu::testing {
 namespace {
