@@ -14,7 +14,7 @@
 #include <string>
 
 #include "bench_timing.h"
-#include "support/line_count.h"
+#include "files/line_count.h"
 
 namespace {
 

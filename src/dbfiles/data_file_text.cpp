@@ -8,13 +8,12 @@
 #include <cstring>
 #include <utility>
 
-#include "files/line_end_scan.h"
 #include "files/text_input_file.h"
 
 namespace tovmu {
 namespace {
 
-constexpr std::size_t kChunk = 64;
+constexpr std::size_t kChunk = kScanChunk;
 
 // A block that holds at least `usable` bytes from its first chunk boundary on (AlignedStart), so
 // that no chunk the scan loads straddles two cache lines.
@@ -77,7 +76,7 @@ std::size_t CutAtMark(const char* chunk, std::uint64_t& bits) {
 // stopped: `end`'s last whole chunk, or the first chunk it left, with its line ends not walked
 // in `left`: a chunk with an end-of-file mark, a line that is not plain, or an earlier line
 // with a string.
-template <ChunkBits (*BitsOf)(const char*)>
+template <ChunkKernel BitsOf>
 [[gnu::always_inline]] inline std::size_t WalkPlainChunks(const char* bytes, std::size_t at,
                                                           std::size_t end, std::int64_t plain_last,
                                                           ScanPlace& place, Line* lines,
@@ -100,7 +99,8 @@ template <ChunkBits (*BitsOf)(const char*)>
 
 DataFileText::DataFileText(int lines_in_place, LineStore reuse, ScanWidth width)
     : lines_in_place_(lines_in_place),
-      width_(width),
+      // A width the processor lacks would stop the program at its first vector instruction.
+      width_(HasScanWidth(width) ? width : WidestScanWidth()),
       block_(std::move(reuse.block.bytes)),
       capacity_(UsableBytes(block_.get(), reuse.block.capacity)),
       lines_(std::move(reuse.lines)) {
@@ -208,7 +208,7 @@ void DataFileText::make_lines_ready(std::size_t end) {
   }
 }
 
-template <ChunkBits (*BitsOf)(const char*)>
+template <ChunkKernel BitsOf>
 [[gnu::always_inline]] inline bool DataFileText::scan_with(std::size_t end) {
   const char* bytes = this->bytes();
   // Kept in locals while the line ends are walked, so that it stays in registers; add_line (a
@@ -288,28 +288,27 @@ template <ChunkBits (*BitsOf)(const char*)>
 }
 
 bool DataFileText::scan(std::size_t end) {
+  switch (width_) {
 #if defined(__x86_64__)
-  static const bool kHasBmi = __builtin_cpu_supports("bmi");
-  static const bool kHasAvx2 = kHasBmi && __builtin_cpu_supports("avx2");
-  static const bool kHasAvx512 =
-      kHasBmi && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-  if (kHasAvx512 && width_ == ScanWidth::kAvx512) {
-    return scan_avx512(end);
-  }
-  if (kHasAvx2 && (width_ == ScanWidth::kAvx2 || width_ == ScanWidth::kAvx512)) {
-    return scan_avx2(end);
-  }
+    case ScanWidth::kAvx512:
+      return scan_avx512(end);
+    case ScanWidth::kAvx2:
+      return scan_avx2(end);
 #endif
-  return scan_with<ChunkBitsOf>(end);
+    case ScanWidth::kBytes:
+      return scan_with<ByteChunkBits>(end);
+    default:
+      return scan_with<BaseChunkBits>(end);
+  }
 }
 
 #if defined(__x86_64__)
 // The whole walk is compiled for the vectors (and BMI's tzcnt), with scan_with inlined into it.
 __attribute__((target("avx2,bmi"))) bool DataFileText::scan_avx2(std::size_t end) {
-  return scan_with<Avx2ChunkBitsOf>(end);
+  return scan_with<Avx2ChunkBits>(end);
 }
 __attribute__((target("avx512f,avx512bw,bmi"))) bool DataFileText::scan_avx512(std::size_t end) {
-  return scan_with<Avx512ChunkBitsOf>(end);
+  return scan_with<Avx512ChunkBits>(end);
 }
 #endif
 

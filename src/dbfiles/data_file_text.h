@@ -6,8 +6,9 @@
 // followed by a line feed. What the edit operation does with them is data_file_lines.cpp's.
 //
 // Lines end as the text input and the line count end them (files/text_input_file.h,
-// support/line_count.h): CR LF, a lone CR and a lone LF each end a line, a last line without a
-// line end counts, and a DOS end-of-file mark (Ctrl-Z) ends the text.
+// files/line_count.h), found by the same kernel (files/line_end_scan.h): CR LF, a lone CR and a
+// lone LF each end a line, a last line without a line end counts, and a DOS end-of-file mark
+// (Ctrl-Z) ends the text.
 #pragma once
 
 #include <algorithm>
@@ -22,7 +23,6 @@
 #include "files/file_error.h"
 #include "files/line_end_scan.h"
 #include "support/line_array.h"
-#include "support/line_end_count.h"
 
 namespace tovmu {
 
@@ -36,11 +36,11 @@ class DataFileText {
   // the text of the lines past them. `reuse` is what an earlier load filled (LineArray::release):
   // its block is read into again when it is large enough for this file and not so much larger
   // that keeping it would waste memory, and its lines are written over as the new ones come.
-  // `width` is the vectors the scan compares bytes with (support/line_end_count.h): by default
-  // the widest this processor has; the tests hold each to the narrowest. There are three forms:
-  // AVX-512 for kAvx512, AVX2 for kAvx2, SSE2 (where the build has it) for the others.
+  // `width` is the kernel's width the scan runs at (files/line_end_scan.h), one the processor
+  // has (another gives the widest): by default the widest; the tests hold each to the byte
+  // loop.
   explicit DataFileText(int lines_in_place, LineStore reuse = {},
-                        ScanWidth width = AvailableScanWidths().back());
+                        ScanWidth width = WidestScanWidth());
 
   // Reads the open file from where it stands to its end (or its end-of-file mark); `size` is its
   // length as fstat gave it, the block's first size, grown should the file have grown since.
@@ -66,11 +66,10 @@ class DataFileText {
 
  private:
   // Scans [scanned_, end) for line ends, up to an end-of-file mark if there is one there; false
-  // when a line is too long. scan_with is the scan with the chunk compares BitsOf gives, and
-  // scan_avx2 and scan_avx512 the scan on those vectors where the processor has them (chosen
-  // once, at the first scan).
+  // when a line is too long. scan_with is the scan with the kernel BitsOf, and scan_avx2 and
+  // scan_avx512 the scan compiled for those vectors.
   bool scan(std::size_t end);
-  template <ChunkBits (*BitsOf)(const char*)>
+  template <ChunkKernel BitsOf>
   bool scan_with(std::size_t end);
   // (x86-64 only, where scan calls them.)
   bool scan_avx2(std::size_t end);

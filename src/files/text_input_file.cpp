@@ -1,5 +1,8 @@
-// Sequential reading of text files in large pieces: lines and comma-separated items. The line
-// end rule lives in take_line_end; writing text files is replacement_file.cpp's business.
+// Sequential reading of text files in large pieces: lines and comma-separated items. Lines are
+// found in one place, take_whole_lines' walk over the line-end kernel's bits (line_end_scan.h);
+// read_line_view and read_line take a line that lies whole in the piece from it, and only a
+// line that runs into the next piece goes byte-wise through take_line_end, as the items do.
+// Writing text files is replacement_file.cpp's business.
 #include "files/text_input_file.h"
 
 #include <fcntl.h>
@@ -79,7 +82,6 @@ TextInputFile& TextInputFile::operator=(TextInputFile&& other) noexcept {
   buffer_ = std::move(other.buffer_);
   pos_ = other.pos_;
   filled_ = std::exchange(other.filled_, 0);
-  next_lf_ = other.next_lf_;
   eof_ = other.eof_;
   read_errno_ = other.read_errno_;
   step_ = std::move(other.step_);
@@ -107,7 +109,6 @@ FileStatus TextInputFile::open(std::string_view name) {
   buffer_.resize(kPieceSize);
   pos_ = 0;
   filled_ = 0;
-  next_lf_ = kUnknown;
   eof_ = false;
   read_errno_ = 0;
   item_.clear();
@@ -138,7 +139,6 @@ bool TextInputFile::fill() {
     if (got > 0) {
       pos_ = 0;
       filled_ = static_cast<std::size_t>(got);
-      next_lf_ = kUnknown;
       // The text ends at a DOS end-of-file mark: nothing from it on is read.
       const void* mark = std::memchr(buffer_.data(), kEndOfFileMark, filled_);
       if (mark != nullptr) {
@@ -199,18 +199,20 @@ FileStatus TextInputFile::past_end() {
       path_ + ", line " + std::to_string(lines_passed_ + 1) + ": input past the end of the file");
 }
 
-// memchr is far faster than a byte loop; the first CR is searched only up to the first LF,
-// so a file of CR LF lines costs two short searches a line, and a file of lone CRs is not
-// searched to the end of the piece for an LF that never comes more than once per piece.
-std::size_t TextInputFile::line_end_from_pos() {
-  const char* data = buffer_.data();
-  if (next_lf_ < pos_ || next_lf_ > filled_) {
-    const void* lf = std::memchr(data + pos_, '\n', filled_ - pos_);
-    next_lf_ =
-        lf == nullptr ? filled_ : static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+// The first CR or LF from pos_ on in the piece, or filled_: by the kernel's bits, 64 bytes of
+// the buffer at a time (its length is a multiple of 64).
+std::size_t TextInputFile::first_line_end() const {
+  std::size_t base = pos_ & ~(kScanChunk - 1);
+  for (; base < filled_; base += kScanChunk) {
+    std::uint64_t ends = BaseChunkBits(buffer_.data() + base).line_ends;
+    if (base < pos_) {
+      ends &= ~std::uint64_t{0} << (pos_ - base);
+    }
+    if (ends != 0) {
+      return std::min(filled_, base + static_cast<std::size_t>(std::countr_zero(ends)));
+    }
   }
-  const void* cr = std::memchr(data + pos_, '\r', next_lf_ - pos_);
-  return cr == nullptr ? next_lf_ : static_cast<std::size_t>(static_cast<const char*>(cr) - data);
+  return filled_;
 }
 
 // The rest of the file is given up: what follows a refused line cannot be told from its rest.
@@ -225,23 +227,39 @@ FileStatus TextInputFile::too_long(int line_number) {
 }
 
 FileStatus TextInputFile::read_line(std::string& line) {
+  std::string_view whole;
+  if (take_whole_lines({&whole, 1}) == 1) {
+    line.assign(whole);
+    return FileStatus::Ok();
+  }
+  return read_spanning_line(line);
+}
+
+FileStatus TextInputFile::read_line_view(std::string_view& line) {
+  if (take_whole_lines({&line, 1}) == 1) {
+    return FileStatus::Ok();
+  }
+  FileStatus read = read_spanning_line(spanning_line_);
+  line = spanning_line_;
+  return read;
+}
+
+// A line that does not lie whole in the piece: what the piece holds of it, then the next piece,
+// until a line end or the end of the file; a CR as the piece's last byte finds its LF (or not)
+// at the start of the next.
+FileStatus TextInputFile::read_spanning_line(std::string& line) {
   line.clear();
   if (peek_byte() < 0) {
     return past_end();
   }
   for (;;) {
-    std::size_t end = line_end_from_pos();
+    std::size_t end = first_line_end();
     if (line.size() + (end - pos_) > kMaxLineBytes) {
       line.clear();
       return too_long(lines_passed_ + 1);
     }
     line.append(buffer_.data() + pos_, end - pos_);
     pos_ = end;
-    if (end + 1 < filled_ && buffer_[end] == '\r' && buffer_[end + 1] == '\n') {
-      pos_ = end + 2;  // the usual CR LF, both bytes in this piece
-      ++lines_passed_;
-      return FileStatus::Ok();
-    }
     if (end != filled_) {
       take_line_end();
       return FileStatus::Ok();
@@ -253,47 +271,25 @@ FileStatus TextInputFile::read_line(std::string& line) {
   }
 }
 
-// One scan for the first CR or LF; a line whose end (both bytes of a CR LF, or a CR known not
-// to be followed by LF) lies in this piece is given where it stands. Anything else, a line
-// that runs into the next piece or a CR as the piece's last byte, goes the way of read_line.
-FileStatus TextInputFile::read_line_view(std::string_view& line) {
-  const char* start = buffer_.data() + pos_;
-  const char* piece_end = buffer_.data() + filled_;
-  const char* end = FindLineEnd(start, piece_end);
-  if (end + 1 < piece_end || (end != piece_end && *end == '\n')) {
-    line = std::string_view(start, static_cast<std::size_t>(end - start));
-    std::size_t ending = *end == '\r' && end[1] == '\n' ? 2 : 1;
-    pos_ = static_cast<std::size_t>(end - buffer_.data()) + ending;
-    ++lines_passed_;
-    return FileStatus::Ok();
-  }
-  FileStatus read = read_line(spanning_line_);
-  line = spanning_line_;
-  return read;
-}
+namespace {
 
-// One tight loop over the piece, without read_line_view's status and checks per line: the
-// index build and --check take their lines this way. The line ends are found 64 bytes at a
-// time as bits; the piece is read in whole 64-byte stretches of the buffer (its length is a
-// multiple of 64), the bits of bytes past what was read cleared.
-std::size_t TextInputFile::take_whole_lines(std::span<std::string_view> lines) {
-  static_assert(kPieceSize % 64 == 0, "the line-end bits are taken 64 bytes at a time");
-  std::size_t pos = pos_;
-  const std::size_t filled = filled_;
-  if (pos >= filled || lines.empty()) {
-    return 0;
-  }
-  const char* data = buffer_.data();
-  auto bits_at = [data, filled](std::size_t base) {
-    std::uint64_t bits = LineEndBits(data + base);
-    return filled - base >= 64 ? bits : bits & ((std::uint64_t{1} << (filled - base)) - 1);
+// take_whole_lines' walk with the kernel BitsOf: the lines whole in data[pos, filled) into
+// `lines`, as many as fit; gives how many, and moves pos past them.
+template <ChunkKernel BitsOf>
+[[gnu::always_inline]] inline std::size_t TakeWholeLines(const char* data, std::size_t& pos_io,
+                                                         std::size_t filled,
+                                                         std::span<std::string_view> lines) {
+  std::size_t pos = pos_io;
+  auto bits_at = [data, filled](std::size_t base) [[gnu::always_inline]] {
+    std::uint64_t bits = BitsOf(data + base).line_ends;
+    return filled - base >= kScanChunk ? bits : bits & ((std::uint64_t{1} << (filled - base)) - 1);
   };
-  std::size_t base = pos & ~std::size_t{63};
+  std::size_t base = pos & ~(kScanChunk - 1);
   std::uint64_t ends = bits_at(base) & (~std::uint64_t{0} << (pos - base));
   std::size_t taken = 0;
   while (taken < lines.size()) {
-    while (ends == 0 && base + 64 < filled) {
-      base += 64;
+    while (ends == 0 && base + kScanChunk < filled) {
+      base += kScanChunk;
       // The LF of a CR LF that ended the last stretch may lead this one.
       ends = pos > base ? bits_at(base) & (~std::uint64_t{0} << (pos - base)) : bits_at(base);
     }
@@ -310,9 +306,50 @@ std::size_t TextInputFile::take_whole_lines(std::span<std::string_view> lines) {
     }
     lines[taken++] = std::string_view(data + pos, end - pos);
     pos = next;
-    ends = pos - base < 64 ? ends & (~std::uint64_t{0} << (pos - base)) : 0;
+    ends = pos - base < kScanChunk ? ends & (~std::uint64_t{0} << (pos - base)) : 0;
   }
-  pos_ = pos;
+  pos_io = pos;
+  return taken;
+}
+
+#if defined(__x86_64__)
+// The walk compiled for the wider vectors (and BMI's tzcnt), the kernel inlined into it.
+__attribute__((target("avx2,bmi"))) std::size_t TakeWholeLinesAvx2(
+    const char* data, std::size_t& pos, std::size_t filled, std::span<std::string_view> lines) {
+  return TakeWholeLines<Avx2ChunkBits>(data, pos, filled, lines);
+}
+__attribute__((target("avx512f,avx512bw,bmi"))) std::size_t TakeWholeLinesAvx512(
+    const char* data, std::size_t& pos, std::size_t filled, std::span<std::string_view> lines) {
+  return TakeWholeLines<Avx512ChunkBits>(data, pos, filled, lines);
+}
+#endif
+
+}  // namespace
+
+// One tight loop over the piece, without a status and checks per line: the index build and
+// --check take their lines this way, and read_line_view one line at a time. The piece is read
+// in whole 64-byte stretches of the buffer (its length is a multiple of 64), the bits of bytes
+// past what was read cleared.
+std::size_t TextInputFile::take_whole_lines(std::span<std::string_view> lines) {
+  static_assert(kPieceSize % kScanChunk == 0, "the line-end bits are taken 64 bytes at a time");
+  if (pos_ >= filled_ || lines.empty()) {
+    return 0;
+  }
+  static const ScanWidth kWidth = WidestScanWidth();
+  std::size_t taken = 0;
+  switch (kWidth) {
+#if defined(__x86_64__)
+    case ScanWidth::kAvx512:
+      taken = TakeWholeLinesAvx512(buffer_.data(), pos_, filled_, lines);
+      break;
+    case ScanWidth::kAvx2:
+      taken = TakeWholeLinesAvx2(buffer_.data(), pos_, filled_, lines);
+      break;
+#endif
+    default:
+      taken = TakeWholeLines<BaseChunkBits>(buffer_.data(), pos_, filled_, lines);
+      break;
+  }
   lines_passed_ += static_cast<int>(taken);
   return taken;
 }

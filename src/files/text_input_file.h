@@ -87,9 +87,11 @@ class TextInputFile {
   // Next byte without taking it, -1 at the end. Reads the file in large pieces.
   int peek_byte();
   void skip_byte();
-  void take_line_end();             // at a CR or LF: consumes CR LF, CR or LF as one line end
-  std::size_t line_end_from_pos();  // where the line at pos_ ends in the buffer, or filled_
-  bool fill();                      // reads the next piece; false at the end or on a failure
+  void take_line_end();                // at a CR or LF: consumes CR LF, CR or LF as one line end
+  std::size_t first_line_end() const;  // where the line at pos_ ends in the buffer, or filled_
+  // read_line's way for a line that runs past the piece in hand (or whose CR ends it).
+  FileStatus read_spanning_line(std::string& line);
+  bool fill();  // reads the next piece; false at the end or on a failure
   // Skips blanks and line ends before an item; false (status set) at the end of the file.
   bool skip_to_item(FileStatus& status);
   // After an item: trailing blanks, then one comma or one line end.
@@ -106,10 +108,6 @@ class TextInputFile {
   std::string buffer_;
   std::size_t pos_ = 0;
   std::size_t filled_ = 0;
-  // Where the next LF stands in the buffer (filled_ when there is none); kUnknown after a
-  // refill.
-  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
-  std::size_t next_lf_ = kUnknown;
   bool eof_ = false;
   int read_errno_ = 0;  // a failed read, reported by the next read call
   std::function<void()> step_;

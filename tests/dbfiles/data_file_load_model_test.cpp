@@ -12,37 +12,15 @@
 #include "dbfiles/data_file_lines.h"
 #include "editor/text_buffer.h"
 #include "harness/headless_machine.h"
+#include "harness/model_lines.h"
 #include "harness/scratch_directory.h"
 
 namespace tovmu {
 namespace {
 
 using testing::HeadlessMachine;
+using testing::ModelLines;
 using testing::ScratchDirectory;
-
-// The rule byte by byte: the text ends at the first Ctrl-Z; CR LF, CR and LF each end a line;
-// a last line without a line end counts.
-std::vector<std::string> ModelLines(std::string bytes) {
-  bytes = bytes.substr(0, bytes.find('\x1a'));
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t k = 0; k < bytes.size(); ++k) {
-    const char c = bytes[k];
-    if (c != '\r' && c != '\n') {
-      line += c;
-      continue;
-    }
-    lines.push_back(line);
-    line.clear();
-    if (c == '\r' && k + 1 < bytes.size() && bytes[k + 1] == '\n') {
-      ++k;
-    }
-  }
-  if (!bytes.empty() && bytes.back() != '\r' && bytes.back() != '\n') {
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 class FileMaker {
  public:

@@ -1,18 +1,18 @@
 // Three readers split a data file into lines: the line count, the text input (which the index
-// build reads the file with) and the edit operation's load, which finds the line ends by a scan
-// of its own. They must agree on where lines end, or the build indexes other lines than the
-// operator edited.
+// build reads the file with) and the edit operation's load, each walking the line-end kernel's
+// bits its own way. They must agree on where lines end, or the build indexes other lines than
+// the operator edited.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "dbfiles/data_file_lines.h"
+#include "files/line_count.h"
 #include "files/text_input_file.h"
 #include "harness/headless_machine.h"
 #include "harness/line_end_cases.h"
 #include "harness/scratch_directory.h"
-#include "support/line_count.h"
 
 namespace tovmu {
 namespace {

@@ -5,13 +5,12 @@
 // lines and lines across pieces, bytes 128-255, a-z/A-Z mixes, and the 32,767-line limit.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "dbfiles/record_pass.h"
+#include "harness/model_lines.h"
 #include "harness/product_entry.h"
 #include "harness/scratch_directory.h"
 
@@ -19,6 +18,7 @@ namespace tovmu {
 namespace {
 
 using testing::EntryWith;
+using testing::ModelLines;
 
 using testing::ScratchDirectory;
 
@@ -64,58 +64,14 @@ class LandedRecords {
     out.append(width - used, ' ');
   }
   static void AppendUpperCased(std::string& out, std::string_view text) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080;
-    std::size_t start = out.size();
-    out.append(text);
-    char* c = out.data() + start;
-    char* const end = out.data() + out.size();
-    for (; end - c >= 8; c += 8) {
-      std::uint64_t bytes;
-      std::memcpy(&bytes, c, 8);
-      std::uint64_t low_bits = bytes & ~kHighBits;
-      std::uint64_t from_a = low_bits + kOnes * (0x80 - 'a');
-      std::uint64_t past_z = low_bits + kOnes * (0x80 - 'z' - 1);
-      std::uint64_t letters = (from_a ^ past_z) & ~bytes & kHighBits;
-      bytes ^= letters >> 2;
-      std::memcpy(c, &bytes, 8);
-    }
-    for (; c != end; ++c) {
-      if (*c >= 'a' && *c <= 'z') {
-        *c = static_cast<char>(*c - ('a' - 'A'));
-      }
+    for (char c : text) {
+      out += c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
     }
   }
 
   std::size_t primary_start_, primary_width_, secondary_start_, secondary_width_;
   std::string previous_primary_key_, key_;
 };
-
-// The data file's lines byte by byte: the text ends at the first Ctrl-Z; CR LF, a lone CR and
-// a lone LF each end a line; a last line needs no line end.
-std::vector<std::string> ModelLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::string line;
-  bool open = false;
-  for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
-    char c = bytes[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      open = false;
-      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-        ++i;
-      }
-    } else {
-      line += c;
-      open = true;
-    }
-  }
-  if (open) {
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 class KeepingSink final : public RecordSink {
  public:

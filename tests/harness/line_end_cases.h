@@ -1,6 +1,7 @@
-// Texts and the number of lines each holds, by the one rule the line count and the text input
-// share: CR LF, a lone CR and a lone LF each end a line, a last line without an end counts, and
-// a DOS end-of-file mark ends the text. The tests of both readers use them.
+// Texts and the number of lines each holds, by the one rule the line count, the text input and
+// the load share: CR LF, a lone CR and a lone LF each end a line, a last line without an end
+// counts, and a DOS end-of-file mark ends the text. Their tests and the line-end kernel's use
+// them.
 #pragma once
 
 namespace tovmu::testing {

@@ -5,7 +5,8 @@
 // end-of-file mark (Ctrl-Z, code 26) ends the text: nothing from it on is counted.
 //
 // The name is a path as this system takes it: the caller turns a catalogue name into one first
-// (ResolveExistingPath, files/file_path.h), since this layer sits beside the file services.
+// (ResolveExistingPath, file_path.h). The line ends are found by the kernel the text input and
+// the data-file load use (line_end_scan.h).
 #pragma once
 
 #include <cstddef>

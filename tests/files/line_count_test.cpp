@@ -1,4 +1,4 @@
-#include "support/line_count.h"
+#include "files/line_count.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,0 +1,150 @@
+#include "files/line_count.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "files/line_end_scan.h"
+
+namespace tovmu {
+namespace {
+
+// The line ends and the last byte of the bytes counted so far. Every CR or LF is a line end
+// but the LF of a CR LF, which the kernel's bits show as a CR bit followed by an LF bit (the
+// CR may be the last byte of the piece before); the last line counts when it has no line end.
+struct LineEndTally {
+  std::uint64_t ends = 0;
+  bool last_cr = false;  // the last byte counted was a CR
+  bool last_end = true;  // ... was CR or LF (true before the first byte)
+  bool any = false;
+  bool marked = false;  // the text has ended at a mark
+
+  std::uint64_t lines() const { return any ? ends + (last_end ? 0 : 1) : 0; }
+
+  // The chunk's first `length` bytes (1 .. 64) as the kernel saw them.
+  void add(ChunkBits bits, const char* chunk, std::size_t length) {
+    std::uint64_t in_text =
+        length == kScanChunk ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
+    if (bits.holds_mark) {
+      const auto mark = static_cast<std::size_t>(
+          static_cast<const char*>(std::memchr(chunk, kEndOfFileMark, length)) - chunk);
+      marked = true;
+      if (mark == 0) {
+        return;
+      }
+      length = mark;
+      in_text = (std::uint64_t{1} << length) - 1;
+    }
+    const std::uint64_t line_ends = bits.line_ends & in_text;
+    const std::uint64_t crs = bits.crs & in_text;
+    const std::uint64_t lfs = line_ends & ~crs;
+    ends += static_cast<std::uint64_t>(std::popcount(line_ends) - std::popcount(crs & (lfs >> 1)));
+    ends -= static_cast<std::uint64_t>(last_cr && (lfs & 1) != 0);
+    const std::uint64_t last = std::uint64_t{1} << (length - 1);
+    last_cr = (crs & last) != 0;
+    last_end = (line_ends & last) != 0;
+    any = true;
+  }
+};
+
+// Counts a piece, 64 bytes at a time with the kernel BitsOf; the bytes short of a chunk at the
+// piece's end through a copy of them. False once the text has ended at a mark.
+template <ChunkKernel BitsOf>
+[[gnu::always_inline]] inline bool CountPiece(LineEndTally& tally, const char* bytes,
+                                              std::size_t length) {
+  std::size_t at = 0;
+  for (; at + kScanChunk <= length && !tally.marked; at += kScanChunk) {
+    tally.add(BitsOf(bytes + at), bytes + at, kScanChunk);
+  }
+  if (at < length && !tally.marked) {
+    char rest[kScanChunk] = {};
+    std::memcpy(rest, bytes + at, length - at);
+    tally.add(BitsOf(rest), rest, length - at);
+  }
+  return !tally.marked;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2,bmi,popcnt"))) bool CountPieceAvx2(LineEndTally& tally,
+                                                               const char* bytes,
+                                                               std::size_t length) {
+  return CountPiece<Avx2ChunkBits>(tally, bytes, length);
+}
+__attribute__((target("avx512f,avx512bw,bmi,popcnt"))) bool CountPieceAvx512(LineEndTally& tally,
+                                                                             const char* bytes,
+                                                                             std::size_t length) {
+  return CountPiece<Avx512ChunkBits>(tally, bytes, length);
+}
+#endif
+
+// The piece counted at the widest width the processor has.
+bool CountPieceAtWidest(LineEndTally& tally, const char* bytes, std::size_t length) {
+  static const ScanWidth kWidth = WidestScanWidth();
+  switch (kWidth) {
+#if defined(__x86_64__)
+    case ScanWidth::kAvx512:
+      return CountPieceAvx512(tally, bytes, length);
+    case ScanWidth::kAvx2:
+      return CountPieceAvx2(tally, bytes, length);
+#endif
+    default:
+      return CountPiece<BaseChunkBits>(tally, bytes, length);
+  }
+}
+
+// Counts the lines of an open file; -1 when it is not a regular file, a read fails or the count
+// does not fit an int.
+std::int64_t CountOpenFile(int fd, std::string& buffer) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    return -1;
+  }
+  LineEndTally tally;
+  char* bytes = buffer.data();
+  for (;;) {
+    ssize_t got = ::read(fd, bytes, buffer.size());
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      return -1;
+    }
+    if (got == 0 || !CountPieceAtWidest(tally, bytes, static_cast<std::size_t>(got))) {
+      break;
+    }
+  }
+  std::uint64_t lines = tally.lines();
+  if (lines > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+    return -1;
+  }
+  return static_cast<std::int64_t>(lines);
+}
+
+}  // namespace
+
+int CountLines(std::string_view path, std::string& buffer) {
+  if (path.empty() || path.find('\0') != std::string_view::npos ||
+      buffer.size() < kMinimumCountBuffer) {
+    return -1;
+  }
+  const std::string name(path);
+  // Non-blocking, so that a name that turns out to be a pipe cannot hang the open; it is then
+  // refused as not a regular file. Reads of regular files are not affected.
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    return -1;
+  }
+  std::int64_t lines = CountOpenFile(fd, buffer);
+  if (::close(fd) != 0) {
+    return -1;
+  }
+  return static_cast<int>(lines);
+}
+
+}  // namespace tovmu

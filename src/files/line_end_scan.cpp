@@ -1,0 +1,101 @@
+#include "files/line_end_scan.h"
+
+#include <array>
+
+namespace tovmu {
+namespace {
+
+struct Widths {
+  std::array<ScanWidth, 4> all{};
+  std::size_t count = 0;
+};
+
+bool ProcessorHas(ScanWidth width) {
+  switch (width) {
+    case ScanWidth::kBytes:
+      return true;
+#if defined(__x86_64__)
+    case ScanWidth::kSse2:
+      return true;
+    case ScanWidth::kAvx2:
+      return __builtin_cpu_supports("bmi") && __builtin_cpu_supports("avx2");
+    case ScanWidth::kAvx512:
+      return __builtin_cpu_supports("bmi") && __builtin_cpu_supports("avx512f") &&
+             __builtin_cpu_supports("avx512bw");
+#else
+    default:
+      return false;
+#endif
+  }
+  return false;
+}
+
+// Asked of the processor once, at the first question.
+const Widths& AvailableWidths() {
+  static const Widths kWidths = [] {
+    Widths widths;
+    for (ScanWidth width :
+         {ScanWidth::kBytes, ScanWidth::kSse2, ScanWidth::kAvx2, ScanWidth::kAvx512}) {
+      if (ProcessorHas(width)) {
+        widths.all[widths.count++] = width;
+      }
+    }
+    return widths;
+  }();
+  return kWidths;
+}
+
+}  // namespace
+
+bool HasScanWidth(ScanWidth width) {
+  for (ScanWidth available : AvailableScanWidths()) {
+    if (available == width) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::span<const ScanWidth> AvailableScanWidths() {
+  const Widths& widths = AvailableWidths();
+  return {widths.all.data(), widths.count};
+}
+
+ScanWidth WidestScanWidth() {
+  static const ScanWidth kWidest = AvailableScanWidths().back();
+  return kWidest;
+}
+
+const char* ScanWidthName(ScanWidth width) {
+  switch (width) {
+    case ScanWidth::kBytes:
+      return "bytes";
+    case ScanWidth::kSse2:
+      return "SSE2";
+    case ScanWidth::kAvx2:
+      return "AVX2";
+    case ScanWidth::kAvx512:
+      return "AVX-512";
+  }
+  return "?";
+}
+
+ChunkBits ChunkBitsAt(ScanWidth width, const char* at) {
+  if (!HasScanWidth(width)) {
+    return ByteChunkBits(at);
+  }
+  switch (width) {
+#if defined(__x86_64__)
+    case ScanWidth::kSse2:
+      return Sse2ChunkBits(at);
+    case ScanWidth::kAvx2:
+      return Avx2ChunkBits(at);
+    case ScanWidth::kAvx512:
+      return Avx512ChunkBits(at);
+#endif
+    default:
+      return ByteChunkBits(at);
+  }
+}
+
+}  // namespace tovmu
