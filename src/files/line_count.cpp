@@ -53,16 +53,36 @@ struct LineEndTally {
   }
 };
 
-// Counts a piece, 64 bytes at a time with the kernel BitsOf; the bytes short of a chunk at the
-// piece's end through a copy of them. False once the text has ended at a mark.
+// Counts a piece, 64 bytes at a time with the kernel BitsOf, in a loop that keeps the tally in
+// registers; a chunk with a mark, and the bytes short of a chunk at the piece's end (through a
+// copy of them), go through add. False once the text has ended at a mark.
 template <ChunkKernel BitsOf>
 [[gnu::always_inline]] inline bool CountPiece(LineEndTally& tally, const char* bytes,
                                               std::size_t length) {
+  std::uint64_t ends = tally.ends;
+  std::uint64_t last_cr = tally.last_cr ? 1 : 0;
   std::size_t at = 0;
-  for (; at + kScanChunk <= length && !tally.marked; at += kScanChunk) {
-    tally.add(BitsOf(bytes + at), bytes + at, kScanChunk);
+  ChunkBits bits;
+  for (; at + kScanChunk <= length; at += kScanChunk) {
+    bits = BitsOf(bytes + at);
+    if (bits.holds_mark) [[unlikely]] {
+      break;
+    }
+    const std::uint64_t lfs = bits.line_ends & ~bits.crs;
+    ends += static_cast<std::uint64_t>(std::popcount(bits.line_ends) -
+                                       std::popcount(bits.crs & (lfs >> 1))) -
+            (last_cr & lfs);
+    last_cr = bits.crs >> (kScanChunk - 1);
   }
-  if (at < length && !tally.marked) {
+  if (at != 0) {
+    tally.ends = ends;
+    tally.last_cr = last_cr != 0;
+    tally.last_end = bytes[at - 1] == '\r' || bytes[at - 1] == '\n';
+    tally.any = true;
+  }
+  if (at + kScanChunk <= length) {
+    tally.add(bits, bytes + at, kScanChunk);  // the chunk with the mark
+  } else if (at < length) {
     char rest[kScanChunk] = {};
     std::memcpy(rest, bytes + at, length - at);
     tally.add(BitsOf(rest), rest, length - at);

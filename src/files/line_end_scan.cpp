@@ -11,10 +11,9 @@ struct Widths {
 };
 
 bool ProcessorHas(ScanWidth width) {
+#if defined(__x86_64__)
   switch (width) {
     case ScanWidth::kBytes:
-      return true;
-#if defined(__x86_64__)
     case ScanWidth::kSse2:
       return true;
     case ScanWidth::kAvx2:
@@ -22,12 +21,11 @@ bool ProcessorHas(ScanWidth width) {
     case ScanWidth::kAvx512:
       return __builtin_cpu_supports("bmi") && __builtin_cpu_supports("avx512f") &&
              __builtin_cpu_supports("avx512bw");
-#else
-    default:
-      return false;
-#endif
   }
   return false;
+#else
+  return width == ScanWidth::kBytes;
+#endif
 }
 
 // Asked of the processor once, at the first question.

@@ -273,6 +273,15 @@ FileStatus TextInputFile::read_spanning_line(std::string& line) {
 
 namespace {
 
+// The line ends among the 64 bytes of the buffer from `base` on, those past `filled` cleared.
+// A function rather than a lambda, so that it is compiled for the caller's instructions.
+template <ChunkKernel BitsOf>
+[[gnu::always_inline]] inline std::uint64_t LineEndsFrom(const char* data, std::size_t base,
+                                                         std::size_t filled) {
+  const std::uint64_t bits = BitsOf(data + base).line_ends;
+  return filled - base >= kScanChunk ? bits : bits & ((std::uint64_t{1} << (filled - base)) - 1);
+}
+
 // take_whole_lines' walk with the kernel BitsOf: the lines whole in data[pos, filled) into
 // `lines`, as many as fit; gives how many, and moves pos past them.
 template <ChunkKernel BitsOf>
@@ -280,18 +289,17 @@ template <ChunkKernel BitsOf>
                                                          std::size_t filled,
                                                          std::span<std::string_view> lines) {
   std::size_t pos = pos_io;
-  auto bits_at = [data, filled](std::size_t base) [[gnu::always_inline]] {
-    std::uint64_t bits = BitsOf(data + base).line_ends;
-    return filled - base >= kScanChunk ? bits : bits & ((std::uint64_t{1} << (filled - base)) - 1);
-  };
   std::size_t base = pos & ~(kScanChunk - 1);
-  std::uint64_t ends = bits_at(base) & (~std::uint64_t{0} << (pos - base));
+  std::uint64_t ends =
+      LineEndsFrom<BitsOf>(data, base, filled) & (~std::uint64_t{0} << (pos - base));
   std::size_t taken = 0;
   while (taken < lines.size()) {
     while (ends == 0 && base + kScanChunk < filled) {
       base += kScanChunk;
       // The LF of a CR LF that ended the last stretch may lead this one.
-      ends = pos > base ? bits_at(base) & (~std::uint64_t{0} << (pos - base)) : bits_at(base);
+      ends = pos > base
+                 ? LineEndsFrom<BitsOf>(data, base, filled) & (~std::uint64_t{0} << (pos - base))
+                 : LineEndsFrom<BitsOf>(data, base, filled);
     }
     if (ends == 0) {
       break;  // the rest of the piece is part of a line that runs on
