@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
@@ -15,40 +16,37 @@
 namespace tovmu {
 namespace {
 
-// The line ends and the last byte of the bytes counted so far. Every CR or LF is a line end
-// but the LF of a CR LF, which the kernel's bits show as a CR bit followed by an LF bit (the
-// CR may be the last byte of the piece before); the last line counts when it has no line end.
+// The line ends of the bytes counted so far, by the rule that needs no look ahead: a position
+// ends a line when its byte is LF or the byte before it is CR. A CR LF is then one end (at the
+// LF), a lone CR one (at the byte after it) and a lone LF one; the CR of a chunk's last byte is
+// counted at the next chunk's first position (the next piece's, if need be), and a CR as the
+// last byte of the text is the one end lines() adds, as it adds a last line without an end.
 struct LineEndTally {
   std::uint64_t ends = 0;
-  bool last_cr = false;  // the last byte counted was a CR
-  bool last_end = true;  // ... was CR or LF (true before the first byte)
+  std::uint64_t last_cr = 0;  // 1 when the last byte counted was a CR
+  bool last_lf = false;       // the last byte counted was an LF
   bool any = false;
   bool marked = false;  // the text has ended at a mark
 
-  std::uint64_t lines() const { return any ? ends + (last_end ? 0 : 1) : 0; }
+  std::uint64_t lines() const { return any ? ends + (last_lf ? 0 : 1) : 0; }
 
   // The chunk's first `length` bytes (1 .. 64) as the kernel saw them.
   void add(ChunkBits bits, const char* chunk, std::size_t length) {
-    std::uint64_t in_text =
-        length == kScanChunk ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
     if (bits.holds_mark) {
-      const auto mark = static_cast<std::size_t>(
+      length = static_cast<std::size_t>(
           static_cast<const char*>(std::memchr(chunk, kEndOfFileMark, length)) - chunk);
       marked = true;
-      if (mark == 0) {
+      if (length == 0) {
         return;
       }
-      length = mark;
-      in_text = (std::uint64_t{1} << length) - 1;
     }
-    const std::uint64_t line_ends = bits.line_ends & in_text;
+    const std::uint64_t in_text =
+        length == kScanChunk ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
     const std::uint64_t crs = bits.crs & in_text;
-    const std::uint64_t lfs = line_ends & ~crs;
-    ends += static_cast<std::uint64_t>(std::popcount(line_ends) - std::popcount(crs & (lfs >> 1)));
-    ends -= static_cast<std::uint64_t>(last_cr && (lfs & 1) != 0);
-    const std::uint64_t last = std::uint64_t{1} << (length - 1);
-    last_cr = (crs & last) != 0;
-    last_end = (line_ends & last) != 0;
+    const std::uint64_t lfs = (bits.line_ends ^ bits.crs) & in_text;
+    ends += static_cast<std::uint64_t>(std::popcount((lfs | crs << 1 | last_cr) & in_text));
+    last_cr = (crs >> (length - 1)) & 1;
+    last_lf = ((lfs >> (length - 1)) & 1) != 0;
     any = true;
   }
 };
@@ -60,31 +58,43 @@ template <ChunkKernel BitsOf>
 [[gnu::always_inline]] inline bool CountPiece(LineEndTally& tally, const char* bytes,
                                               std::size_t length) {
   std::uint64_t ends = tally.ends;
-  std::uint64_t last_cr = tally.last_cr ? 1 : 0;
+  std::uint64_t last_cr = tally.last_cr;
   std::size_t at = 0;
   ChunkBits bits;
+  // Two chunks a step where neither holds a mark, so that their work overlaps.
+  for (; at + 2 * kScanChunk <= length; at += 2 * kScanChunk) {
+    const ChunkBits first = BitsOf(bytes + at);
+    const ChunkBits second = BitsOf(bytes + at + kScanChunk);
+    if (first.holds_mark || second.holds_mark) [[unlikely]] {
+      break;
+    }
+    const std::uint64_t first_lfs = first.line_ends ^ first.crs;
+    const std::uint64_t second_lfs = second.line_ends ^ second.crs;
+    ends += static_cast<std::uint64_t>(
+        std::popcount(first_lfs | first.crs << 1 | last_cr) +
+        std::popcount(second_lfs | second.crs << 1 | first.crs >> (kScanChunk - 1)));
+    last_cr = second.crs >> (kScanChunk - 1);
+  }
   for (; at + kScanChunk <= length; at += kScanChunk) {
     bits = BitsOf(bytes + at);
     if (bits.holds_mark) [[unlikely]] {
       break;
     }
-    const std::uint64_t lfs = bits.line_ends & ~bits.crs;
-    ends += static_cast<std::uint64_t>(std::popcount(bits.line_ends) -
-                                       std::popcount(bits.crs & (lfs >> 1))) -
-            (last_cr & lfs);
+    const std::uint64_t lfs = bits.line_ends ^ bits.crs;
+    ends += static_cast<std::uint64_t>(std::popcount(lfs | bits.crs << 1 | last_cr));
     last_cr = bits.crs >> (kScanChunk - 1);
   }
   if (at != 0) {
     tally.ends = ends;
-    tally.last_cr = last_cr != 0;
-    tally.last_end = bytes[at - 1] == '\r' || bytes[at - 1] == '\n';
+    tally.last_cr = last_cr;
+    tally.last_lf = bytes[at - 1] == '\n';
     tally.any = true;
   }
   if (at + kScanChunk <= length) {
     tally.add(bits, bytes + at, kScanChunk);  // the chunk with the mark
   } else if (at < length) {
     char rest[kScanChunk] = {};
-    std::memcpy(rest, bytes + at, length - at);
+    std::memcpy(rest, bytes + at, std::min(length - at, kScanChunk));
     tally.add(BitsOf(rest), rest, length - at);
   }
   return !tally.marked;
