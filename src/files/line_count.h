@@ -1,8 +1,10 @@
-// Counting the lines of a text file before it is loaded, so that the edit operation can size
-// its line array. The count agrees with the text input (files/text_input_file.h), so every
-// counted line is there to be read: CR LF, a lone CR and a lone LF each end a line, and a last
-// line without a line end counts as well. A file of n LF bytes alone is n empty lines. A DOS
-// end-of-file mark (Ctrl-Z, code 26) ends the text: nothing from it on is counted.
+// Counting the lines of a text file without loading it. (The edit operation's load counts the
+// lines of the data file itself as it reads them, dbfiles/data_file_text.h, so as to read the
+// file once; the tests hold the two counts to each other.) The count agrees with the text input
+// (files/text_input_file.h), so every counted line is there to be read: CR LF, a lone CR and a lone
+// LF each end a line, and a last line without a line end counts as well. A file of n LF bytes alone
+// is n empty lines. A DOS end-of-file mark (Ctrl-Z, code 26) ends the text: nothing from it on is
+// counted.
 //
 // The name is a path as this system takes it: the caller turns a catalogue name into one first
 // (ResolveExistingPath, file_path.h). The line ends are found by the kernel the text input and
