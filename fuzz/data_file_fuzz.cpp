@@ -14,6 +14,7 @@
 
 #include "dbfiles/derived_files.h"
 #include "files/text_input_file.h"
+#include "layout_from_bytes.h"
 
 namespace {
 
@@ -33,29 +34,13 @@ bool HasLowerCase(std::string_view bytes) {
   return false;
 }
 
-// A layout from four bytes: field count 1-5, widths 1-30 (sum within 79), two index fields.
-tovmu::CatalogueEntry LayoutFrom(const std::uint8_t* data) {
-  tovmu::CatalogueEntry entry;
-  entry.field_count = 1 + data[0] % 5;
-  int remaining = 79;
-  for (int k = 1; k <= entry.field_count; ++k) {
-    int room = remaining - (entry.field_count - k);  // leave at least 1 for each later field
-    int width = 1 + (data[1] * k + data[2]) % 30;
-    entry.field_width[static_cast<std::size_t>(k - 1)] = width < room ? width : room;
-    remaining -= entry.field_width[static_cast<std::size_t>(k - 1)];
-  }
-  entry.index_field_1 = 1 + data[3] % entry.field_count;
-  entry.index_field_2 = 1 + (data[3] / 16) % entry.field_count;
-  return entry;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) {
     return 0;
   }
-  tovmu::CatalogueEntry entry = LayoutFrom(data);
+  tovmu::CatalogueEntry entry = tovmu::fuzzing::LayoutFrom(data);
 
   static const std::string path = [] {
     char pattern[] = "/tmp/tovmu-data-fuzz-XXXXXX";
