@@ -2,11 +2,12 @@
 // to a byte model of the line rule (CR LF, a lone CR and a lone LF each end a line, a last line
 // without a line end counts, Ctrl-Z ends the text). The first byte chooses where the fuzzed
 // bytes lie in the file: at its start, or across the text input's 64 KiB piece boundary or the
-// load's 256 KiB one (kBoundaries), after data lines that fill the file up to there (the second
-// byte says how many fuzzed bytes come before the boundary); the third how many lines the load
-// keeps in place. Each scan width the processor has loads the file, each into the block the one
-// before it left; then the edit operation's load, its save, and the load of what it saved, which
-// must be the saved form of every line the save writes.
+// load's 256 KiB one (kBoundaries), after data lines that fill the file up to there (the second byte says how
+// many fuzzed bytes come before the boundary, the first byte's next bits what the filler is);
+// the third how many lines the load keeps in place.
+// Each scan width the processor has loads the file, each into the block the one before it
+// left; then the edit operation's load, its save, and the load of what it saved, which must be
+// the saved form of every line the save writes.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -25,8 +26,8 @@
 #include "dbfiles/data_file_text.h"
 #include "editor/text_buffer.h"
 #include "files/text_input_file.h"
-#include "harness/headless_display.h"
 #include "platform/clock.h"
+#include "harness/headless_display.h"
 #include "platform/machine.h"
 #include "shell/session.h"
 #include "support/line_end_count.h"
@@ -42,10 +43,11 @@ void Require(bool condition, const char* what) {
 
 // Where the fuzzed bytes go, by the first byte: mostly at the start, where an input costs least;
 // one in eight across each boundary, whose inputs cost the reads of 64 or 256 KiB.
-constexpr std::array<std::size_t, 8> kBoundaries = {0, 0, 0,         0,
-                                                    0, 0, 64 * 1024, tovmu::kDataFilePieceSize};
+constexpr std::array<std::size_t, 8> kBoundaries = {0, 0, 0, 0, 0, 0, 64 * 1024,
+                                                    tovmu::kDataFilePieceSize};
 // The data lines before the fuzzed bytes: this many D's and CR LF.
 constexpr std::size_t kFillerText = 79;
+constexpr std::size_t kNearFiller = 8 * 1024;
 constexpr std::array<int, 6> kLinesInPlace = {0, 1, 2, 5, 100, tovmu::kMaxEditorLine};
 
 // The lines of `bytes` under the rule above, appended to `lines`, from `from` on (where a line
@@ -98,9 +100,8 @@ const std::string& ReadFile(const std::string& path) {
 // (Never destroyed: the removal at exit runs after the static objects are gone.)
 const std::string& Folder() {
   static const std::string& folder = *[] {
-    auto* pattern =
-        new std::string(std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : P_tmpdir) +
-                        "/tovmu-load-XXXXXX");
+    auto* pattern = new std::string(
+        std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : P_tmpdir) + "/tovmu-load-XXXXXX");
     Require(::mkdtemp(pattern->data()) != nullptr, "no scratch folder");
     std::atexit([] {
       ::unlink((Folder() + "/DATA.TXT").c_str());
@@ -208,7 +209,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view fuzzed(reinterpret_cast<const char*>(data) + 3, size - 3);
   const std::size_t boundary = kBoundaries[data[0] % kBoundaries.size()];
   const std::size_t before = std::min<std::size_t>({data[1], fuzzed.size(), boundary});
-  // Data lines, as the door's files hold them, up to where the fuzzed bytes begin.
+  // What comes before the fuzzed bytes, by the first byte's next two bits: data lines as the
+  // door's files hold them all the way, or only in the last kNearFiller bytes after one long
+  // line, or that long line alone, ended by the filler's last two bytes. The long line costs
+  // the loads little more than its read; 3,000 data lines cost each load their lines.
+  const std::size_t filler_kind = (data[0] / kBoundaries.size()) % 4;
+  const std::size_t filler_size = boundary - before;
+  std::size_t long_line = 0;  // the long line's length with its CR LF; 0: none
+  if (filler_kind == 1 && filler_size > kNearFiller + 2) {
+    long_line = filler_size - kNearFiller;
+  } else if (filler_kind >= 2 && filler_size >= 2) {
+    long_line = filler_size;
+  }
   static const std::string kFiller = [] {
     std::string filler;
     while (filler.size() < kBoundaries.back()) {
@@ -217,21 +229,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return filler;
   }();
   static std::string bytes;  // kept from input to input, as is its storage
-  bytes.assign(kFiller, 0, boundary - before);
+  bytes.clear();
+  if (long_line > 0) {
+    bytes.assign(long_line - 2, 'L');
+    bytes += "\r\n";
+  }
+  bytes.append(kFiller, 0, filler_size - long_line);
   bytes.append(fuzzed);
 
   const std::string path = Folder() + "/DATA.TXT";
   WriteFile(path, bytes);
   // The filler's whole lines are known; the model reads from the first byte after them.
   std::vector<std::string_view> model;
+  std::size_t model_from = 0;
+  if (long_line > 0) {
+    model.push_back(std::string_view(bytes).substr(0, long_line - 2));
+    model_from = long_line;
+  }
   const std::size_t filler_line = kFillerText + 2;
-  const std::size_t whole = (boundary - before) / filler_line;
-  model.reserve(whole + fuzzed.size() / 2 + 2);
-  for (std::size_t k = 0; k < whole; ++k) {
-    model.push_back(std::string_view(bytes).substr(k * filler_line, kFillerText));
+  for (; model_from + filler_line <= filler_size; model_from += filler_line) {
+    model.push_back(std::string_view(bytes).substr(model_from, kFillerText));
   }
   bool too_long = false;
-  ModelLines(bytes, whole * filler_line, model, too_long);
+  ModelLines(bytes, model_from, model, too_long);
   if (too_long) {
     return 0;  // the reads refuse it; the tests hold them to that
   }
