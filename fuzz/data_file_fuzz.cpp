@@ -1,16 +1,21 @@
 // Feeds arbitrary bytes to the data-file side of the index builder: the text input that reads
 // the lines (as views into its pieces, against the copying read) and the records each line
-// gives, in pieces as a pass hands them on. The first bytes choose a field layout; the rest is
-// the data file. Whatever comes in, the records must keep the shape the door relies on: one
-// 80-byte record and one secondary record per line, primary records of key width + 2 whose
-// line numbers rise, and no lower-case letter in a key.
+// gives, in pieces as a pass hands them on. The first four bytes choose a field layout
+// (layout_from_bytes.h); the fifth where the fuzzed bytes lie in the data file (at its start,
+// or after data lines across the text input's 64 KiB piece boundary, as many before it as the
+// sixth says); the rest is the data file. Whatever comes in, the records must keep the shape the
+// door relies on: one 80-byte record and one secondary record per line, primary records of key
+// width + 2 whose line numbers rise, and no lower-case letter in a key.
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "dbfiles/derived_files.h"
 #include "files/text_input_file.h"
@@ -25,6 +30,9 @@ void Require(bool condition, const char* what) {
   }
 }
 
+constexpr std::size_t kHeader = 6;
+constexpr std::array<std::size_t, 4> kBoundaries = {0, 0, 0, 64 * 1024};
+
 bool HasLowerCase(std::string_view bytes) {
   for (char c : bytes) {
     if (c >= 'a' && c <= 'z') {
@@ -37,10 +45,20 @@ bool HasLowerCase(std::string_view bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 4) {
+  if (size < kHeader) {
     return 0;
   }
   tovmu::CatalogueEntry entry = tovmu::fuzzing::LayoutFrom(data);
+  std::string_view fuzzed(reinterpret_cast<const char*>(data) + kHeader, size - kHeader);
+  const std::size_t boundary = kBoundaries[data[4] % kBoundaries.size()];
+  const std::size_t before = std::min<std::size_t>({data[5], fuzzed.size(), boundary});
+  static const std::string kFiller = [] {
+    std::string filler;
+    for (int k = 0; filler.size() < kBoundaries.back(); ++k) {
+      filler += "Item " + std::to_string(k) + std::string(60, ' ') + "1,00 EUR\r\n";
+    }
+    return filler;
+  }();
 
   static const std::string path = [] {
     char pattern[] = "/tmp/tovmu-data-fuzz-XXXXXX";
@@ -51,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   std::FILE* out = std::fopen(path.c_str(), "wb");
   Require(out != nullptr, "cannot write the data file");
-  std::fwrite(data + 4, 1, size - 4, out);
+  std::fwrite(kFiller.data(), 1, boundary - before, out);
+  std::fwrite(fuzzed.data(), 1, fuzzed.size(), out);
   std::fclose(out);
 
   // Read twice: whole lines as strings and as views into the pieces, which must agree. The

@@ -2,12 +2,11 @@
 // to a byte model of the line rule (CR LF, a lone CR and a lone LF each end a line, a last line
 // without a line end counts, Ctrl-Z ends the text). The first byte chooses where the fuzzed
 // bytes lie in the file: at its start, or across the text input's 64 KiB piece boundary or the
-// load's 256 KiB one (kBoundaries), after data lines that fill the file up to there (the second byte says how
-// many fuzzed bytes come before the boundary, the first byte's next bits what the filler is);
-// the third how many lines the load keeps in place.
-// Each scan width the processor has loads the file, each into the block the one before it
-// left; then the edit operation's load, its save, and the load of what it saved, which must be
-// the saved form of every line the save writes.
+// load's 256 KiB one (kBoundaries), after data lines that fill the file up to there (the second
+// byte says how many fuzzed bytes come before the boundary, the first byte's next bits what the
+// filler is); the third how many lines the load keeps in place. Each scan width the processor has
+// loads the file, each into the block the one before it left; then the edit operation's load, its
+// save, and the load of what it saved, which must be the saved form of every line the save writes.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -43,8 +42,8 @@ void Require(bool condition, const char* what) {
 
 // Where the fuzzed bytes go, by the first byte: mostly at the start, where an input costs least;
 // one in eight across each boundary, whose inputs cost the reads of 64 or 256 KiB.
-constexpr std::array<std::size_t, 8> kBoundaries = {0, 0, 0, 0, 0, 0, 64 * 1024,
-                                                    tovmu::kDataFilePieceSize};
+constexpr std::array<std::size_t, 8> kBoundaries = {0, 0, 0,         0,
+                                                    0, 0, 64 * 1024, tovmu::kDataFilePieceSize};
 // The data lines before the fuzzed bytes: this many D's and CR LF.
 constexpr std::size_t kFillerText = 79;
 constexpr std::size_t kNearFiller = 8 * 1024;
@@ -100,8 +99,9 @@ const std::string& ReadFile(const std::string& path) {
 // (Never destroyed: the removal at exit runs after the static objects are gone.)
 const std::string& Folder() {
   static const std::string& folder = *[] {
-    auto* pattern = new std::string(
-        std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : P_tmpdir) + "/tovmu-load-XXXXXX");
+    auto* pattern =
+        new std::string(std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : P_tmpdir) +
+                        "/tovmu-load-XXXXXX");
     Require(::mkdtemp(pattern->data()) != nullptr, "no scratch folder");
     std::atexit([] {
       ::unlink((Folder() + "/DATA.TXT").c_str());

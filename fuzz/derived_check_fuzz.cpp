@@ -41,15 +41,16 @@ constexpr std::array<std::size_t, 4> kBoundaries = {0, 0, 0, 64 * 1024};
 // end the base name). Never destroyed: the removal at exit runs after the static objects.
 const std::string& Folder() {
   static const std::string& folder = *[] {
-    auto* pattern = new std::string(
-        std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : P_tmpdir) + "/tovmu-check-XXXXXX");
+    auto* pattern =
+        new std::string(std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : P_tmpdir) +
+                        "/tovmu-check-XXXXXX");
     Require(::mkdtemp(pattern->data()) != nullptr, "no scratch folder");
     Require(pattern->find('.') == std::string::npos, "a '.' in the scratch folder's path");
     std::atexit([] {
       const tovmu::DerivedSetNames names = tovmu::DerivedSetNamesOf(Folder() + "/PROD");
-      for (const std::string& name : {names.data_file, names.targets.records,
-                                      names.targets.primary_index, names.targets.secondary_index,
-                                      tovmu::SetLockPathFor(names.base)}) {
+      for (const std::string& name :
+           {names.data_file, names.targets.records, names.targets.primary_index,
+            names.targets.secondary_index, tovmu::SetLockPathFor(names.base)}) {
         ::unlink(name.c_str());
       }
       ::rmdir(Folder().c_str());

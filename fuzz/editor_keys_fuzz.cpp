@@ -1,8 +1,9 @@
 // Feeds arbitrary keys to the editor's key loop on a small line array. The first byte chooses
 // the array's size and how much of it holds text; then each byte is a key (a byte below 8
 // picks an extended key from the editor's table by the byte after it). Whatever comes in, after
-// every key the cursor and window fields stay in range, the window shows exactly the lines and
-// columns they say, and every line past linesInUse is empty. The prompts (Ctrl-F, F3 and
+// every key the cursor and window fields stay in range; every kScreenEvery keys and at the end
+// the window shows exactly the lines and columns they say, and every line past linesInUse is
+// empty. The prompts (Ctrl-F, F3 and
 // Shift-F3 before a search, Ctrl-G, Alt-R) read the bytes after their key as typed text, and an
 // answer that ends them. At the end, undoing every step gives back the lines as they began.
 #include <cstddef>
@@ -24,6 +25,10 @@ void Require(bool condition, const char* what) {
     std::abort();
   }
 }
+
+// The screen is compared this often: each comparison reads all 1,920 cells of the window,
+// which would cost more than the key itself.
+constexpr int kScreenEvery = 32;
 
 constexpr std::uint8_t kScans[] = {15, 35,  59,  71,  72,  73,  75,  77, 79, 80, 81, 82,
                                    83, 115, 116, 117, 118, 119, 132, 45, 61, 86, 19};
@@ -50,8 +55,8 @@ void ScriptPrompts(tovmu::HeadlessDisplay& display, tovmu::Key key, const std::u
   }
 }
 
-void Check(const tovmu::Machine& machine, const tovmu::LineArray& lines,
-           const tovmu::EditorParams& p) {
+// What must hold after every key: the cursor and window fields in range.
+void CheckFields(const tovmu::LineArray& lines, const tovmu::EditorParams& p) {
   const int capacity = lines.capacity();
   Require(p.cursorLine >= 1 && p.cursorLine <= capacity, "cursorLine out of range");
   Require(p.topLine >= 1 && p.cursorLine >= p.topLine && p.cursorLine <= p.topLine + 23,
@@ -59,6 +64,13 @@ void Check(const tovmu::Machine& machine, const tovmu::LineArray& lines,
   Require(p.firstCol >= 1 && p.cursorCol >= p.firstCol && p.cursorCol <= p.firstCol + 79,
           "cursor column outside the window");
   Require(p.linesInUse >= 0 && p.linesInUse <= capacity, "linesInUse out of range");
+}
+
+// What is compared every kScreenEvery keys and at the end: the window shows exactly the lines
+// and columns the fields say, and every line past linesInUse is empty.
+void CheckScreen(const tovmu::Machine& machine, const tovmu::LineArray& lines,
+                 const tovmu::EditorParams& p) {
+  const int capacity = lines.capacity();
   for (int k = p.linesInUse + 1; k <= capacity; ++k) {
     Require(lines[k].empty(), "text past linesInUse");
   }
@@ -99,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tovmu::EditorSession session(video, console, lines, params, "FUZZ.TXT",
                                [] { return std::size_t{1} << 20; });
   session.start();
+  int keys = 0;
   for (std::size_t i = 1; i < size && !session.ended(); ++i) {
     tovmu::Key key = tovmu::Key::Char(data[i]);
     if (data[i] < 8 && i + 1 < size) {
@@ -114,7 +127,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!session.step(key)) {
       break;
     }
-    Check(machine, lines, params);
+    CheckFields(lines, params);
+    if (++keys % kScreenEvery == 0) {
+      CheckScreen(machine, lines, params);
+    }
+  }
+  if (!session.ended()) {
+    CheckScreen(machine, lines, params);
   }
   tovmu::UndoHistory& history = session.state().history;
   if (!history.dropped_steps()) {

@@ -100,9 +100,9 @@ class Model {
       held_ = false;
       std::optional<std::uint8_t> alt = c == U'\t' ? std::optional<std::uint8_t>(15) : AltScanOf(c);
       if (alt && at - held_at_ < delay_) {
-        out.push_back(c == U'\t' ? Key::Extended(*alt)
-                                 : Key::AltFromBurst(Key::Extended(*alt),
-                                                     static_cast<std::uint8_t>(c)));
+        out.push_back(c == U'\t'
+                          ? Key::Extended(*alt)
+                          : Key::AltFromBurst(Key::Extended(*alt), static_cast<std::uint8_t>(c)));
         return;
       }
       out.push_back(tovmu::keys::kEsc);
@@ -116,7 +116,8 @@ class Model {
       out.push_back(tovmu::keys::kBackspace);
     } else if (c < 0x20) {
       out.push_back(Key::Char(static_cast<std::uint8_t>(c)));
-    } else if (std::optional<std::uint8_t> code = CodeOf(c); code && *code >= 0x20 && *code != 127) {
+    } else if (std::optional<std::uint8_t> code = CodeOf(c);
+               code && *code >= 0x20 && *code != 127) {
       out.push_back(Key::Char(*code));
     }
   }
@@ -176,14 +177,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         model.end(expected);
         break;
     }
-    Require(got.size() == expected.size() &&
-                std::equal(got.begin(), got.end(), expected.begin(), Same),
-            "the keys differ from the model's");
+    Require(
+        got.size() == expected.size() && std::equal(got.begin(), got.end(), expected.begin(), Same),
+        "the keys differ from the model's");
     Require(decoder.held_escape() == model.held(), "the Esc held differs from the model's");
   }
   decoder.end_of_input(got);
   model.end(expected);
-  Require(got.size() == expected.size() && std::equal(got.begin(), got.end(), expected.begin(), Same),
-          "the keys at the end differ from the model's");
+  Require(
+      got.size() == expected.size() && std::equal(got.begin(), got.end(), expected.begin(), Same),
+      "the keys at the end differ from the model's");
   return 0;
 }

@@ -14,8 +14,8 @@
 // that succeeds leaves none, and a second repair finds nothing to do. When the marker tells the
 // truth (the list and the state of the run that stopped), it succeeds unless the run was
 // disturbed; the targets then hold all the old or all the new files, and no temporary or kept
-// copy is left but the other writer's file, which stays as it was. Each input works in a fresh folder
-// under /dev/shm (or the temporary directory), removed at its end: the current directory is
+// copy is left but the other writer's file, which stays as it was. Each input works in a fresh
+// folder under /dev/shm (or the temporary directory), removed at its end: the current directory is
 // never changed, so relative corpus paths work.
 #include <dirent.h>
 #include <fcntl.h>
@@ -49,10 +49,13 @@ using tovmu::set_parts::SetFile;
 constexpr std::array<std::string_view, 3> kEndings = {".dat", ".idx", ".inx"};
 // Files beside the set that no repair may touch: the operator's own, a neighbour's names of
 // nearly the program's patterns, and another set's.
-constexpr std::array<const char*, 7> kOutside = {
-    "tovrel.cfg",         "PROD.TXT",           ".PROD.dat.backup",
-    ".PROD.idx.before",   ".PROD.inx.tovmu-old", ".PROD.dat.tovmu-old.ABCDEFGHIJK",
-    "OTHER.dat"};
+constexpr std::array<const char*, 7> kOutside = {"tovrel.cfg",
+                                                 "PROD.TXT",
+                                                 ".PROD.dat.backup",
+                                                 ".PROD.idx.before",
+                                                 ".PROD.inx.tovmu-old",
+                                                 ".PROD.dat.tovmu-old.ABCDEFGHIJK",
+                                                 "OTHER.dat"};
 
 std::string scratch;  // the running input's folder, with its "/"
 
@@ -176,8 +179,9 @@ void PlanSteps(Installation& run, std::size_t failing) {
   std::vector<SetFile>& files = run.files;
   for (const SetFile& file : files) {
     if (file.old_file) {
-      run.steps.emplace_back([&file] { Require(::link(file.target.c_str(), file.kept.c_str()) == 0,
-                                               "cannot keep aside"); });
+      run.steps.emplace_back([&file] {
+        Require(::link(file.target.c_str(), file.kept.c_str()) == 0, "cannot keep aside");
+      });
     }
   }
   for (std::size_t i = 0; i < files.size() && i < failing; ++i) {
@@ -247,12 +251,24 @@ std::string Substituted(std::string_view text, const Installation& run,
     ++at;
     const SetFile* file = what == 'X' ? nullptr : &run.files[k];
     switch (what) {
-      case 'T': out += file->target; break;
-      case 't': out += file->temporary; break;
-      case 'K': out += file->kept; break;
-      case 'O': out += IdentityText(file->old_file); break;
-      case 'N': out += IdentityText(file->new_file); break;
-      default: out += IdentityText(outside[k]); break;
+      case 'T':
+        out += file->target;
+        break;
+      case 't':
+        out += file->temporary;
+        break;
+      case 'K':
+        out += file->kept;
+        break;
+      case 'O':
+        out += IdentityText(file->old_file);
+        break;
+      case 'N':
+        out += IdentityText(file->new_file);
+        break;
+      default:
+        out += IdentityText(outside[k]);
+        break;
     }
   }
   return out;
@@ -260,8 +276,8 @@ std::string Substituted(std::string_view text, const Installation& run,
 
 bool SameList(const std::vector<SetFile>& a, const std::vector<SetFile>& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](auto& x, auto& y) {
-           return x.target == y.target && x.old_file == y.old_file &&
-                  x.temporary == y.temporary && x.new_file == y.new_file && x.kept == y.kept;
+           return x.target == y.target && x.old_file == y.old_file && x.temporary == y.temporary &&
+                  x.new_file == y.new_file && x.kept == y.kept;
          });
 }
 
@@ -386,7 +402,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expected.insert(tovmu::LastPartOf(run.files[i].target));
       }
     }
-    Require(all_old || all_new || !first.status.ok(), "the targets hold a mix of old and new files");
+    Require(all_old || all_new || !first.status.ok(),
+            "the targets hold a mix of old and new files");
     std::set<std::string> names;
     for (const auto& entry : after) {
       names.insert(entry.first);
