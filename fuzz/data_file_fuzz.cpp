@@ -42,13 +42,9 @@ bool HasLowerCase(std::string_view bytes) {
   return false;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < kHeader) {
-    return 0;
-  }
-  tovmu::CatalogueEntry entry = tovmu::fuzzing::LayoutFrom(data);
+// Writes the data file the input gives (its bytes after the header, placed as data[4] and
+// data[5] say) to a file of the run's own, and returns its path.
+const std::string& WriteDataFile(const std::uint8_t* data, std::size_t size) {
   std::string_view fuzzed(reinterpret_cast<const char*>(data) + kHeader, size - kHeader);
   const std::size_t boundary = kBoundaries[data[4] % kBoundaries.size()];
   const std::size_t before = std::min<std::size_t>({data[5], fuzzed.size(), boundary});
@@ -59,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return filler;
   }();
-
   static const std::string path = [] {
     char pattern[] = "/tmp/tovmu-data-fuzz-XXXXXX";
     int fd = ::mkstemp(pattern);
@@ -72,6 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fwrite(kFiller.data(), 1, boundary - before, out);
   std::fwrite(fuzzed.data(), 1, fuzzed.size(), out);
   std::fclose(out);
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < kHeader) {
+    return 0;
+  }
+  tovmu::CatalogueEntry entry = tovmu::fuzzing::LayoutFrom(data);
+  const std::string& path = WriteDataFile(data, size);
 
   // Read twice: whole lines as strings and as views into the pieces, which must agree. The
   // views come as the pass takes them: the lines that lie whole in a piece in batches (of a

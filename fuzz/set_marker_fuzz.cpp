@@ -33,6 +33,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/file_path.h"
@@ -287,24 +288,24 @@ tovmu::SetRepair Repair(const std::string& base) {
   return tovmu::RepairReplacementSet(tovmu::SetNames{lock, kEndings});
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2) {
-    return 0;
-  }
-  static const std::string root = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : P_tmpdir;
-  std::string pattern = root + "/tovmu-marker-fuzz-XXXXXX";
-  Require(::mkdtemp(pattern.data()) != nullptr, "no scratch folder");
-  scratch = pattern + "/";
-  const DrawnNames& drawn = Drawn();
-
+// One input's stopped installation, as SetUp makes it from the first two bytes and the marker.
+struct Scene {
+  Installation run;
   std::array<Identity, kOutside.size()> outside{};
+  std::size_t failing = 0;
+  bool obstacle = false;      // a directory at the target whose rename fails
+  std::string replaced_kept;  // the kept name another writer put a file at; empty: none
+  std::string marker_path;
+  std::string marker;
+};
+
+void SetUp(const std::uint8_t* data, std::size_t size, Scene& scene) {
+  const DrawnNames& drawn = Drawn();
   for (std::size_t i = 0; i < kOutside.size(); ++i) {
     Write(scratch + kOutside[i], kOutside[i]);
-    outside[i] = IdentityOf(scratch + kOutside[i]);
+    scene.outside[i] = IdentityOf(scratch + kOutside[i]);
   }
-  Installation run;
+  Installation& run = scene.run;
   for (std::size_t i = 0; i < kEndings.size(); ++i) {
     SetFile file;
     file.target = scratch + "PROD" + std::string(kEndings[i]);
@@ -318,43 +319,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     run.files.push_back(std::move(file));
   }
-  const std::size_t failing = data[0] & 3;
-  const bool obstacle = (data[1] & 8) != 0 && failing < run.files.size();
-  if (obstacle) {
-    run.files[failing].old_file.reset();
-    run.files[failing].kept.clear();
-    ::unlink(run.files[failing].target.c_str());
-    Require(::mkdir(run.files[failing].target.c_str(), 0755) == 0, "cannot make the obstacle");
+  scene.failing = data[0] & 3;
+  scene.obstacle = (data[1] & 8) != 0 && scene.failing < run.files.size();
+  if (scene.obstacle) {
+    SetFile& file = run.files[scene.failing];
+    file.old_file.reset();
+    file.kept.clear();
+    ::unlink(file.target.c_str());
+    Require(::mkdir(file.target.c_str(), 0755) == 0, "cannot make the obstacle");
   }
-  PlanSteps(run, failing);
+  PlanSteps(run, scene.failing);
   std::size_t stop = (data[0] >> 2) % (run.steps.size() + 1);
   for (std::size_t i = 0; i < stop; ++i) {
     run.steps[i]();
   }
-  std::string replaced_kept;
   if ((data[1] & 16) != 0) {
     for (const SetFile& file : run.files) {
-      if (file.old_file && replaced_kept.empty()) {
-        replaced_kept = file.kept;
-        ::unlink(replaced_kept.c_str());
-        Write(replaced_kept, "another writer's");
+      if (file.old_file && scene.replaced_kept.empty()) {
+        scene.replaced_kept = file.kept;
+        ::unlink(scene.replaced_kept.c_str());
+        Write(scene.replaced_kept, "another writer's");
       }
     }
   }
-  const std::string marker_path = tovmu::SetMarkerPathFor(scratch + "PROD");
+  scene.marker_path = tovmu::SetMarkerPathFor(scratch + "PROD");
   std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
-  const std::string marker = Substituted(text, run, outside);
-  Write(marker_path, marker);
-  const auto before = Contents();
+  scene.marker = Substituted(text, run, scene.outside);
+  Write(scene.marker_path, scene.marker);
+}
 
-  tovmu::SetRepair first = Repair(scratch + "PROD");
-  const auto after = Contents();
+using Listing = std::vector<std::pair<std::string, std::string>>;
+
+// Whatever the marker said.
+void CheckAnyRepair(const Scene& scene, const tovmu::SetRepair& first, const Listing& before,
+                    const Listing& after) {
   for (std::size_t i = 0; i < kOutside.size(); ++i) {
     Require(Read(scratch + kOutside[i]) == std::string(kOutside[i]) &&
-                IdentityOf(scratch + kOutside[i]) == outside[i],
+                IdentityOf(scratch + kOutside[i]) == scene.outside[i],
             "a file outside the set was changed");
   }
-  const std::string marker_name = tovmu::LastPartOf(marker_path);
+  const std::string marker_name = tovmu::LastPartOf(scene.marker_path);
   const std::string lock_name = tovmu::LastPartOf(tovmu::SetLockPathFor(scratch + "PROD"));
   for (const auto& entry : after) {
     if (entry.first.starts_with(marker_name) || entry.first == lock_name) {
@@ -364,11 +368,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         [&entry](auto& was) { return was.second == entry.second; }),
             "a file holds bytes that no file held before");
   }
-  if (!replaced_kept.empty()) {
-    Require(Read(replaced_kept) == std::string("another writer's"),
+  if (!scene.replaced_kept.empty()) {
+    Require(Read(scene.replaced_kept) == std::string("another writer's"),
             "another writer's file at a kept name was changed");
   }
-  const bool marker_left = ::access(marker_path.c_str(), F_OK) == 0;
+  const bool marker_left = ::access(scene.marker_path.c_str(), F_OK) == 0;
   if (!first.status.ok()) {
     Require(marker_left, "a failed repair removed its marker");
   } else {
@@ -378,42 +382,65 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "a second repair found something to do");
     Require(Contents() == after, "a second repair changed the files");
   }
+}
 
-  tovmu::set_parts::ParsedMarker parsed = tovmu::set_parts::Parse(marker);
-  if (parsed.form == tovmu::set_parts::MarkerForm::kWhole && parsed.state == run.state &&
-      SameList(parsed.files, run.files)) {
-    Require(first.status.ok() || !replaced_kept.empty(), "a true marker could not be acted on");
-    // All old (each target its old file, or none where it had none) or all new.
-    bool all_old = true;
-    bool all_new = true;
-    std::set<std::string> expected(kOutside.begin(), kOutside.end());
-    expected.insert(lock_name);
-    for (std::size_t i = 0; i < run.files.size(); ++i) {
-      std::optional<std::string> now = Read(run.files[i].target);
-      std::optional<std::string> old;
-      if (run.files[i].old_file) {
-        old = "old " + std::to_string(i);
-      } else if (obstacle && i == failing) {
-        old = "";  // the directory, which reads as nothing
-      }
-      all_old = all_old && now == old;
-      all_new = all_new && now == "new " + std::to_string(i);
-      if (now) {
-        expected.insert(tovmu::LastPartOf(run.files[i].target));
-      }
+// When the marker told the truth about the run that stopped.
+void CheckTrueRepair(const Scene& scene, const tovmu::SetRepair& first, const Listing& after) {
+  const Installation& run = scene.run;
+  Require(first.status.ok() || !scene.replaced_kept.empty(), "a true marker could not be acted on");
+  // All old (each target its old file, or none where it had none) or all new.
+  bool all_old = true;
+  bool all_new = true;
+  std::set<std::string> expected(kOutside.begin(), kOutside.end());
+  expected.insert(tovmu::LastPartOf(tovmu::SetLockPathFor(scratch + "PROD")));
+  for (std::size_t i = 0; i < run.files.size(); ++i) {
+    std::optional<std::string> now = Read(run.files[i].target);
+    std::optional<std::string> old;
+    if (run.files[i].old_file) {
+      old = "old " + std::to_string(i);
+    } else if (scene.obstacle && i == scene.failing) {
+      old = "";  // the directory, which reads as nothing
     }
-    Require(all_old || all_new || !first.status.ok(),
-            "the targets hold a mix of old and new files");
-    std::set<std::string> names;
-    for (const auto& entry : after) {
-      names.insert(entry.first);
+    all_old = all_old && now == old;
+    all_new = all_new && now == "new " + std::to_string(i);
+    if (now) {
+      expected.insert(tovmu::LastPartOf(run.files[i].target));
     }
-    if (!replaced_kept.empty()) {
-      expected.insert(tovmu::LastPartOf(replaced_kept));
-    }
-    if (first.status.ok()) {
-      Require(names == expected, "a temporary or kept copy was left behind");
-    }
+  }
+  if (!first.status.ok()) {
+    return;  // the other writer's file stopped it; CheckAnyRepair held it to its marker
+  }
+  Require(all_old || all_new, "the targets hold a mix of old and new files");
+  if (!scene.replaced_kept.empty()) {
+    expected.insert(tovmu::LastPartOf(scene.replaced_kept));
+  }
+  std::set<std::string> names;
+  for (const auto& entry : after) {
+    names.insert(entry.first);
+  }
+  Require(names == expected, "a temporary or kept copy was left behind");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) {
+    return 0;
+  }
+  static const std::string root = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : P_tmpdir;
+  std::string pattern = root + "/tovmu-marker-fuzz-XXXXXX";
+  Require(::mkdtemp(pattern.data()) != nullptr, "no scratch folder");
+  scratch = pattern + "/";
+  Scene scene;
+  SetUp(data, size, scene);
+  const Listing before = Contents();
+  const tovmu::SetRepair first = Repair(scratch + "PROD");
+  const Listing after = Contents();
+  CheckAnyRepair(scene, first, before, after);
+  tovmu::set_parts::ParsedMarker parsed = tovmu::set_parts::Parse(scene.marker);
+  if (parsed.form == tovmu::set_parts::MarkerForm::kWhole && parsed.state == scene.run.state &&
+      SameList(parsed.files, scene.run.files)) {
+    CheckTrueRepair(scene, first, after);
   }
   RemoveScratch();
   return 0;
