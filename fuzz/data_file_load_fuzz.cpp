@@ -113,6 +113,22 @@ const std::string& Folder() {
   return folder;
 }
 
+// The save's model: a line is written as its first kSavedLineLength bytes, padded with blanks,
+// a CR, LF or end-of-file mark among them a blank, then CR LF; unless its first ten are all
+// blanks, when it is left out.
+void AppendSavedForm(std::string_view line, std::string& saved) {
+  const std::size_t start = saved.size();
+  for (std::size_t k = 0; k < static_cast<std::size_t>(tovmu::kSavedLineLength); ++k) {
+    char c = k < line.size() ? line[k] : ' ';
+    saved += c == '\r' || c == '\n' || c == tovmu::kEndOfFileMark ? ' ' : c;
+  }
+  if (saved.find_first_not_of(' ', start) >= start + 10) {
+    saved.resize(start);
+    return;
+  }
+  saved += "\r\n";
+}
+
 void CheckTextInput(const std::string& path, const std::vector<std::string_view>& model) {
   tovmu::TextInputFile input;
   Require(input.open(path).ok(), "the text input cannot open the file");
@@ -169,18 +185,13 @@ void CheckEditAndSave(const std::string& path, const std::vector<std::string_vie
           "the edit's array has another size");
   static std::string expected_saved;  // kept from input to input, as is its storage
   expected_saved.clear();
-  std::string saved;
   for (int k = 1; k <= lines.capacity(); ++k) {
     std::string_view expected = k <= count ? model[static_cast<std::size_t>(k) - 1] : "";
     Require(std::as_const(lines)[k] == expected, "the edit's load holds another line");
-    if (tovmu::ToSavedLine(expected, saved)) {
-      expected_saved += saved + "\r\n";
-    }
+    AppendSavedForm(expected, expected_saved);
   }
   for (int k = lines.capacity(); k < count; ++k) {
-    if (tovmu::ToSavedLine(model[static_cast<std::size_t>(k)], saved)) {
-      expected_saved += saved + "\r\n";
-    }
+    AppendSavedForm(model[static_cast<std::size_t>(k)], expected_saved);
   }
   const std::string saved_path = Folder() + "/SAVED.TXT";
   Require(tovmu::WriteDataFile(saved_path, lines, loaded.past_editor).ok(), "the save fails");
