@@ -4,19 +4,18 @@
 // exactly what a run of InstallAsSet leaves at that point. Two more bits of the second byte
 // disturb the run: an empty directory stands at the target whose rename fails (so it fails
 // in the repair too), and another writer replaces the first kept copy after the stop. The rest
-// is the marker, in which
-// placeholders stand for what only the running input knows:
+// is the marker, in which placeholders stand for what only the running input knows:
 //   @T1 @t1 @K1   the first target's path, its temporary's, its kept copy's (1-3: .dat .idx .inx)
 //   @O1 @N1       the identity of its old file (empty when it had none) and of its new file
-//   @X1           the identity of an outside file (1-4); @P the directory prefix
+//   @X1           the identity of an outside file (1-7, kOutside); @P the folder's prefix
 //   @S @C         the state a true marker has at the stop, and the failed rename's cause
-// Whatever the marker says: no outside file changes; a repair that fails leaves its marker; one
-// that succeeds leaves none, and a second repair finds nothing to do. When the marker tells the
-// truth (the list and the state of the run that stopped), it succeeds unless the run was
-// disturbed; the targets then hold all the old or all the new files, and no temporary or kept
-// copy is left but the other writer's file, which stays as it was. Each input works in a fresh
-// folder under /dev/shm (or the temporary directory), removed at its end: the current directory is
-// never changed, so relative corpus paths work.
+// Whatever the marker says: no outside file changes, no file gets bytes that none had; a repair
+// that fails leaves its marker; one that succeeds leaves none, and a second repair finds
+// nothing to do. When the marker tells the truth (the list and the state of the run that
+// stopped), it succeeds unless the run was disturbed; the targets then hold all the old or all
+// the new files, and no temporary or kept copy is left but the other writer's file, which stays
+// as it was. Each input works in a fresh folder under /dev/shm (or the temporary directory),
+// removed at its end: the current directory is never changed, so relative corpus paths work.
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
