@@ -2,11 +2,11 @@
 // to a byte model of the line rule (CR LF, a lone CR and a lone LF each end a line, a last line
 // without a line end counts, Ctrl-Z ends the text). The first byte chooses where the fuzzed
 // bytes lie in the file: at its start, or across the text input's 64 KiB piece boundary or the
-// load's 256 KiB one (kBoundaries), after data lines that fill the file up to there (the second
-// byte says how many fuzzed bytes come before the boundary, the first byte's next bits what the
-// filler is); the third how many lines the load keeps in place. Each scan width the processor has
-// loads the file, each into the block the one before it left; then the edit operation's load, its
-// save, and the load of what it saved, which must be the saved form of every line the save writes.
+// load's 256 KiB one (kBoundaries), after a filler up to there, and what the filler is (data
+// lines, a long line, or both); the second how many fuzzed bytes come before the boundary; the
+// third how many lines the load keeps in place. Each scan width the processor has loads the
+// file, each into the block the one before it left; then the edit operation's load, its save,
+// and the load of what it saved, which must be the saved form of every line the save writes.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -220,16 +220,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view fuzzed(reinterpret_cast<const char*>(data) + 3, size - 3);
   const std::size_t boundary = kBoundaries[data[0] % kBoundaries.size()];
   const std::size_t before = std::min<std::size_t>({data[1], fuzzed.size(), boundary});
-  // What comes before the fuzzed bytes, by the first byte's next two bits: data lines as the
-  // door's files hold them all the way, or only in the last kNearFiller bytes after one long
-  // line, or that long line alone, ended by the filler's last two bytes. The long line costs
-  // the loads little more than its read; 3,000 data lines cost each load their lines.
-  const std::size_t filler_kind = (data[0] / kBoundaries.size()) % 4;
+  // What comes before the fuzzed bytes, by the first byte's upper bits: data lines as the
+  // door's files hold them all the way (one in eight), or only in the last kNearFiller bytes
+  // after one long line (three in eight), or that long line alone, ended by the filler's last
+  // two bytes. The long line costs the loads little more than its read; 3,000 data lines cost
+  // each load their lines.
+  const std::size_t filler_kind = (data[0] / kBoundaries.size()) % 8;
   const std::size_t filler_size = boundary - before;
   std::size_t long_line = 0;  // the long line's length with its CR LF; 0: none
-  if (filler_kind == 1 && filler_size > kNearFiller + 2) {
+  if (filler_kind >= 1 && filler_kind <= 3 && filler_size > kNearFiller + 2) {
     long_line = filler_size - kNearFiller;
-  } else if (filler_kind >= 2 && filler_size >= 2) {
+  } else if (filler_kind >= 4 && filler_size >= 2) {
     long_line = filler_size;
   }
   static const std::string kFiller = [] {
