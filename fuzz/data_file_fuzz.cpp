@@ -20,6 +20,7 @@
 #include "dbfiles/derived_files.h"
 #include "files/text_input_file.h"
 #include "layout_from_bytes.h"
+#include "padded_input.h"
 
 namespace {
 
@@ -73,9 +74,7 @@ const std::string& WriteDataFile(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < kHeader) {
-    return 0;
-  }
+  tovmu::fuzzing::PadToHeader(data, size, kHeader);
   tovmu::CatalogueEntry entry = tovmu::fuzzing::LayoutFrom(data);
   const std::string& path = WriteDataFile(data, size);
 

@@ -25,8 +25,9 @@
 #include "dbfiles/data_file_text.h"
 #include "editor/text_buffer.h"
 #include "files/text_input_file.h"
-#include "platform/clock.h"
 #include "harness/headless_display.h"
+#include "padded_input.h"
+#include "platform/clock.h"
 #include "platform/machine.h"
 #include "shell/session.h"
 #include "support/line_end_count.h"
@@ -214,9 +215,7 @@ void CheckEditAndSave(const std::string& path, const std::vector<std::string_vie
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 3) {
-    return 0;
-  }
+  tovmu::fuzzing::PadToHeader(data, size, 3);
   std::string_view fuzzed(reinterpret_cast<const char*>(data) + 3, size - 3);
   const std::size_t boundary = kBoundaries[data[0] % kBoundaries.size()];
   const std::size_t before = std::min<std::size_t>({data[1], fuzzed.size(), boundary});

@@ -24,6 +24,7 @@
 #include "dbfiles/derived_set_names.h"
 #include "files/set_lock.h"
 #include "layout_from_bytes.h"
+#include "padded_input.h"
 
 namespace {
 
@@ -79,9 +80,7 @@ off_t SizeOf(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < kHeader) {
-    return 0;
-  }
+  tovmu::fuzzing::PadToHeader(data, size, kHeader);
   tovmu::CatalogueEntry entry = tovmu::fuzzing::LayoutFrom(data);
   entry.database_name = Folder() + "/PROD";
   const tovmu::DerivedSetNames names = tovmu::DerivedSetNamesOf(entry.database_name);

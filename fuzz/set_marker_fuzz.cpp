@@ -40,6 +40,7 @@
 #include "files/replacement_set.h"
 #include "files/set_lock.h"
 #include "files/set_marker.h"
+#include "padded_input.h"
 
 namespace {
 
@@ -423,9 +424,7 @@ void CheckTrueRepair(const Scene& scene, const tovmu::SetRepair& first, const Li
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2) {
-    return 0;
-  }
+  tovmu::fuzzing::PadToHeader(data, size, 2);
   static const std::string root = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : P_tmpdir;
   std::string pattern = root + "/tovmu-marker-fuzz-XXXXXX";
   Require(::mkdtemp(pattern.data()) != nullptr, "no scratch folder");
