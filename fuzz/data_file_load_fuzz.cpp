@@ -24,13 +24,13 @@
 #include "dbfiles/data_file_lines.h"
 #include "dbfiles/data_file_text.h"
 #include "editor/text_buffer.h"
+#include "files/line_end_scan.h"
 #include "files/text_input_file.h"
 #include "harness/headless_display.h"
 #include "padded_input.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "shell/session.h"
-#include "support/line_end_count.h"
 
 namespace {
 
