@@ -36,7 +36,10 @@ TEST(ControlCodeNames, TheScreensDrawThemAsGlyphsAndSendNoneOfThem) {
   terminal.send("1\r");
   // As much of the name as the status line holds.
   ASSERT_TRUE(terminal.wait_for_text(1, 35, "Editing: HARD\u2190[2JWARE.TX")) << terminal.row(1);
-  EXPECT_EQ(terminal.row(2), "Acme                Keyboard");
+  // The status line may come before the rest of the window: wait for the text row as well.
+  EXPECT_TRUE(terminal.wait_until([&] {
+    return terminal.row(2) == "Acme                Keyboard";
+  })) << terminal.row(2);
   terminal.settle();
   EXPECT_EQ(terminal.output().find(clearing), std::string::npos)
       << "the name's bytes never went to the terminal";

@@ -180,7 +180,9 @@ TEST_F(EscapeSequences, InTheEditorNoneEndsItOrChangesTheText) {
   // Keys still work as before: a letter is typed at the cursor.
   terminal.send("Q");
   ASSERT_TRUE(wait_for_cursor(1, 2)) << terminal.row(1);
-  EXPECT_EQ(terminal.row(2), "Q" + kLines[0]);
+  // The status line may come before the text row: wait for the row as well.
+  EXPECT_TRUE(terminal.wait_until([&] { return terminal.row(2) == "Q" + kLines[0]; }))
+      << terminal.row(2);
   leave_editor("n\r");
   EXPECT_EQ(scratch_.read(kFileName), testing::CrLfLines(kLines));
   quit();
