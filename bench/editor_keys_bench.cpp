@@ -52,8 +52,8 @@ std::vector<Key> KeyMix() {
   Repeat(mix, keys::kPgUp, 3);
   mix.push_back(keys::kEnd);
   mix.push_back(keys::kHome);
-  Repeat(mix, Key::Extended(tovmu::scan::kCtrlRight), 4);
-  mix.push_back(Key::Extended(tovmu::scan::kCtrlPgUp));
+  Repeat(mix, tovmu::keys::kCtrlRight, 4);
+  mix.push_back(tovmu::keys::kCtrlPgUp);
   return mix;
 }
 
@@ -108,33 +108,30 @@ void RunLineKey(benchmark::State& state, const LineKey& line_key) {
   state.counters["large_us"] = benchmark::Counter(large_total * 1e6 / state.iterations());
 }
 
-const Key kCtrlY = Key::Char(25);
-const Key kCtrlN = Key::Char(14);
-
 // Line 1 typed back in after an empty line was put in its place.
 std::vector<Key> RetypeFirstLine() {
   std::vector<Key> keys;
   for (char c : ProductLine(1)) {
     keys.push_back(Key::Char(static_cast<std::uint8_t>(c)));
   }
-  keys.push_back(Key::Extended(tovmu::scan::kCtrlPgUp));
+  keys.push_back(tovmu::keys::kCtrlPgUp);
   return keys;
 }
 
 // Ctrl-Y on line 1; Ctrl-N and the line typed back put it back.
 void BM_CtrlYAtLineOne(benchmark::State& state) {
-  std::vector<Key> after{kCtrlN};
+  std::vector<Key> after{tovmu::keys::kCtrlN};
   for (Key key : RetypeFirstLine()) {
     after.push_back(key);
   }
-  RunLineKey(state, {{}, kCtrlY, after});
+  RunLineKey(state, {{}, tovmu::keys::kCtrlY, after});
 }
 BENCHMARK(BM_CtrlYAtLineOne)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Ctrl-N on line 1, with a line to spare: the large array's text fills every line the editor
 // reaches, so Ctrl-Y makes room first; the line typed back puts the text back.
 void BM_CtrlNAtLineOne(benchmark::State& state) {
-  RunLineKey(state, {{kCtrlY}, kCtrlN, RetypeFirstLine()});
+  RunLineKey(state, {{tovmu::keys::kCtrlY}, tovmu::keys::kCtrlN, RetypeFirstLine()});
 }
 BENCHMARK(BM_CtrlNAtLineOne)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

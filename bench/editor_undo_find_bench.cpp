@@ -33,16 +33,9 @@ using tovmu::bench::ProductLine;
 using tovmu::bench::RunningEditor;
 using tovmu::bench::Timed;
 namespace keys = tovmu::keys;
-namespace scan = tovmu::scan;
 
 constexpr int kSmallText = 24;
 constexpr int kLargeText = 32767;
-
-const Key kCtrlY = Key::Char(25);
-const Key kCtrlZ = Key::Char(26);
-const Key kCtrlR = Key::Char(18);
-const Key kF3 = Key::Extended(scan::kF3);
-const Key kCtrlPgUp = Key::Extended(scan::kCtrlPgUp);
 
 // The text the find looks for; the last line holds it in other letters.
 constexpr const char* kSearchText = "ZEBRA CROSSING";
@@ -58,7 +51,7 @@ std::string LineWithTheMatchLast(int k) {
 void BM_FindOnTheLastLine(benchmark::State& state) {
   RunningEditor editor(kLargeText, LineWithTheMatchLast);
   // The first search through the prompt of Ctrl-F; F3 repeats it.
-  editor.press_and_answer(Key::Char(6), kSearchText);
+  editor.press_and_answer(keys::kCtrlF, kSearchText);
   std::string block;
   for (int k = 1; k <= kLargeText; ++k) {
     block += editor.lines()[k];
@@ -69,8 +62,8 @@ void BM_FindOnTheLastLine(benchmark::State& state) {
   double memmem_pass = 0;
   std::size_t found = 0;
   for (auto _ : state) {
-    editor.press(kCtrlPgUp);
-    const double time = Timed([&] { editor.press(kF3); });
+    editor.press(keys::kCtrlPgUp);
+    const double time = Timed([&] { editor.press(keys::kF3); });
     ours += time;
     state.SetIterationTime(time);
     std_search += Timed([&] {
@@ -112,8 +105,8 @@ void RunUndoRedo(benchmark::State& state, const std::function<void(RunningEditor
   for (auto _ : state) {
     int which = 0;
     for (RunningEditor* editor : {&large, &small}) {
-      const double undo_time = Timed([&] { editor->press(kCtrlZ); });
-      const double redo_time = Timed([&] { editor->press(kCtrlR); });
+      const double undo_time = Timed([&] { editor->press(keys::kCtrlZ); });
+      const double redo_time = Timed([&] { editor->press(keys::kCtrlR); });
       undo[which] += undo_time;
       redo[which] += redo_time;
       if (which == 0) {
@@ -122,7 +115,7 @@ void RunUndoRedo(benchmark::State& state, const std::function<void(RunningEditor
       ++which;
     }
     if (own_key) {
-      large.press(kCtrlZ);
+      large.press(keys::kCtrlZ);
       key += Timed([&] { large.press(*own_key); });
     }
   }
@@ -144,7 +137,7 @@ void RunUndoRedo(benchmark::State& state, const std::function<void(RunningEditor
 
 void BM_UndoRedoCtrlYAtLineOne(benchmark::State& state) {
   RunUndoRedo(
-      state, [](RunningEditor& editor) { editor.press(kCtrlY); }, kCtrlY);
+      state, [](RunningEditor& editor) { editor.press(keys::kCtrlY); }, keys::kCtrlY);
 }
 BENCHMARK(BM_UndoRedoCtrlYAtLineOne)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -170,7 +163,7 @@ void BM_HistoryOfTenThousandTypedKeys(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     RunningEditor editor(kLargeText - kSpareLines);
-    editor.press(Key::Extended(scan::kCtrlPgDn));
+    editor.press(keys::kCtrlPgDn);
     editor.press(keys::kEnter);
     state.ResumeTiming();
     const std::string line = ProductLine(7) + ProductLine(8) + ProductLine(9);

@@ -6,6 +6,7 @@
 
 #include "files/startup_file.h"
 #include "platform/program_end.h"
+#include "platform/text_screen.h"
 
 namespace tovmu {
 namespace {
@@ -19,7 +20,7 @@ CommandLine UsageError(std::string problem) {
 
 void ShowUsage(Session& session) {
   Console& console = session.console;
-  console.view_print(1, 25);
+  console.view_print(1, TextScreen::kRows);
   console.cls();
   console.locate(12, 10);
   console.print_line("You MUST include the path/name of the Tovrel config file when running");

@@ -15,21 +15,13 @@
 namespace tovmu {
 namespace {
 
+// Where the operation's messages begin in the cleared work region.
 constexpr int kMessageRow = 10;
 
-// The work region cleared and the paragraphs from row 10 in whole words, then "Press a key".
-void ShowMessage(Session& session, std::initializer_list<std::string_view> paragraphs) {
-  Console& console = session.console;
-  console.view_print(4, 23);
-  console.colour(colours::kLightCyan, colours::kBlue);
-  console.cls();
-  console.locate(kMessageRow, 1);
-  show_message(session, paragraphs);
-}
-
 void ShowUnreadable(Session& session, const std::string& cause) {
-  ShowMessage(session, {"The configuration file was changed and cannot be read again, so",
-                        "nothing was changed:", cause});
+  show_message_in_work_region(session, kMessageRow,
+                              {"The configuration file was changed and cannot be read again, so",
+                               "nothing was changed:", cause});
 }
 
 }  // namespace
@@ -51,12 +43,16 @@ void run_locked(Session& session, Catalogue& catalogue, const std::function<void
     case ConfigurationLock::Attempt::kTaken:
       break;
     case ConfigurationLock::Attempt::kHeldByAnother:
-      ShowMessage(session, {"Another copy of TOVMU is working on " + session.config_path + ".",
-                            "Nothing was changed; try again when it has finished."});
+      show_message_in_work_region(
+          session, kMessageRow,
+          {"Another copy of TOVMU is working on " + session.config_path + ".",
+           "Nothing was changed; try again when it has finished."});
       return;
     case ConfigurationLock::Attempt::kFailed:
-      ShowMessage(session, {"The configuration file cannot be locked, so nothing was changed:",
-                            lock.failure().cause});
+      show_message_in_work_region(
+          session, kMessageRow,
+          {"The configuration file cannot be locked, so nothing was changed:",
+           lock.failure().cause});
       return;
   }
   FileStatus refreshed = refresh_configuration(session.config_path, catalogue);
@@ -76,11 +72,13 @@ void repair_derived_sets(Session& session, Catalogue& catalogue) {
   for (const DerivedSetRepair& repair :
        repair_all_derived_sets(catalogue, [&console] { console.machine().step(); })) {
     if (!repair.status.ok()) {
-      ShowMessage(session, {"A set of index files that an earlier run left unfinished cannot be "
-                            "repaired yet:",
-                            repair.status.cause});
+      show_message_in_work_region(
+          session, kMessageRow,
+          {"A set of index files that an earlier run left unfinished cannot be "
+           "repaired yet:",
+           repair.status.cause});
     } else {
-      ShowMessage(session, {repair.report});
+      show_message_in_work_region(session, kMessageRow, {repair.report});
     }
   }
   // A data file saved by a run that was stopped before it rebuilt the index files: the build
@@ -88,9 +86,11 @@ void repair_derived_sets(Session& session, Catalogue& catalogue) {
   for (int i = 1; i <= catalogue.database_count; ++i) {
     const std::string& name = catalogue.entry(i).database_name;
     if (rebuild_pending(name)) {
-      ShowMessage(session, {"A run that was saving the data file of " + name +
-                            " was stopped before it rebuilt the index files; they are rebuilt "
-                            "now from the data file as it is."});
+      show_message_in_work_region(
+          session, kMessageRow,
+          {"A run that was saving the data file of " + name +
+           " was stopped before it rebuilt the index files; they are rebuilt "
+           "now from the data file as it is."});
       build_index_files(session, catalogue, i);
     }
   }

@@ -21,9 +21,7 @@ void ShowTitle(Session& session, const DatabaseQuestion& question) {
 
 void list_databases(Session& session, const Catalogue& catalogue) {
   Console& console = session.console;
-  console.view_print(4, 23);
-  console.colour(colours::kLightCyan, colours::kBlue);
-  console.cls();
+  clear_work_region(session);
   console.locate(7, 1);
   for (int i = 1; i <= catalogue.database_count; ++i) {
     std::string line = "{";
@@ -41,7 +39,7 @@ int select_database(Session& session, const Catalogue& catalogue,
     case QuestionPlace::kTopOfRegion:
       list_databases(session, catalogue);
       ShowTitle(session, question);
-      console.view_print(4, 23);  // back in the work region, on its first row
+      enter_work_region(session);  // back in the work region, on its first row
       break;
     case QuestionPlace::kBelowList:
       ShowTitle(session, question);

@@ -43,16 +43,6 @@ void ShowTitle(Session& session, std::string_view title, int column) {
   show_status_title(session, title, column, colours::kWhite, colours::kRed);
 }
 
-// The work region cleared under the current title, and a note from the row, then a key.
-void ShowNote(Session& session, int row, const std::vector<std::string>& note) {
-  Console& console = session.console;
-  console.view_print(4, 23);
-  console.colour(colours::kLightCyan, colours::kBlue);
-  console.cls();
-  console.locate(row, 1);
-  show_message(session, note);
-}
-
 // A data file that exists but cannot be read is not opened as an empty text: saving that would
 // replace the file with nothing. Said under the selection, one cleared row below it.
 void RefuseUnreadable(Session& session, const std::string& cause) {
@@ -116,14 +106,11 @@ void RunEditor(Session& session, DirectVideo& video, EditState& state, const std
   console.cls();
 }
 
-// Rows 4-23 cleared under the operation's title, after the editor had the whole screen.
+// The work region cleared under the operation's title, after the editor had the whole screen.
 void RedrawScreen(Session& session) {
-  Console& console = session.console;
   redraw_frame(session, FrameMode::kRedrawOnly);
   ShowTitle(session, kTitle, 32);
-  console.view_print(4, 23);
-  console.colour(colours::kLightCyan, colours::kBlue);
-  console.cls();
+  clear_work_region(session);
 }
 
 bool AskYes(Session& session, int row, std::string_view question, int field_column) {
@@ -146,9 +133,7 @@ bool SaveOverOtherWriter(Session& session, std::optional<FileIdentity>& loaded,
   }
   Console& console = session.console;
   console.beep();
-  console.view_print(4, 23);
-  console.colour(colours::kLightCyan, colours::kBlue);
-  console.cls();
+  clear_work_region(session);
   console.locate(kNoteRow, 1);
   for (const std::string& paragraph : ChangedFileNote(path, loaded, now)) {
     print_wrapped(console, paragraph);
@@ -173,10 +158,10 @@ bool Save(Session& session, const EditState& state, const std::string& path,
   Console& console = session.console;
   ShowTitle(session, "Saving the Database", 30);
   console.colour(colours::kLightCyan, colours::kBlue);
-  console.view_print(4, 23);
+  enter_work_region(session);
   std::vector<std::string> note = SavedFormNote(SavedFormChangesOf(state.lines, state.past_editor));
   if (!note.empty()) {
-    ShowNote(session, kNoteRow, note);
+    show_message_in_work_region(session, kNoteRow, note);
   }
   FileStatus written = WriteDataFile(path, state.lines, state.past_editor,
                                      [&] { return DataFileIdentity(path) == loaded; });
@@ -184,7 +169,7 @@ bool Save(Session& session, const EditState& state, const std::string& path,
     return true;
   }
   console.beep();
-  ShowNote(session, kNoteRow, FailedSaveNote(written.cause));
+  show_message_in_work_region(session, kNoteRow, FailedSaveNote(written.cause));
   return false;
 }
 
@@ -215,7 +200,7 @@ void edit_database(Session& session, Catalogue& catalogue, DirectVideo& video, E
     return;
   }
   if (NeedsLongFileNote(loaded.line_count)) {
-    ShowNote(session, kNoteRow, LongFileNote(path, loaded.line_count));
+    show_message_in_work_region(session, kNoteRow, LongFileNote(path, loaded.line_count));
   }
   // A save that fails goes back into the editor with the lines as they were left, and so does
   // one that finds the file written by another program, unless told to save over it; that is

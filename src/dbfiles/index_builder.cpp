@@ -64,7 +64,7 @@ void ShowIndexingTitle(Session& session, const CatalogueEntry& entry) {
   console.colour(colours::kYellow, colours::kRed);
   console.print(entry.database_name);
   console.colour(colours::kLightCyan, colours::kBlue);
-  console.view_print(4, 23);
+  enter_work_region(session);
 }
 
 // The text centred on its rows from `row` on, in whole words (a long name or cause takes more

@@ -16,7 +16,7 @@ constexpr int kTabLimit = 255;
 }  // namespace
 
 void type_character(EditorState& state, std::uint8_t code) {
-  state.lowest_text_code = kLowestTextCode;
+  state.lowest_text_code = kFirstTextCode;
   EditorParams& p = state.params;
   const int length = TextLength(state.cursor_line());
   const int column = p.cursorCol;

@@ -4,10 +4,10 @@
 #include <optional>
 #include <utility>
 
-#include "editor/editor_alt_keys.h"
 #include "editor/key_dispatch.h"
 #include "editor/line_text.h"
 #include "editor/typing_cursor.h"
+#include "platform/text_screen.h"
 #include "support/screen_region.h"
 
 namespace tovmu {
@@ -15,9 +15,9 @@ namespace {
 
 constexpr int kWindowTop = 2;
 constexpr int kWindowLeft = 1;
-constexpr int kWindowRows = 24;
-constexpr int kWindowCols = 80;
-constexpr int kScreenColumns = 80;
+// The window: every row under the status line, the screen's full width.
+constexpr int kWindowRows = TextScreen::kRows - kWindowTop + 1;
+constexpr int kWindowCols = TextScreen::kColumns;
 constexpr int kHighlight = 0x70;        // black on light grey
 constexpr int kHighlightOnGrey = 0x07;  // light grey on black, when the text is 0x70 itself
 
@@ -43,7 +43,7 @@ void EditorSession::start() {
   // Any negative value is insert mode and any positive one overtype, so that Ins, which
   // changes the sign, always switches between the two.
   state_.typing_mode = p.insertState > 0 ? kOvertypeMode : kInsertMode;
-  state_.lowest_text_code = kLowestTextCode;
+  state_.lowest_text_code = kFirstTextCode;
   p.cursorLine = 1;
   p.cursorCol = 1;
 
@@ -57,8 +57,9 @@ void EditorSession::start() {
   p.windowCols = kWindowCols;
 
   saved_rows_ = VideoInfo(state_.video).rows;
-  saved_screen_.resize(static_cast<std::size_t>(RegionCells(1, 1, saved_rows_, kScreenColumns)));
-  SaveRegion(state_.video, 1, 1, saved_rows_, kScreenColumns, saved_screen_);
+  saved_screen_.resize(
+      static_cast<std::size_t>(RegionCells(1, 1, saved_rows_, TextScreen::kColumns)));
+  SaveRegion(state_.video, 1, 1, saved_rows_, TextScreen::kColumns, saved_screen_);
 
   if (p.firstCol < 1) {
     p.firstCol = 1;
@@ -204,7 +205,7 @@ void EditorSession::EndEdit() {
   if (keeper_ && schedule_.unkept()) {
     keep_now();
   }
-  RestoreRegion(state_.video, 1, 1, saved_rows_, kScreenColumns, saved_screen_);
+  RestoreRegion(state_.video, 1, 1, saved_rows_, TextScreen::kColumns, saved_screen_);
   saved_screen_ = {};
   SetUnderlineCursor(state_.console, state_.cursor_base_line);
   state_.console.show_cursor(true);

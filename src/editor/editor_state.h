@@ -15,14 +15,13 @@
 #include "editor/status_line.h"
 #include "editor/text_buffer.h"
 #include "editor/undo_history.h"
+#include "platform/key.h"
 #include "shell/console.h"
 #include "support/direct_video.h"
 #include "support/line_array.h"
 
 namespace tovmu {
 
-// The lowest code typed as text: 32, or 0 while literal-next is set.
-constexpr int kLowestTextCode = 32;
 // Typing stops at this line length and this column.
 constexpr int kTypingLimit = 256;
 
@@ -58,7 +57,7 @@ struct EditorState {
   EditorWindow window;
   StatusLine status;
   int typing_mode = kInsertMode;
-  int lowest_text_code = kLowestTextCode;
+  int lowest_text_code = kFirstTextCode;  // 0 while literal-next is set
   bool line_dirty = false;
   int key_line = 1;
   int cursor_base_line = 12;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text_screen.h"
 #include "support/screen_region.h"
 #include "support/virtual_windows.h"
 #include "support/window_effects.h"
@@ -11,8 +12,8 @@
 namespace tovmu {
 namespace {
 
-constexpr int kScreenRows = 25;
-constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = TextScreen::kRows;
+constexpr int kScreenColumns = TextScreen::kColumns;
 
 // The window: a buffer as large as the screen, shown through rows 6-19, columns 10-70: the
 // eight key lines from the window's row 2, the later keys' lines under them, the prompt on its

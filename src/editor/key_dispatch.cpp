@@ -1,5 +1,8 @@
 #include "editor/key_dispatch.h"
 
+#include <algorithm>
+#include <array>
+
 #include "editor/cursor_keys.h"
 #include "editor/editing_keys.h"
 #include "editor/find_keys.h"
@@ -13,8 +16,6 @@
 namespace tovmu {
 namespace {
 
-constexpr std::uint8_t kEscCode = 27;
-
 using Command = void (*)(EditorState&);
 
 struct CharacterKey {
@@ -24,17 +25,17 @@ struct CharacterKey {
 
 // One-character keys that are not typed as text (Esc is the dispatch's own).
 constexpr CharacterKey kCharacterKeys[] = {
-    {8, delete_left},         // Backspace: delete left / join with the line above
-    {13, split_line},         // Enter: split the line / go to the next line
-    {9, next_tab_stop},       // Tab
-    {25, delete_line},        // Ctrl-Y: delete the cursor's line
-    {14, insert_empty_line},  // Ctrl-N: insert an empty line at the cursor
-    {16, literal_next},       // Ctrl-P: type the next key as a character
-    {6, find_text},           // Ctrl-F: find a text
-    {7, go_to_line},          // Ctrl-G: go to a line by number
-    {4, duplicate_line},      // Ctrl-D: duplicate the cursor's line
-    {26, undo_change},        // Ctrl-Z: undo
-    {18, redo_change},        // Ctrl-R: redo
+    {keys::kBackspace.code, delete_left},    // delete left / join with the line above
+    {keys::kEnter.code, split_line},         // split the line / go to the next line
+    {keys::kTab.code, next_tab_stop},        // next tab stop
+    {keys::kCtrlY.code, delete_line},        // delete the cursor's line
+    {keys::kCtrlN.code, insert_empty_line},  // insert an empty line at the cursor
+    {keys::kCtrlP.code, literal_next},       // type the next key as a character
+    {keys::kCtrlF.code, find_text},          // find a text
+    {keys::kCtrlG.code, go_to_line},         // go to a line by number
+    {keys::kCtrlD.code, duplicate_line},     // duplicate the cursor's line
+    {keys::kCtrlZ.code, undo_change},        // undo
+    {keys::kCtrlR.code, redo_change},        // redo
 };
 
 void ShowHelp(EditorState& state) {
@@ -70,7 +71,27 @@ constexpr ExtendedKey kExtendedKeys[] = {
     {scan::kAltR, replace_text},           // replace a text
 };
 
+// The Alt keys of the table above, in its order, so that the keys the editor reads whole from
+// a burst are always the ones it has a command for.
+constexpr bool HasAltKey(const ExtendedKey& entry) {
+  return scan::IsAltKey(entry.scan);
+}
+constexpr auto kAltKeyCount =
+    static_cast<std::size_t>(std::ranges::count_if(kExtendedKeys, HasAltKey));
+constexpr std::array<std::uint8_t, kAltKeyCount> kAltKeys = [] {
+  std::array<std::uint8_t, kAltKeyCount> alt{};
+  std::size_t next = 0;
+  for (const ExtendedKey& entry : kExtendedKeys) {
+    if (HasAltKey(entry)) {
+      alt[next++] = entry.scan;
+    }
+  }
+  return alt;
+}();
+
 }  // namespace
+
+constinit const AltKeysInUse kEditorAltKeys{kAltKeys};
 
 UndoRun UndoRunOf(const EditorState& state, Key key) {
   const int column = state.params.cursorCol;
@@ -98,7 +119,7 @@ KeyOutcome DispatchKey(EditorState& state, Key key) {
     type_character(state, key.code);
     return KeyOutcome::kEdited;
   }
-  if (key.code == kEscCode) {
+  if (key.code == keys::kEsc.code) {
     return KeyOutcome::kEndEdit;
   }
   for (const CharacterKey& entry : kCharacterKeys) {

@@ -9,6 +9,7 @@
 
 #include "editor/editor_state.h"
 #include "platform/key.h"
+#include "platform/keyboard.h"
 
 namespace tovmu {
 
@@ -24,5 +25,11 @@ KeyOutcome DispatchKey(EditorState& state, Key key);
 // Whether the change `key` makes may join the run of the keys before it into one undo step:
 // a typed character; Backspace or Del within the line (not the joins at its ends).
 UndoRun UndoRunOf(const EditorState& state, Key key);
+
+// The Alt keys the editor has a use for, taken from the table of extended keys. A terminal
+// sends Alt with a letter as Esc and the letter in one burst, which is also what Esc typed just
+// before the letter looks like when the program was busy; only these are taken as Alt in the
+// editor, any other such burst is Esc (the end of the edit) and the letter.
+extern const AltKeysInUse kEditorAltKeys;
 
 }  // namespace tovmu

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 
+#include "platform/text_screen.h"
 #include "support/text_writers.h"
 
 namespace tovmu {
@@ -19,7 +20,7 @@ constexpr int kLineFieldEnd = 10;
 constexpr int kColumnField = 12;
 constexpr int kColumnFieldEnd = 21;
 constexpr int kMessageColumn = 26;
-constexpr int kStatusColumns = 80;
+constexpr int kStatusColumns = TextScreen::kColumns;
 
 // One blank, the decimal digits, then `trailing` blanks, in `out`; returns the text.
 std::string_view NumberField(std::array<char, 32>& out, int value, int trailing) {
@@ -47,7 +48,7 @@ void StatusLine::draw_fixed_texts(std::string_view file_name, bool insert_mode) 
     file_name_ = file_name;
   }
   message_shown_ = false;
-  PrintAt(video_, std::string(80, ' '), kStatusRow, 1, kTextColours);
+  PrintAt(video_, std::string(kStatusColumns, ' '), kStatusRow, 1, kTextColours);
   PrintAt(video_, "L", kStatusRow, 1, kTextColours);
   PrintAt(video_, "C", kStatusRow, 11, kTextColours);
   show_typing_mode(insert_mode);

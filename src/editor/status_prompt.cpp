@@ -1,17 +1,15 @@
 #include "editor/status_prompt.h"
 
+#include "platform/text_screen.h"
 #include "support/text_writers.h"
 
 namespace tovmu {
 namespace {
 
 constexpr int kStatusRow = 1;
-constexpr int kRowWidth = 80;
+constexpr int kRowWidth = TextScreen::kColumns;
 constexpr int kPromptColours = 0x74;  // the status line's texts: red on light grey
 constexpr int kTypedColours = 0x70;   // the status line's numbers: black on light grey
-constexpr std::uint8_t kBackspaceCode = 8;
-constexpr std::uint8_t kEnterCode = 13;
-constexpr int kFirstTextCode = 32;
 
 void DrawRow(EditorState& state, std::string_view prompt, std::string_view text, bool offered) {
   state.status.forget_message();
@@ -56,18 +54,18 @@ std::optional<std::string> PromptText(EditorState& state, std::string_view promp
     if (key.extended() || (key.pasted() && key.code < kFirstTextCode)) {
       continue;
     }
-    if (key.code == kEnterCode) {
+    if (key.code == keys::kEnter.code) {
       return text;
     }
-    const bool replaces = key.code == kBackspaceCode || key.code >= kFirstTextCode;
+    const bool replaces = key.code == keys::kBackspace.code || key.code >= kFirstTextCode;
     if (is_offered && replaces) {
       text.clear();
       is_offered = false;
-      if (key.code == kBackspaceCode) {
+      if (key.code == keys::kBackspace.code) {
         continue;
       }
     }
-    if (key.code == kBackspaceCode) {
+    if (key.code == keys::kBackspace.code) {
       if (!text.empty()) {
         text.pop_back();
       }

@@ -1,5 +1,6 @@
 // A key as the PC keyboard BIOS delivers it: a character code, or 0 and a scan code for the
-// function, cursor, Alt and similar keys. The scan codes the program uses are named here.
+// function, cursor, Alt and similar keys. The scan codes and the keys the program uses are
+// named here, and nowhere else.
 // A terminal sends Alt with a character as Esc followed by that character, so an Alt key from
 // a terminal keeps the character it came with: the keyboard gives such a key back as Esc and
 // the character to every reader that has no use for that Alt key (keyboard.h). A key of a
@@ -42,11 +43,21 @@ struct Key {
 };
 
 namespace scan {
+constexpr std::uint8_t kCtrlAt = 3;  // Ctrl-@, the NUL character, is an extended key on the PC
 constexpr std::uint8_t kShiftTab = 15;
-constexpr std::uint8_t kAltR = 19;
-constexpr std::uint8_t kAltH = 35;
+// Alt scan codes of the letters, in alphabetical order: the PC numbers keys by their place on
+// the keyboard (Q W E R T Y U I O P = 16-25, A S D F G H J K L = 30-38, Z X C V B N M = 44-50).
+constexpr std::uint8_t kAltLetters[26] = {
+    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // A B C D E F G H I J K L M
+    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // N O P Q R S T U V W X Y Z
+};
+// Alt-1 .. Alt-9 are 120-128, Alt-0 129.
+constexpr std::uint8_t kAltOne = 120;
+constexpr std::uint8_t kAltZero = 129;
+// F1-F10 are 59-68; F11 and F12 came later and stand apart.
 constexpr std::uint8_t kF1 = 59;
-constexpr std::uint8_t kF3 = 61;
+constexpr std::uint8_t kF11 = 133;
+constexpr std::uint8_t kF12 = 134;
 constexpr std::uint8_t kHome = 71;
 constexpr std::uint8_t kUp = 72;
 constexpr std::uint8_t kPgUp = 73;
@@ -64,14 +75,62 @@ constexpr std::uint8_t kCtrlEnd = 117;
 constexpr std::uint8_t kCtrlPgDn = 118;
 constexpr std::uint8_t kCtrlHome = 119;
 constexpr std::uint8_t kCtrlPgUp = 132;
+
+// The scan code of Alt with a letter, 'a'-'z' or 'A'-'Z'.
+constexpr std::uint8_t AltLetter(char letter) {
+  return kAltLetters[(letter >= 'a' ? letter - 'a' : letter - 'A')];
+}
+// The scan code of Alt with a digit, '0'-'9'.
+constexpr std::uint8_t AltDigit(char digit) {
+  return digit == '0' ? kAltZero : static_cast<std::uint8_t>(kAltOne + (digit - '1'));
+}
+// The scan code of function key F1-F12.
+constexpr std::uint8_t FunctionKey(int number) {
+  return number <= 10 ? static_cast<std::uint8_t>(kF1 + number - 1)
+                      : static_cast<std::uint8_t>(kF11 + number - 11);
+}
+// Whether the scan code is that of Alt with a letter or a digit.
+constexpr bool IsAltKey(std::uint8_t code) {
+  for (std::uint8_t letter : kAltLetters) {
+    if (code == letter) {
+      return true;
+    }
+  }
+  return code >= kAltOne && code <= kAltZero;
+}
+
+constexpr std::uint8_t kAltH = AltLetter('h');
+constexpr std::uint8_t kAltR = AltLetter('r');
+constexpr std::uint8_t kF3 = FunctionKey(3);
 }  // namespace scan
 
+// The first character code that is text; the codes below it are control keys.
+constexpr std::uint8_t kFirstTextCode = 32;
+
 namespace keys {
+// The code of Ctrl with a letter: the letter's place in the alphabet (Ctrl-A is 1).
+constexpr Key Ctrl(char letter) {
+  return Key::Char(static_cast<std::uint8_t>(letter - 'A' + 1));
+}
+
 constexpr Key kEnter = Key::Char(13);
 constexpr Key kBackspace = Key::Char(8);
 constexpr Key kTab = Key::Char(9);
 constexpr Key kEsc = Key::Char(27);
+constexpr Key kCtrlD = Ctrl('D');
+constexpr Key kCtrlF = Ctrl('F');
+constexpr Key kCtrlG = Ctrl('G');
+constexpr Key kCtrlN = Ctrl('N');
+constexpr Key kCtrlP = Ctrl('P');
+constexpr Key kCtrlR = Ctrl('R');
+constexpr Key kCtrlY = Ctrl('Y');
+constexpr Key kCtrlZ = Ctrl('Z');
 constexpr Key kF1 = Key::Extended(scan::kF1);
+constexpr Key kF3 = Key::Extended(scan::kF3);
+constexpr Key kShiftF3 = Key::Extended(scan::kShiftF3);
+constexpr Key kShiftTab = Key::Extended(scan::kShiftTab);
+constexpr Key kAltH = Key::Extended(scan::kAltH);
+constexpr Key kAltR = Key::Extended(scan::kAltR);
 constexpr Key kUp = Key::Extended(scan::kUp);
 constexpr Key kDown = Key::Extended(scan::kDown);
 constexpr Key kLeft = Key::Extended(scan::kLeft);
@@ -82,6 +141,12 @@ constexpr Key kPgUp = Key::Extended(scan::kPgUp);
 constexpr Key kPgDn = Key::Extended(scan::kPgDn);
 constexpr Key kIns = Key::Extended(scan::kIns);
 constexpr Key kDel = Key::Extended(scan::kDel);
+constexpr Key kCtrlLeft = Key::Extended(scan::kCtrlLeft);
+constexpr Key kCtrlRight = Key::Extended(scan::kCtrlRight);
+constexpr Key kCtrlHome = Key::Extended(scan::kCtrlHome);
+constexpr Key kCtrlEnd = Key::Extended(scan::kCtrlEnd);
+constexpr Key kCtrlPgUp = Key::Extended(scan::kCtrlPgUp);
+constexpr Key kCtrlPgDn = Key::Extended(scan::kCtrlPgDn);
 }  // namespace keys
 
 }  // namespace tovmu

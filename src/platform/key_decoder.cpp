@@ -10,18 +10,6 @@ namespace {
 constexpr char32_t kEscape = 27;
 constexpr char32_t kDelete = 127;
 
-// Alt scan codes of the letters, in alphabetical order: the PC numbers keys by their place on
-// the keyboard (Q W E R T Y U I O P = 16-25, A S D F G H J K L = 30-38, Z X C V B N M = 44-50).
-constexpr std::uint8_t kAltLetterScan[26] = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // A B C D E F G H I J K L M
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // N O P Q R S T U V W X Y Z
-};
-// Alt-1 .. Alt-9 are 120-128, Alt-0 129.
-constexpr std::uint8_t kAltOneScan = 120;
-constexpr std::uint8_t kAltZeroScan = 129;
-// Ctrl-@ (the NUL character) is an extended key on the PC.
-constexpr std::uint8_t kCtrlAtScan = 3;
-
 // Control sequences (ECMA-48): after "Esc [" parameter bytes 0x30-0x3F, then intermediate
 // bytes 0x20-0x2F, then one final byte 0x40-0x7E. Any other byte breaks the sequence off.
 constexpr bool IsParameterByte(char32_t c) {
@@ -41,17 +29,11 @@ constexpr int kX10MouseBytes = 3;
 }  // namespace
 
 std::optional<Key> AltKeyOf(char32_t character) {
-  if (character >= U'a' && character <= U'z') {
-    return Key::Extended(kAltLetterScan[character - U'a']);
+  if ((character >= U'a' && character <= U'z') || (character >= U'A' && character <= U'Z')) {
+    return Key::Extended(scan::AltLetter(static_cast<char>(character)));
   }
-  if (character >= U'A' && character <= U'Z') {
-    return Key::Extended(kAltLetterScan[character - U'A']);
-  }
-  if (character >= U'1' && character <= U'9') {
-    return Key::Extended(static_cast<std::uint8_t>(kAltOneScan + (character - U'1')));
-  }
-  if (character == U'0') {
-    return Key::Extended(kAltZeroScan);
+  if (character >= U'0' && character <= U'9') {
+    return Key::Extended(scan::AltDigit(static_cast<char>(character)));
   }
   if (character == U'\t') {
     return Key::Extended(scan::kShiftTab);
@@ -265,7 +247,7 @@ void KeyDecoder::decode_char(char32_t character, std::vector<Key>& out, Time arr
     return;
   }
   if (character == 0) {
-    out.push_back(Key::Extended(kCtrlAtScan));
+    out.push_back(Key::Extended(scan::kCtrlAt));
     return;
   }
   // Terminals send DEL or ^H for Backspace; the PC has one code for it.

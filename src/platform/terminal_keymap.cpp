@@ -14,12 +14,6 @@ constexpr Key Ext(std::uint8_t scan_code) {
   return Key::Extended(scan_code);
 }
 
-namespace scan_more {
-constexpr std::uint8_t kF2 = 60;  // F2-F10 follow F1 in order
-constexpr std::uint8_t kF11 = 133;
-constexpr std::uint8_t kF12 = 134;
-}  // namespace scan_more
-
 // Keys with a fixed ncurses code.
 struct CursesKey {
   int code;
@@ -27,17 +21,17 @@ struct CursesKey {
 };
 const CursesKey kCursesKeys[] = {
     {KEY_F(1), keys::kF1},
-    {KEY_F(2), Ext(scan_more::kF2)},
-    {KEY_F(3), Ext(scan_more::kF2 + 1)},
-    {KEY_F(4), Ext(scan_more::kF2 + 2)},
-    {KEY_F(5), Ext(scan_more::kF2 + 3)},
-    {KEY_F(6), Ext(scan_more::kF2 + 4)},
-    {KEY_F(7), Ext(scan_more::kF2 + 5)},
-    {KEY_F(8), Ext(scan_more::kF2 + 6)},
-    {KEY_F(9), Ext(scan_more::kF2 + 7)},
-    {KEY_F(10), Ext(scan_more::kF2 + 8)},
-    {KEY_F(11), Ext(scan_more::kF11)},
-    {KEY_F(12), Ext(scan_more::kF12)},
+    {KEY_F(2), Ext(scan::FunctionKey(2))},
+    {KEY_F(3), Ext(scan::FunctionKey(3))},
+    {KEY_F(4), Ext(scan::FunctionKey(4))},
+    {KEY_F(5), Ext(scan::FunctionKey(5))},
+    {KEY_F(6), Ext(scan::FunctionKey(6))},
+    {KEY_F(7), Ext(scan::FunctionKey(7))},
+    {KEY_F(8), Ext(scan::FunctionKey(8))},
+    {KEY_F(9), Ext(scan::FunctionKey(9))},
+    {KEY_F(10), Ext(scan::FunctionKey(10))},
+    {KEY_F(11), Ext(scan::FunctionKey(11))},
+    {KEY_F(12), Ext(scan::FunctionKey(12))},
     {KEY_UP, keys::kUp},
     {KEY_DOWN, keys::kDown},
     {KEY_LEFT, keys::kLeft},
@@ -54,10 +48,10 @@ const CursesKey kCursesKeys[] = {
     {KEY_NPAGE, keys::kPgDn},
     {KEY_IC, keys::kIns},
     {KEY_DC, keys::kDel},
-    {KEY_BTAB, Ext(scan::kShiftTab)},
+    {KEY_BTAB, keys::kShiftTab},
     {KEY_BACKSPACE, keys::kBackspace},
     {KEY_ENTER, keys::kEnter},
-    {KEY_SUSPEND, Key::Char(26)},  // Ctrl-Z, which the Linux console's description names kspd
+    {KEY_SUSPEND, keys::kCtrlZ},  // Ctrl-Z, which the Linux console's description names kspd
 };
 
 // Keys that terminfo knows by extended names only; their codes differ from TERM to TERM.
@@ -66,9 +60,8 @@ struct ExtendedKey {
   Key key;
 };
 const ExtendedKey kExtendedKeys[] = {
-    {"kLFT5", Ext(scan::kCtrlLeft)}, {"kRIT5", Ext(scan::kCtrlRight)},
-    {"kHOM5", Ext(scan::kCtrlHome)}, {"kEND5", Ext(scan::kCtrlEnd)},
-    {"kPRV5", Ext(scan::kCtrlPgUp)}, {"kNXT5", Ext(scan::kCtrlPgDn)},
+    {"kLFT5", keys::kCtrlLeft}, {"kRIT5", keys::kCtrlRight}, {"kHOM5", keys::kCtrlHome},
+    {"kEND5", keys::kCtrlEnd},  {"kPRV5", keys::kCtrlPgUp},  {"kNXT5", keys::kCtrlPgDn},
 };
 
 // What xterm-compatible terminals send, taught to ncurses where the description lacks it:
@@ -78,17 +71,18 @@ struct SequenceKey {
   Key key;
 };
 const SequenceKey kXtermSequences[] = {
-    {"\033[1;5D", Ext(scan::kCtrlLeft)},   // Ctrl-Left
-    {"\033[1;5C", Ext(scan::kCtrlRight)},  // Ctrl-Right
-    {"\033[1;5H", Ext(scan::kCtrlHome)},   // Ctrl-Home
-    {"\033[1;5F", Ext(scan::kCtrlEnd)},    // Ctrl-End
-    {"\033[5;5~", Ext(scan::kCtrlPgUp)},   // Ctrl-PgUp
-    {"\033[6;5~", Ext(scan::kCtrlPgDn)},   // Ctrl-PgDn
-    {"\033[H", keys::kHome},               // Home, End outside keypad mode
+    {"\033[1;5D", keys::kCtrlLeft},   // Ctrl-Left
+    {"\033[1;5C", keys::kCtrlRight},  // Ctrl-Right
+    {"\033[1;5H", keys::kCtrlHome},   // Ctrl-Home
+    {"\033[1;5F", keys::kCtrlEnd},    // Ctrl-End
+    {"\033[5;5~", keys::kCtrlPgUp},   // Ctrl-PgUp
+    {"\033[6;5~", keys::kCtrlPgDn},   // Ctrl-PgDn
+    {"\033[H", keys::kHome},          // Home, End outside keypad mode
     {"\033[F", keys::kEnd},
     {"\033OH", keys::kHome},  // Home, End in keypad mode
     {"\033OF", keys::kEnd},
-    {"\033[1~", keys::kHome},  // Home, End of screen, tmux, the Linux console
+    {"\033[1~", keys::kHome},  // Home, End of screen, tmux, the
+                               // Linux console
     {"\033[4~", keys::kEnd},
     {"\033[7~", keys::kHome},  // Home, End of rxvt
     {"\033[8~", keys::kEnd},
@@ -100,17 +94,17 @@ const SequenceKey kXtermSequences[] = {
     {"\033OB", keys::kDown},
     {"\033OC", keys::kRight},
     {"\033OD", keys::kLeft},
-    {"\033OP", keys::kF1},               // F1 of xterm
-    {"\033[11~", keys::kF1},             // F1 of rxvt and PuTTY
-    {"\033[[A", keys::kF1},              // F1 of the Linux console
-    {"\033OR", Ext(scan::kF3)},          // F3 of xterm
-    {"\033[1;2R", Ext(scan::kShiftF3)},  // Shift-F3 of xterm (its kf15), tmux
-    {"\033[25~", Ext(scan::kShiftF3)},   // Shift-F3 of the Linux console (its kf13)
+    {"\033OP", keys::kF1},          // F1 of xterm
+    {"\033[11~", keys::kF1},        // F1 of rxvt and PuTTY
+    {"\033[[A", keys::kF1},         // F1 of the Linux console
+    {"\033OR", keys::kF3},          // F3 of xterm
+    {"\033[1;2R", keys::kShiftF3},  // Shift-F3 of xterm (its kf15), tmux
+    {"\033[25~", keys::kShiftF3},   // Shift-F3 of the Linux console (its kf13)
     {"\033[2~", keys::kIns},
     {"\033[3~", keys::kDel},
     {"\033[5~", keys::kPgUp},
     {"\033[6~", keys::kPgDn},
-    {"\033[Z", Ext(scan::kShiftTab)},
+    {"\033[Z", keys::kShiftTab},
 };
 
 bool CodeIsBound(int code) {

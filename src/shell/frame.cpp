@@ -1,5 +1,7 @@
 #include "shell/frame.h"
 
+#include "platform/text_screen.h"
+
 namespace tovmu {
 namespace {
 
@@ -8,19 +10,30 @@ constexpr std::string_view kQuitHint = "Press 'F1' to Quit at Anytime";
 
 }  // namespace
 
+void enter_work_region(Session& session) {
+  session.console.view_print(kWorkRegionTop, kWorkRegionBottom);
+}
+
+void clear_work_region(Session& session) {
+  Console& console = session.console;
+  enter_work_region(session);
+  console.colour(colours::kLightCyan, colours::kBlue);
+  console.cls();
+}
+
 void show_status_title(Session& session, std::string_view text, int column, int foreground,
                        int background) {
   Console& console = session.console;
-  console.view_print(24, 24);
+  console.view_print(kStatusTitleRow, kStatusTitleRow);
   console.cls();
-  console.locate(24, column);
+  console.locate(kStatusTitleRow, column);
   console.colour(foreground, background);
   console.print(text);
 }
 
 void redraw_frame(Session& session, FrameMode mode) {
   Console& console = session.console;
-  console.view_print(1, 25);
+  console.view_print(1, TextScreen::kRows);
   console.cls();
   console.colour(colours::kLightCyan, colours::kBlue);
   console.set_quit_trap(true);
@@ -37,7 +50,7 @@ void redraw_frame(Session& session, FrameMode mode) {
   console.locate(2, 25);
   console.colour(colours::kWhite, colours::kCyan);
   console.print(kQuitHint);
-  console.view_print(4, 25);
+  console.view_print(kWorkRegionTop, TextScreen::kRows);
   console.colour(colours::kLightCyan, colours::kBlue);
   console.cls();
   console.print_line();

@@ -1,4 +1,5 @@
-// The screen frame: title rows 1-2, the work region, and the status row's title.
+// The screen frame: title rows 1-2, the work region, and the status row's title. The rows are
+// named here, and the operations' screens print into the work region through these calls.
 #pragma once
 
 #include <string_view>
@@ -13,8 +14,20 @@ constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta =
               kLightGrey = 7, kLightCyan = 11, kLightMagenta = 13, kYellow = 14, kWhite = 15;
 }
 
-// Sets the print region to row 24 alone, clears it, and prints the text from the column in
-// the given colours, which stay in force.
+// Where the frame's parts stand: the title on rows 1-2, the work region from row 4 to row 23
+// (row 3 stays blank), the status title on row 24.
+constexpr int kWorkRegionTop = 4;
+constexpr int kWorkRegionBottom = 23;
+constexpr int kStatusTitleRow = 24;
+
+// Sets the print region to the work region; the cursor goes to its first row, column 1.
+void enter_work_region(Session& session);
+// The same, then blanks the work region in the screens' colours (light cyan on blue), which
+// stay in force.
+void clear_work_region(Session& session);
+
+// Sets the print region to the status title's row alone, clears it, and prints the text from the
+// column in the given colours, which stay in force.
 void show_status_title(Session& session, std::string_view text, int column, int foreground,
                        int background);
 

@@ -5,9 +5,6 @@
 namespace tovmu {
 namespace {
 
-// The first code a paste types; the codes below it are control codes.
-constexpr std::uint8_t kFirstTextCode = 32;
-
 // Removes the last echoed character: left, a blank over it, left again.
 constexpr char kEraseSequence[] = {control_code::kCursorLeft, ' ', control_code::kCursorLeft, 0};
 

@@ -1,6 +1,7 @@
 #include "shell/main_menu.h"
 
 #include "platform/program_end.h"
+#include "platform/text_screen.h"
 #include "shell/frame.h"
 #include "shell/input_field.h"
 #include "shell/number_format.h"
@@ -13,9 +14,7 @@ constexpr int kQuitChoice = 5;
 void ShowMenu(Session& session) {
   Console& console = session.console;
   show_status_title(session, "Select an Option", 32, colours::kLightGrey, colours::kBlue);
-  console.view_print(4, 23);
-  console.colour(colours::kLightCyan, colours::kBlue);
-  console.cls();
+  clear_work_region(session);
   static constexpr std::string_view kChoices[] = {
       "[1] Reindex an Existing Database (Text file)",
       "[2] Add a database",
@@ -71,7 +70,7 @@ void main_menu(Session& session, MenuOperations& operations) {
 void quit_handler(Session& session) {
   Console& console = session.console;
   console.set_quit_trap(false);
-  console.view_print(1, 25);
+  console.view_print(1, TextScreen::kRows);
   console.cls();
 }
 

@@ -18,4 +18,10 @@ namespace tovmu {
 void show_message(Session& session, std::initializer_list<std::string_view> paragraphs);
 void show_message(Session& session, const std::vector<std::string>& paragraphs);
 
+// The frame's work region cleared (frame.h), then the message as above from column 1 of `row`.
+void show_message_in_work_region(Session& session, int row,
+                                 std::initializer_list<std::string_view> paragraphs);
+void show_message_in_work_region(Session& session, int row,
+                                 const std::vector<std::string>& paragraphs);
+
 }  // namespace tovmu

@@ -157,7 +157,7 @@ TEST_F(EditDatabaseTest, KeysWaitingWhenTheEditorClosesDoNotAnswerTheSaveQuestio
 TEST_F(EditDatabaseTest, LineBreakingCodesTypedWithCtrlPAreSavedAsBlanksAndCounted) {
   dir_.write("PROD.TXT", "abcdefghi\r\n");
   machine_.answer("1");
-  machine_.press(Key::Char(16)).press(keys::kEnter);  // Ctrl-P, then a literal CR
+  machine_.press(keys::kCtrlP).press(keys::kEnter);  // Ctrl-P, then a literal CR
   machine_.press(keys::kEsc);
   answer_later("");
   answer_later("n");
@@ -255,7 +255,7 @@ TEST_F(EditDatabaseTest, ASaveThatFailsKeepsTheEditsForASecondSave) {
   answer_later("n");
   machine_.display().press_when_waiting(keys::kEnter);  // the failure's note
   for (int k = 0; k < 140; ++k) {
-    machine_.press(Key::Char(25));  // Ctrl-Y: delete lines 1-140 of the reopened editor
+    machine_.press(keys::kCtrlY);  // Ctrl-Y: delete lines 1-140 of the reopened editor
   }
   machine_.type("AGAIN ").press(keys::kEsc);
   answer_later("");

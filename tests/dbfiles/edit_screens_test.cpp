@@ -88,8 +88,8 @@ TEST_F(EditScreensTest, GoldenSaveNotes) {
     }
     machine_.fill_pattern();
     if (std::string(c.name) == "a line-end code") {
-      machine_.answer("1").press(keys::kEnd).press(Key::Char(16)).press(Key::Char(26));
-      machine_.press(keys::kDown).press(keys::kEnd).press(Key::Char(16)).press(Key::Char(10));
+      machine_.answer("1").press(keys::kEnd).press(keys::kCtrlP).press(keys::kCtrlZ);
+      machine_.press(keys::kDown).press(keys::kEnd).press(keys::kCtrlP).press(Key::Char(10));
       machine_.press(keys::kEsc);
       answer_later("");
       answer_later("n");

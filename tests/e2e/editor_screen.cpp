@@ -41,9 +41,7 @@ constexpr std::uint8_t kCommentColour = tovmu::MakeAttribute(14, 1);  // yellow 
 constexpr std::uint8_t kBlockColour = tovmu::MakeAttribute(15, 4);    // white on red
 constexpr std::uint8_t kWindowColour = tovmu::MakeAttribute(15, 3);   // white on cyan
 constexpr int kAnimationFrames = 16;
-const tovmu::Key kF2 = tovmu::Key::Extended(60);
-const tovmu::Key kF3 = tovmu::Key::Extended(61);
-const tovmu::Key kCtrlY = tovmu::Key::Char(25);
+const tovmu::Key kF2 = tovmu::Key::Extended(tovmu::scan::FunctionKey(2));
 
 // Line `number` (from 1) of the text: words up to a length of 50 to 78, now and then an empty
 // line, a line of code page 437 box drawing, or a German word with its ß.
@@ -263,7 +261,7 @@ int main(int argc, char** argv) {
           editor.down();
         } else if (*key == tovmu::keys::kUp) {
           editor.up();
-        } else if (*key == kCtrlY) {
+        } else if (*key == tovmu::keys::kCtrlY) {
           editor.delete_line();
         } else if (*key == tovmu::keys::kRight) {
           editor.right();
@@ -271,7 +269,7 @@ int main(int argc, char** argv) {
           editor.home();
         } else if (*key == tovmu::keys::kPgDn) {
           editor.page_down();
-        } else if (*key == kF3) {
+        } else if (*key == tovmu::keys::kF3) {
           editor.insert_elsewhere();
         } else if (*key == kF2) {
           editor.open_window(present_each_frame);

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "editor/editor_alt_keys.h"
 #include "editor/help_window.h"
+#include "editor/key_dispatch.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"

@@ -13,7 +13,7 @@ namespace tovmu {
 namespace {
 
 using testing::EditorFixture;
-using namespace testing::editor_keys;
+using namespace keys;
 
 std::vector<std::string> NumberedLines(int count) {
   std::vector<std::string> text;

@@ -16,7 +16,7 @@ namespace {
 
 using testing::EditorFixture;
 using testing::HeadlessMachine;
-using namespace testing::editor_keys;
+using namespace keys;
 
 struct Caller {
   Caller() {
@@ -139,7 +139,7 @@ TEST(MemoryCheckTest, BeepsAfterEveryOneCharacterKeyWhileSpaceIsLow) {
       {"plenty of space", 1280, {Key::Char('a'), keys::kEnter, keys::kBackspace}, 0},
       {"low space, one-character keys",
        1279,
-       {Key::Char('a'), keys::kEnter, keys::kBackspace, kCtrlP, Key::Char(25), kCtrlN},
+       {Key::Char('a'), keys::kEnter, keys::kBackspace, kCtrlP, kCtrlY, kCtrlN},
        6},
       {"low space, extended keys", 0, {keys::kDown, keys::kIns, keys::kDel, kAltH}, 0},
       {"a key ignored still beeps", 10, {Key::Char(1), Key::Char(10)}, 2},
@@ -162,10 +162,13 @@ TEST(MemoryCheckTest, BeepsAfterEveryOneCharacterKeyWhileSpaceIsLow) {
 
 TEST(IgnoredKeysTest, ChangeNothing) {
   constexpr Key kIgnored[] = {
-      keys::kF1,         Key::Extended(63),  // F5
-      Key::Extended(45),                     // Alt-X
-      Key::Char(10),                         // Ctrl-Enter
-      Key::Char(1),      Key::Char(31),     Key::Extended(1),
+      keys::kF1,
+      Key::Extended(scan::FunctionKey(5)),  // F5
+      Key::Extended(scan::AltLetter('x')),  // Alt-X
+      Key::Char(10),                        // Ctrl-Enter
+      Key::Char(1),
+      Key::Char(31),
+      Key::Extended(1),
   };
   for (Key key : kIgnored) {
     EditorFixture f({"one", "two"});

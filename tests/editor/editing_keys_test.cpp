@@ -9,7 +9,7 @@ namespace tovmu {
 namespace {
 
 using testing::EditorFixture;
-using namespace testing::editor_keys;
+using namespace keys;
 
 struct LineCase {
   std::string name;
@@ -251,8 +251,8 @@ TEST(LiteralNextTest, TypesTheNextOneCharacterKey) {
     Key key;
     char typed;
   };
-  constexpr Case kCases[] = {{keys::kEnter, 13}, {keys::kEsc, 27},    {keys::kBackspace, 8},
-                             {keys::kTab, 9},    {Key::Char(25), 25}, {Key::Char(1), 1}};
+  constexpr Case kCases[] = {{keys::kEnter, 13}, {keys::kEsc, 27}, {keys::kBackspace, 8},
+                             {keys::kTab, 9},    {kCtrlY, 25},     {Key::Char(1), 1}};
   for (const Case& c : kCases) {
     EditorFixture f({"ab"});
     f.start();

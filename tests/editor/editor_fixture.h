@@ -21,28 +21,6 @@
 
 namespace tovmu::testing {
 
-namespace editor_keys {
-constexpr Key kCtrlY = Key::Char(25);
-constexpr Key kCtrlN = Key::Char(14);
-constexpr Key kCtrlP = Key::Char(16);
-constexpr Key kAltH = Key::Extended(scan::kAltH);
-constexpr Key kShiftTab = Key::Extended(scan::kShiftTab);
-constexpr Key kCtrlLeft = Key::Extended(scan::kCtrlLeft);
-constexpr Key kCtrlRight = Key::Extended(scan::kCtrlRight);
-constexpr Key kCtrlHome = Key::Extended(scan::kCtrlHome);
-constexpr Key kCtrlEnd = Key::Extended(scan::kCtrlEnd);
-constexpr Key kCtrlPgUp = Key::Extended(scan::kCtrlPgUp);
-constexpr Key kCtrlPgDn = Key::Extended(scan::kCtrlPgDn);
-constexpr Key kCtrlF = Key::Char(6);
-constexpr Key kCtrlG = Key::Char(7);
-constexpr Key kCtrlD = Key::Char(4);
-constexpr Key kCtrlZ = Key::Char(26);
-constexpr Key kCtrlR = Key::Char(18);
-constexpr Key kF3 = Key::Extended(scan::kF3);
-constexpr Key kShiftF3 = Key::Extended(scan::kShiftF3);
-constexpr Key kAltR = Key::Extended(scan::kAltR);
-}  // namespace editor_keys
-
 struct EditorFixture {
   // `capacity` lines, the first ones holding `text`; the record as the edit operation sets it
   // before its first call.

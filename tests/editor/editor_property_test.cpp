@@ -19,7 +19,7 @@ namespace tovmu {
 namespace {
 
 using testing::EditorFixture;
-using namespace testing::editor_keys;
+using namespace keys;
 
 // The keys the run draws from, with repeats to weigh them: plenty of typing and moving, some
 // line work, and keys the editor ignores.
@@ -34,11 +34,22 @@ const std::vector<Key>& KeyPool() {
                           kCtrlHome,   kCtrlEnd,    keys::kPgUp,  keys::kPgDn,  kCtrlPgUp,
                           kCtrlPgDn,   kCtrlLeft,   kCtrlRight,   kCtrlLeft,    kCtrlRight};
     keys.insert(keys.end(), std::begin(kMoves), std::end(kMoves));
-    const Key kEdits[] = {
-        keys::kBackspace, keys::kBackspace, keys::kEnter, keys::kEnter, keys::kTab,
-        kShiftTab,        keys::kDel,       keys::kDel,   kCtrlY,       kCtrlN,
-        kCtrlP,           keys::kIns,       kAltH,        keys::kF1,    Key::Char(1),
-        Key::Extended(45)};
+    const Key kEdits[] = {keys::kBackspace,
+                          keys::kBackspace,
+                          keys::kEnter,
+                          keys::kEnter,
+                          keys::kTab,
+                          kShiftTab,
+                          keys::kDel,
+                          keys::kDel,
+                          kCtrlY,
+                          kCtrlN,
+                          kCtrlP,
+                          keys::kIns,
+                          kAltH,
+                          keys::kF1,
+                          Key::Char(1),
+                          Key::Extended(scan::AltLetter('x'))};
     keys.insert(keys.end(), std::begin(kEdits), std::end(kEdits));
     const Key kNewKeys[] = {kCtrlF, kF3,    kShiftF3, kAltR,  kCtrlG, kCtrlD,
                             kCtrlZ, kCtrlZ, kCtrlR,   kCtrlZ, kCtrlR, kCtrlD};

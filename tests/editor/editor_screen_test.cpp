@@ -10,7 +10,7 @@ namespace tovmu {
 namespace {
 
 using testing::EditorFixture;
-using namespace testing::editor_keys;
+using namespace keys;
 
 // `count` cells of one attribute, as attribute_dump() writes them.
 std::string Colours(int attribute, int count) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor_alt_keys.h"
 #include "editor/editor_fixture.h"
+#include "editor/key_dispatch.h"
 #include "harness/headless_display.h"
 
 namespace tovmu::testing {

@@ -14,7 +14,7 @@ namespace tovmu {
 namespace {
 
 using testing::EditorFixture;
-using namespace testing::editor_keys;
+using namespace keys;
 
 // Ctrl-F, the text typed after whatever the prompt offers, and Enter.
 void Find(EditorFixture& f, std::string_view text) {
@@ -139,7 +139,7 @@ TEST(FindTest, AnEmptyTextOrEscFindsNothingAndGivesTheStatusRowBack) {
   // its letter is not typed; the Esc after it closes the prompt.
   f.machine.type("cab")
       .press(Key::AltFromBurst(Key::Extended(scan::kAltR), 'r'))
-      .press(Key::AltFromBurst(Key::Extended(45), 'x'))
+      .press(Key::AltFromBurst(Key::Extended(scan::AltLetter('x')), 'x'))
       .press(keys::kEsc);
   f.keys({kCtrlF});
   EXPECT_EQ(f.machine.row(1), status);

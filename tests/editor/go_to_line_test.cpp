@@ -13,7 +13,7 @@ namespace tovmu {
 namespace {
 
 using testing::EditorFixture;
-using namespace testing::editor_keys;
+using namespace keys;
 
 TEST(GoToLineTest, TheNumberAndItsLimits) {
   struct Case {

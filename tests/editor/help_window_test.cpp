@@ -186,9 +186,10 @@ TEST(HelpWindowTest, AnAltKeyOfABurstIsThrownAwayWholeAndLeavesNoLetter) {
   // its letter gets out; a paste is thrown away as well. Only the Esc typed alone closes it.
   Editor e;
   e.press({Key::AltFromBurst(Key::Extended(scan::kAltH), 'h'),
-           Key::AltFromBurst(Key::Extended(45), 'x'), Key::AltFromBurst(Key::Extended(16), 'Q'),
-           Key::AltFromBurst(Key::Extended(120), '1'), Key::Pasted(Key::Char('p'), 1), keys::kEsc,
-           Key::Char('q')});
+           Key::AltFromBurst(Key::Extended(scan::AltLetter('x')), 'x'),
+           Key::AltFromBurst(Key::Extended(scan::AltLetter('q')), 'Q'),
+           Key::AltFromBurst(Key::Extended(scan::AltDigit('1')), '1'),
+           Key::Pasted(Key::Char('p'), 1), keys::kEsc, Key::Char('q')});
   ShowHelpWindow(e.video, e.console);
   ASSERT_EQ(e.display.shown.size(), 6u) << "a wait for each Alt key, the paste and the Esc";
   ASSERT_EQ(e.display.keys().keys_left(), 1u);

@@ -14,7 +14,7 @@ namespace tovmu {
 namespace {
 
 using testing::EditorFixture;
-using namespace testing::editor_keys;
+using namespace keys;
 
 TEST(EnterTest, SplitsAndIndents) {
   struct Case {

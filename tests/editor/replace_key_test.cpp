@@ -14,7 +14,7 @@ namespace tovmu {
 namespace {
 
 using testing::EditorFixture;
-using namespace testing::editor_keys;
+using namespace keys;
 
 // Alt-R with the two texts and then `answers`, one key each.
 void Replace(EditorFixture& f, std::string_view find, std::string_view with,

@@ -15,7 +15,7 @@ namespace tovmu {
 namespace {
 
 using testing::EditorFixture;
-using namespace testing::editor_keys;
+using namespace keys;
 
 std::vector<std::string> Lines(const EditorFixture& f, int count) {
   std::vector<std::string> lines;

@@ -9,10 +9,9 @@
 namespace tovmu {
 namespace {
 
-constexpr Key kAltH = Key::Extended(scan::kAltH);
-constexpr Key kBurstAltH = Key::AltFromBurst(kAltH, 'h');
+constexpr Key kBurstAltH = Key::AltFromBurst(keys::kAltH, 'h');
 constexpr std::uint8_t kUsesAltH[] = {scan::kAltH};
-constexpr std::uint8_t kUsesAltR[] = {19};
+constexpr std::uint8_t kUsesAltR[] = {scan::kAltR};
 
 TEST(KeyboardTest, ABurstsAltKeyIsEscAndItsCharacterToAReaderWithoutUseForIt) {
   struct Case {
@@ -39,8 +38,8 @@ TEST(KeyboardTest, ABurstsAltKeyIsEscAndItsCharacterToAReaderWithoutUseForIt) {
 TEST(KeyboardTest, ABurstsAltKeyComesWholeToAReaderThatUsesIt) {
   Keyboard keyboard;
   keyboard.push(kBurstAltH);
-  keyboard.push(Key::AltFromBurst(Key::Extended(49), 'n'));  // Alt-N, unused
-  EXPECT_EQ(keyboard.take(kUsesAltH), kAltH);
+  keyboard.push(Key::AltFromBurst(Key::Extended(scan::AltLetter('n')), 'n'));  // Alt-N, unused
+  EXPECT_EQ(keyboard.take(kUsesAltH), keys::kAltH);
   EXPECT_EQ(keyboard.take(kUsesAltH), keys::kEsc);
   EXPECT_EQ(keyboard.take(kUsesAltH), Key::Char('n'));
   EXPECT_TRUE(keyboard.empty());
@@ -48,9 +47,9 @@ TEST(KeyboardTest, ABurstsAltKeyComesWholeToAReaderThatUsesIt) {
 
 TEST(KeyboardTest, AnAltKeyNotFromABurstIsAnAltKeyToEveryReader) {
   Keyboard keyboard;
-  keyboard.push(kAltH);
-  EXPECT_EQ(keyboard.peek(), kAltH);
-  EXPECT_EQ(keyboard.take(), kAltH);
+  keyboard.push(keys::kAltH);
+  EXPECT_EQ(keyboard.peek(), keys::kAltH);
+  EXPECT_EQ(keyboard.take(), keys::kAltH);
   EXPECT_TRUE(keyboard.empty());
 }
 
@@ -59,7 +58,7 @@ TEST(KeyboardTest, TakeAsDecodedAndClearLeaveTheBurstWhole) {
   keyboard.push(kBurstAltH);
   std::optional<Key> decoded = keyboard.take_as_decoded();
   ASSERT_TRUE(decoded.has_value());
-  EXPECT_EQ(*decoded, kAltH);
+  EXPECT_EQ(*decoded, keys::kAltH);
   EXPECT_EQ(decoded->burst_character, 'h');
   EXPECT_TRUE(keyboard.empty());
 
@@ -72,9 +71,10 @@ TEST(KeyboardTest, TakeAsDecodedAndClearLeaveTheBurstWhole) {
 TEST(KeyboardTest, AReaderThatTakesBurstsWholeGetsEveryAltKeyOfABurst) {
   Keyboard keyboard;
   keyboard.push(kBurstAltH);
-  keyboard.push(Key::AltFromBurst(Key::Extended(45), 'x'));  // Alt-X, named by no one
+  keyboard.push(
+      Key::AltFromBurst(Key::Extended(scan::AltLetter('x')), 'x'));  // Alt-X, named by no one
   const KeyReading whole{.bursts_whole = true};
-  EXPECT_EQ(keyboard.take(whole), kAltH);
+  EXPECT_EQ(keyboard.take(whole), keys::kAltH);
   std::optional<Key> alt_x = keyboard.take(whole);
   ASSERT_TRUE(alt_x.has_value());
   EXPECT_EQ(*alt_x, Key::Extended(45));

@@ -6,6 +6,7 @@
 
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
+#include "shell/frame.h"
 
 namespace tovmu {
 namespace {
@@ -36,7 +37,7 @@ const FieldCase kFieldCases[] = {
     {"other extended keys do nothing", 3, {keys::kUp, keys::kHome, keys::kPgDn, kA}, "a", 0},
     {"backspace on empty does nothing", 2, {keys::kBackspace, kA}, "a", 0},
     {"backspace works on a full field", 1, {kA, keys::kBackspace, kB}, "b", 0},
-    {"control characters are typed", 3, {keys::kEsc, keys::kTab, Key::Char(25)}, "\x1b\t\x19", 0},
+    {"control characters are typed", 3, {keys::kEsc, keys::kTab, keys::kCtrlY}, "\x1b\t\x19", 0},
     {"a paste fills the field as far as it holds, beeping once",
      3,
      {P1(kA), P1(kB), P1(kC), P1(kA), P1(kB)},
@@ -88,7 +89,7 @@ TEST(InputFieldTest, PressAKeyStandsOnTheNextRowFromColumn31) {
   testing::HeadlessMachine program;
   program.press(Key::Char('q'));
   Session session(program.machine());
-  session.console.view_print(4, 23);
+  enter_work_region(session);
   session.console.locate(10, 1);
   session.console.print("message");
   press_a_key(session);
@@ -101,7 +102,7 @@ TEST(InputFieldTest, PressAKeyAfterTheRegionsLastRowScrollsIt) {
   testing::HeadlessMachine program;
   program.press(Key::Char('q'));
   Session session(program.machine());
-  session.console.view_print(4, 23);
+  enter_work_region(session);
   session.console.locate(23, 1);
   session.console.print("message");
   press_a_key(session);

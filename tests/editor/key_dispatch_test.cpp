@@ -1,8 +1,8 @@
-// The editor's table of the Alt keys it uses matches its key dispatch: an Alt key that a burst
-// from the terminal brings (Esc and a letter) reaches the dispatch whole only when the table
-// names it, so an Alt key with a command but missing from the table would never work on a
-// terminal, and one in the table without a command would swallow an Esc.
-#include "editor/editor_alt_keys.h"
+// The editor's Alt keys, taken from its key dispatch's table, are the ones it runs a command for:
+// an Alt key that a burst from the terminal brings (Esc and a letter) reaches the dispatch
+// whole only when the list names it, so an Alt key with a command but missing from the table would
+// never work on a terminal, and one in the list without a command would swallow an Esc.
+#include "editor/key_dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ TEST(EditorAltKeysTest, TheTableNamesEveryAltKeyTheDispatchRunsACommandFor) {
                     std::end(kEditorAltKeys);
     EXPECT_EQ(AltKeyDoesSomething(*alt), in_table)
         << "Alt-" << static_cast<char>(character) << (in_table ? " is" : " is not")
-        << " in the table of the editor's Alt keys";
+        << " in the list of the editor's Alt keys";
   }
 }
 
