@@ -4,7 +4,8 @@
 // while the editor runs), Alt combinations other than Alt-H and Alt-R, Ctrl-Enter and the
 // like. The commands themselves live in editing_keys.h, line_keys.h, cursor_keys.h,
 // word_moves.h, find_keys.h, replace_key.h, go_to_line.h and undo_keys.h; the step around the
-// dispatch is editor_session.h's.
+// dispatch is editor_session.h's. The Alt keys the editor reads whole from a burst are taken
+// from the table of extended keys here, so the two cannot drift apart.
 #pragma once
 
 #include "editor/editor_state.h"
@@ -29,7 +30,8 @@ UndoRun UndoRunOf(const EditorState& state, Key key);
 // The Alt keys the editor has a use for, taken from the table of extended keys. A terminal
 // sends Alt with a letter as Esc and the letter in one burst, which is also what Esc typed just
 // before the letter looks like when the program was busy; only these are taken as Alt in the
-// editor, any other such burst is Esc (the end of the edit) and the letter.
+// editor, any other such burst is Esc (the end of the edit) and the letter. Shift-Tab, which a
+// burst of Esc and Tab also makes, is not among them: that burst stays Esc and Tab.
 extern const AltKeysInUse kEditorAltKeys;
 
 }  // namespace tovmu
