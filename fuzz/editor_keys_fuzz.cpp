@@ -15,6 +15,7 @@
 #include "editor/editor_session.h"
 #include "harness/headless_display.h"
 #include "platform/clock.h"
+#include "platform/key.h"
 #include "platform/machine.h"
 
 namespace {
@@ -30,17 +31,25 @@ void Require(bool condition, const char* what) {
 // which would cost more than the key itself.
 constexpr int kScreenEvery = 32;
 
-constexpr std::uint8_t kScans[] = {15, 35,  59,  71,  72,  73,  75,  77, 79, 80, 81, 82,
-                                   83, 115, 116, 117, 118, 119, 132, 45, 61, 86, 19};
+namespace scan = tovmu::scan;
+namespace keys = tovmu::keys;
+
+// The editor's extended keys, with F1 and Alt-X, which it ignores, among them.
+constexpr std::uint8_t kScans[] = {
+    scan::kShiftTab, scan::kAltH,     scan::kF1,       scan::kHome,     scan::kUp,
+    scan::kPgUp,     scan::kLeft,     scan::kRight,    scan::kEnd,      scan::kDown,
+    scan::kPgDn,     scan::kIns,      scan::kDel,      scan::kCtrlLeft, scan::kCtrlRight,
+    scan::kCtrlEnd,  scan::kCtrlPgDn, scan::kCtrlHome, scan::kCtrlPgUp, scan::AltLetter('x'),
+    scan::kF3,       scan::kShiftF3,  scan::kAltR,
+};
 
 // Scripts what a prompt opened by `key` reads: up to four bytes of `data` from `i` on as
 // typed keys, then Enter (twice over for Alt-R, whose questions an A then ends).
 void ScriptPrompts(tovmu::HeadlessDisplay& display, tovmu::Key key, const std::uint8_t* data,
                    std::size_t size, std::size_t i) {
-  const bool replace = key == tovmu::Key::Extended(tovmu::scan::kAltR);
-  const bool prompt = replace || key == tovmu::Key::Char(6) || key == tovmu::Key::Char(7) ||
-                      key == tovmu::Key::Extended(tovmu::scan::kF3) ||
-                      key == tovmu::Key::Extended(tovmu::scan::kShiftF3);
+  const bool replace = key == keys::kAltR;
+  const bool prompt = replace || key == keys::kCtrlF || key == keys::kCtrlG || key == keys::kF3 ||
+                      key == keys::kShiftF3;
   if (!prompt) {
     return;
   }
@@ -48,7 +57,7 @@ void ScriptPrompts(tovmu::HeadlessDisplay& display, tovmu::Key key, const std::u
     for (std::size_t k = i + 1; k < size && k <= i + 4; ++k) {
       display.press(tovmu::Key::Char(data[k]));
     }
-    display.press(tovmu::keys::kEnter);
+    display.press(keys::kEnter);
   }
   if (replace) {
     display.press(tovmu::Key::Char('a'));
@@ -119,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (data[i] == 0) {
       continue;
     }
-    if (key == tovmu::Key::Extended(tovmu::scan::kAltH)) {
+    if (key == keys::kAltH) {
       // The help window reads keys until Esc; the screen must come back as it was.
       display.press(tovmu::keys::kEsc);
     }

@@ -99,7 +99,7 @@ void repair_derived_sets(Session& session, Catalogue& catalogue) {
 void note_unsaved_edits(Session& session, const Catalogue& catalogue) {
   std::string note = UnsavedEditsNote(UnsavedEditsOf(catalogue));
   if (!note.empty()) {
-    ShowMessage(session, {note});
+    show_message_in_work_region(session, kMessageRow, {note});
   }
 }
 

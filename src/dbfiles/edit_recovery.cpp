@@ -35,21 +35,10 @@ void ForEachLine(const LineArray& lines, const LinesPastTheEditor& past, Visit v
   }
 }
 
-void ShowNoteAt(Session& session, const std::vector<std::string>& note) {
-  Console& console = session.console;
-  console.view_print(4, 23);
-  console.colour(colours::kLightCyan, colours::kBlue);
-  console.cls();
-  console.locate(kOfferRow, 1);
-  show_message(session, note);
-}
-
 RecoveryAnswer AskAboutCopy(Session& session, const std::string& path, const CopyReading& found,
                             int differing, bool file_changed) {
   Console& console = session.console;
-  console.view_print(4, 23);
-  console.colour(colours::kLightCyan, colours::kBlue);
-  console.cls();
+  clear_work_region(session);
   console.locate(kOfferRow, 1);
   print_wrapped(console, "Recovery copy of an unsaved edit of " + path + ", written " +
                              CopyTimeText(found.copy.origin.copied) + ".");
@@ -130,15 +119,18 @@ RecoveryAnswer offer_recovery(Session& session, const std::string& path, EditCop
   }
   if (found.finding == CopyFinding::kRefused) {
     session.console.beep();
-    ShowNoteAt(session, {found.cause, "It is left as it is, and the file is edited."});
+    show_message_in_work_region(session, kOfferRow,
+                                {found.cause, "It is left as it is, and the file is edited."});
     return RecoveryAnswer::kOpenFile;
   }
   if (!CopyBelongsTo(found.copy.origin, path)) {
     session.console.beep();
-    ShowNoteAt(session, {"The recovery copy " + RecoveryCopyPathFor(path) + " was made from " +
-                             found.copy.origin.data_file +
-                             " in another place, not from this file; it is not offered.",
-                         "The file is edited; the copy is replaced once the text changes."});
+    show_message_in_work_region(
+        session, kOfferRow,
+        {"The recovery copy " + RecoveryCopyPathFor(path) + " was made from " +
+             found.copy.origin.data_file +
+             " in another place, not from this file; it is not offered.",
+         "The file is edited; the copy is replaced once the text changes."});
     return RecoveryAnswer::kOpenFile;
   }
   RecoveredText& text = found.copy.text;
