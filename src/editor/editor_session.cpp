@@ -13,7 +13,7 @@
 namespace tovmu {
 namespace {
 
-constexpr int kWindowTop = 2;
+constexpr int kWindowTop = kStatusRow + 1;
 constexpr int kWindowLeft = 1;
 // The window: every row under the status line, the screen's full width.
 constexpr int kWindowRows = TextScreen::kRows - kWindowTop + 1;

@@ -12,9 +12,6 @@
 namespace tovmu {
 namespace {
 
-constexpr int kScreenRows = TextScreen::kRows;
-constexpr int kScreenColumns = TextScreen::kColumns;
-
 // The window: a buffer as large as the screen, shown through rows 6-19, columns 10-70: the
 // eight key lines from the window's row 2, the later keys' lines under them, the prompt on its
 // last row.
@@ -64,15 +61,16 @@ class SavedScreen {
   SavedScreen(DirectVideo& video, Console& console)
       : video_(video),
         console_(console),
-        cells_(static_cast<std::size_t>(RegionCells(1, 1, kScreenRows, kScreenColumns))),
+        cells_(
+            static_cast<std::size_t>(RegionCells(1, 1, TextScreen::kRows, TextScreen::kColumns))),
         cursor_(video.screen().cursor()),
         console_row_(console.row()),
         console_column_(console.column()) {
-    SaveRegion(video_, 1, 1, kScreenRows, kScreenColumns, cells_);
+    SaveRegion(video_, 1, 1, TextScreen::kRows, TextScreen::kColumns, cells_);
   }
 
   void restore() {
-    RestoreRegion(video_, 1, 1, kScreenRows, kScreenColumns, cells_);
+    RestoreRegion(video_, 1, 1, TextScreen::kRows, TextScreen::kColumns, cells_);
     console_.locate(console_row_, console_column_);
     video_.screen().cursor() = cursor_;
   }
@@ -120,7 +118,7 @@ void ShowHelpWindow(DirectVideo& video, Console& console, std::size_t memory_lim
   VirtualWindows windows(video, memory_limit);
 
   VwInitStatus started = VwInitStatus::kStarted;
-  VwsqInit(windows, kScreenRows, kScreenColumns, started);
+  VwsqInit(windows, TextScreen::kRows, TextScreen::kColumns, started);
   if (started != VwInitStatus::kStarted) {
     ReportShortage(console, kNoScreenMemory);
     saved.restore();
@@ -130,7 +128,8 @@ void ShowHelpWindow(DirectVideo& video, Console& console, std::size_t memory_lim
 
   int handle = 0;
   VwOpenStatus opened = VwOpenStatus::kOpened;
-  VwsqOpen(windows, kScreenRows, kScreenColumns, kTop, kLeft, kBottom, kRight, handle, opened);
+  VwsqOpen(windows, TextScreen::kRows, TextScreen::kColumns, kTop, kLeft, kBottom, kRight, handle,
+           opened);
   if (opened != VwOpenStatus::kOpened) {
     // Checked before the window is filled: a failed open may leave the handle naming the
     // virtual screen, which the help texts must not be written into.

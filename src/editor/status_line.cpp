@@ -3,15 +3,11 @@
 #include <array>
 #include <charconv>
 
-#include "platform/text_screen.h"
 #include "support/text_writers.h"
 
 namespace tovmu {
 namespace {
 
-constexpr int kStatusRow = 1;
-constexpr int kTextColours = 0x74;    // red on light grey
-constexpr int kNumberColours = 0x70;  // black on light grey
 constexpr int kTypingModeColumn = 22;
 // The number fields: "L" at 1, the line number from 2 to the "C" at 11, the column number from
 // 12 to the typing mode at 22.
@@ -20,7 +16,6 @@ constexpr int kLineFieldEnd = 10;
 constexpr int kColumnField = 12;
 constexpr int kColumnFieldEnd = 21;
 constexpr int kMessageColumn = 26;
-constexpr int kStatusColumns = TextScreen::kColumns;
 
 // One blank, the decimal digits, then `trailing` blanks, in `out`; returns the text.
 std::string_view NumberField(std::array<char, 32>& out, int value, int trailing) {
@@ -38,7 +33,7 @@ std::string_view NumberField(std::array<char, 32>& out, int value, int trailing)
 void WriteNumberField(DirectVideo& video, std::string_view number, int first, int last) {
   const auto width = static_cast<std::size_t>(last - first) + 1;
   PrintAt(video, std::string(width, ' '), kStatusRow, first, kKeepAttribute);
-  PrintAt(video, number.substr(0, width), kStatusRow, first, kNumberColours);
+  PrintAt(video, number.substr(0, width), kStatusRow, first, kStatusNumberColours);
 }
 
 }  // namespace
@@ -48,19 +43,19 @@ void StatusLine::draw_fixed_texts(std::string_view file_name, bool insert_mode) 
     file_name_ = file_name;
   }
   message_shown_ = false;
-  PrintAt(video_, std::string(kStatusColumns, ' '), kStatusRow, 1, kTextColours);
-  PrintAt(video_, "L", kStatusRow, 1, kTextColours);
-  PrintAt(video_, "C", kStatusRow, 11, kTextColours);
+  PrintAt(video_, std::string(kStatusColumns, ' '), kStatusRow, 1, kStatusTextColours);
+  PrintAt(video_, "L", kStatusRow, 1, kStatusTextColours);
+  PrintAt(video_, "C", kStatusRow, 11, kStatusTextColours);
   show_typing_mode(insert_mode);
   std::string editing = "Editing: ";
   editing += file_name;
-  PrintAt(video_, editing, kStatusRow, 35, kTextColours);
-  PrintAt(video_, "Alt-H=Help", kStatusRow, 69, kTextColours);
-  PrintAt(video_, "ESC=Exit", kStatusRow, 59, kTextColours);
+  PrintAt(video_, editing, kStatusRow, 35, kStatusTextColours);
+  PrintAt(video_, "Alt-H=Help", kStatusRow, 69, kStatusTextColours);
+  PrintAt(video_, "ESC=Exit", kStatusRow, 59, kStatusTextColours);
 }
 
 void StatusLine::show_typing_mode(bool insert_mode) {
-  PrintAt(video_, insert_mode ? "INS" : "   ", kStatusRow, kTypingModeColumn, kTextColours);
+  PrintAt(video_, insert_mode ? "INS" : "   ", kStatusRow, kTypingModeColumn, kStatusTextColours);
 }
 
 void StatusLine::show_position(int line, int column) {
@@ -74,7 +69,7 @@ void StatusLine::show_message(std::string_view message) {
   std::string text(1, ' ');
   text += message;
   text.resize(width, ' ');
-  PrintAt(video_, text, kStatusRow, kMessageColumn, kTextColours);
+  PrintAt(video_, text, kStatusRow, kMessageColumn, kStatusTextColours);
   message_shown_ = true;
 }
 

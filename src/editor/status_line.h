@@ -9,9 +9,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text_screen.h"
 #include "support/direct_video.h"
 
 namespace tovmu {
+
+// Where the status line stands, and its colours, which the prompts on its row use too.
+constexpr int kStatusRow = 1;
+constexpr int kStatusColumns = TextScreen::kColumns;
+constexpr int kStatusTextColours = 0x74;    // red on light grey
+constexpr int kStatusNumberColours = 0x70;  // black on light grey
 
 class StatusLine {
  public:

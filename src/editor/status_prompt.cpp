@@ -1,27 +1,23 @@
 #include "editor/status_prompt.h"
 
-#include "platform/text_screen.h"
+#include "editor/status_line.h"
 #include "support/text_writers.h"
 
 namespace tovmu {
 namespace {
 
-constexpr int kStatusRow = 1;
-constexpr int kRowWidth = TextScreen::kColumns;
-constexpr int kPromptColours = 0x74;  // the status line's texts: red on light grey
-constexpr int kTypedColours = 0x70;   // the status line's numbers: black on light grey
-
 void DrawRow(EditorState& state, std::string_view prompt, std::string_view text, bool offered) {
   state.status.forget_message();
-  PrintAt(state.video, std::string(kRowWidth, ' '), kStatusRow, 1, kPromptColours);
-  PrintAt(state.video, prompt, kStatusRow, 1, kPromptColours);
+  PrintAt(state.video, std::string(kStatusColumns, ' '), kStatusRow, 1, kStatusTextColours);
+  PrintAt(state.video, prompt, kStatusRow, 1, kStatusTextColours);
   // The end of the text in view, with room for the cursor after it.
-  const auto room = static_cast<std::size_t>(kRowWidth - static_cast<int>(prompt.size()) - 1);
+  const auto room = static_cast<std::size_t>(kStatusColumns - static_cast<int>(prompt.size()) - 1);
   if (text.size() > room) {
     text.remove_prefix(text.size() - room);
   }
   const int text_column = static_cast<int>(prompt.size()) + 1;
-  PrintAt(state.video, text, kStatusRow, text_column, offered ? kOfferedColours : kTypedColours);
+  PrintAt(state.video, text, kStatusRow, text_column,
+          offered ? kOfferedColours : kStatusNumberColours);
   state.console.locate(kStatusRow, text_column + static_cast<int>(text.size()));
   state.console.show_cursor(true);
 }
@@ -79,8 +75,8 @@ std::optional<std::string> PromptText(EditorState& state, std::string_view promp
 
 Key PromptKey(EditorState& state, std::string_view question, std::string_view answers) {
   state.status.forget_message();
-  PrintAt(state.video, std::string(kRowWidth, ' '), kStatusRow, 1, kPromptColours);
-  PrintAt(state.video, question, kStatusRow, 1, kPromptColours);
+  PrintAt(state.video, std::string(kStatusColumns, ' '), kStatusRow, 1, kStatusTextColours);
+  PrintAt(state.video, question, kStatusRow, 1, kStatusTextColours);
   for (;;) {
     const Key key = state.console.wait_key(kQuestionReading);
     if (key == keys::kEsc) {
