@@ -9,6 +9,7 @@
 #include "dbfiles/derived_files.h"
 #include "dbfiles/index_builder.h"
 #include "dbfiles/new_data_file.h"
+#include "platform/text_screen.h"
 #include "shell/frame.h"
 #include "shell/input_field.h"
 #include "shell/number_format.h"
@@ -230,8 +231,8 @@ bool AskName(Session& session, const Catalogue& catalogue, CatalogueEntry& entry
 
 void ShowNameOnStatusRow(Session& session, const CatalogueEntry& entry) {
   Console& console = session.console;
-  console.view_print(24, 25);
-  console.locate(24, 28);
+  console.view_print(kStatusTitleRow, TextScreen::kRows);
+  console.locate(kStatusTitleRow, 28);
   console.colour(colours::kYellow, colours::kMagenta);
   console.print("Configuring `" + entry.database_name + "'");
   console.colour(colours::kLightCyan, colours::kBlue);
@@ -239,7 +240,7 @@ void ShowNameOnStatusRow(Session& session, const CatalogueEntry& entry) {
 
 void ShowIntroduction(Session& session) {
   Console& console = session.console;
-  console.view_print(6, 23);
+  console.view_print(6, kWorkRegionBottom);
   console.cls();
   for (std::string_view line : kIntroduction) {
     console.print_line(line);
@@ -258,7 +259,7 @@ void DrawRuler(Session& session) {
   }
   console.locate(6, 1);
   console.print(std::string(kMaxCombinedWidth, '-'));
-  console.view_print(7, 23);
+  console.view_print(7, kWorkRegionBottom);
 }
 
 void AskFieldCount(Session& session, CatalogueEntry& entry) {

@@ -7,6 +7,7 @@
 #include "dbfiles/derived_build.h"
 #include "dbfiles/derived_set_names.h"
 #include "dbfiles/record_pass.h"
+#include "platform/text_screen.h"
 #include "shell/frame.h"
 #include "shell/word_wrap.h"
 
@@ -102,10 +103,9 @@ int SharingDatabase(const Catalogue& catalogue, int number) {
 // screen has room for below the warning.
 void ShowCompletion(Session& session, const Catalogue& catalogue, int sharing,
                     const std::vector<std::string>& notes) {
-  constexpr int kLastNoteRow = 23;
   Console& console = session.console;
   console.colour(colours::kLightCyan, colours::kBlue);
-  console.view_print(3, 25);
+  console.view_print(3, TextScreen::kRows);
   console.cls();
   console.colour(colours::kYellow, colours::kRed);
   int row = 16;
@@ -116,7 +116,7 @@ void ShowCompletion(Session& session, const Catalogue& catalogue, int sharing,
                            ") uses the same index files; they now hold this database.");
   }
   for (const std::string& note : notes) {
-    if (row + static_cast<int>(WrapWords(note + ".").size()) - 1 > kLastNoteRow) {
+    if (row + static_cast<int>(WrapWords(note + ".").size()) - 1 > kWorkRegionBottom) {
       break;
     }
     row = PrintCentred(console, row, note + ".");
@@ -135,7 +135,7 @@ void ShowCompletion(Session& session, const Catalogue& catalogue, int sharing,
 void show_build_refusal(Session& session, const std::string& reason) {
   Console& console = session.console;
   console.colour(colours::kLightCyan, colours::kBlue);
-  console.view_print(3, 25);
+  console.view_print(3, TextScreen::kRows);
   console.cls();
   console.colour(colours::kYellow, colours::kRed);
   int next = PrintCentred(console, 11, reason);
