@@ -24,6 +24,7 @@
 #include "app/journal_priority.h"
 #include "app/program.h"
 #include "app/report_output.h"
+#include "files/owned_descriptor.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/no_terminal_display.h"
@@ -109,10 +110,11 @@ void OccupyClosedStandardDescriptors() {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
       continue;
     }
-    int opened = open("/dev/null", O_RDONLY);  // the lowest free number: this one
-    if (opened >= 0 && opened != fd) {
-      dup2(opened, fd);
-      close(opened);
+    tovmu::OwnedDescriptor opened(open("/dev/null", O_RDONLY));  // the lowest free number: this one
+    if (opened.get() == fd) {
+      [[maybe_unused]] int kept = opened.release();  // it stays, as the standard descriptor
+    } else if (opened.is_open()) {
+      dup2(opened.get(), fd);
     }
   }
 }

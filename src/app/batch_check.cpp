@@ -32,6 +32,7 @@
 #include "dbfiles/record_pass.h"
 #include "files/configuration_owner.h"
 #include "files/file_path.h"
+#include "files/owned_descriptor.h"
 #include "files/text_input_file.h"
 #include "files/trusted_open.h"
 
@@ -46,11 +47,6 @@ constexpr std::size_t kPieceBytes = kRecordPieceBytes;
 class Comparison {
  public:
   explicit Comparison(DerivedFileCheck& check) : check_(check) {}
-  ~Comparison() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
   Comparison(const Comparison&) = delete;
   Comparison& operator=(const Comparison&) = delete;
 
@@ -75,7 +71,7 @@ class Comparison {
       return;
     }
     check_.actual_size = static_cast<std::uint64_t>(info.st_size);
-    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    ::posix_fadvise(fd_.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     buffer_.resize(kPieceBytes);
   }
 
@@ -105,10 +101,7 @@ class Comparison {
     if (still_same() && (position_in_buffer_ < filled_ || fill())) {
       differs_at(offset_);
     }
-    if (fd_ >= 0) {
-      ::close(fd_);
-      fd_ = -1;
-    }
+    fd_.reset();
   }
 
  private:
@@ -116,7 +109,7 @@ class Comparison {
 
   bool fill() {
     for (;;) {
-      ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+      ssize_t got = ::read(fd_.get(), buffer_.data(), buffer_.size());
       if (got > 0) {
         filled_ = static_cast<std::size_t>(got);
         position_in_buffer_ = 0;
@@ -146,7 +139,7 @@ class Comparison {
   }
 
   DerivedFileCheck& check_;
-  int fd_ = -1;
+  OwnedDescriptor fd_;
   std::string buffer_;
   std::size_t filled_ = 0;
   std::size_t position_in_buffer_ = 0;

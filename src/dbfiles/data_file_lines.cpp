@@ -12,6 +12,7 @@
 #include "editor/text_buffer.h"
 #include "files/file_path.h"
 #include "files/line_end_scan.h"
+#include "files/owned_descriptor.h"
 #include "files/replacement_file.h"
 #include "files/trusted_open.h"
 
@@ -22,18 +23,6 @@ constexpr int kBlankPrefix = 10;
 // A file that is not there counts as -1 lines, as the line count has always given it: the array
 // of a new file has one line fewer than kSpareLines.
 constexpr int kNoLines = -1;
-
-// Closes the descriptor the load opened, however the read ends (the quit key included).
-class OpenFile {
- public:
-  explicit OpenFile(int fd) : fd_(fd) {}
-  ~OpenFile() { ::close(fd_); }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-
- private:
-  int fd_;
-};
 
 // memchr scans a line many bytes at a time; find_first_of looked each character up in the set
 // of three, a call per character, and a byte loop was not much better over a whole array.
@@ -71,7 +60,7 @@ void ForEachSavedLine(const LineArray& lines, const LinesPastTheEditor& past, Ea
 LoadResult LoadDataFile(Session& session, std::string_view name, LineArray& lines) {
   // Opened as every reader of the operator's files opens them (trusted links, a link's target
   // only when its owner could read it, no device), and read once, whole.
-  int fd = -1;
+  OwnedDescriptor fd;  // closed however the read ends, the quit key included
   std::string path;
   struct stat info {};
   FileStatus opened = OpenTrustedForReading(name, fd, path, info);
@@ -86,12 +75,9 @@ LoadResult LoadDataFile(Session& session, std::string_view name, LineArray& line
   // The previous file's block and lines' storage are filled again; the array is left without
   // lines meanwhile, so none views the block as it is read into.
   DataFileText text(kMaxEditorLine, lines.release());
-  FileStatus status;
-  {
-    OpenFile file(fd);
-    status = text.read(fd, static_cast<std::uint64_t>(info.st_size), path,
-                       [&session] { session.console.machine().step(); });
-  }
+  FileStatus status = text.read(fd.get(), static_cast<std::uint64_t>(info.st_size), path,
+                                [&session] { session.console.machine().step(); });
+  fd.reset();  // the text is in memory: the file is not held while the lines are made of it
   if (status.ok() && text.line_count() > std::numeric_limits<int>::max() - kSpareLines) {
     status = FileStatus::Failure(error_number::kBadFileContent, "cannot read " + path);
   }

@@ -11,6 +11,7 @@
 #include "files/directory_sync.h"
 #include "files/file_path.h"
 #include "files/hidden_names.h"
+#include "files/owned_descriptor.h"
 
 namespace tovmu {
 namespace {
@@ -49,17 +50,19 @@ std::string RebuildPendingPathFor(std::string_view database_name) {
 FileStatus mark_rebuild_pending(std::string_view database_name) {
   std::string path = RebuildPendingPathFor(database_name);
   // O_EXCL and O_NOFOLLOW: nothing that stands at the name is ever written through.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
+  OwnedDescriptor fd(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (!fd.is_open()) {
     if (errno == EEXIST && rebuild_pending(database_name)) {
       return FileStatus::Ok();
     }
     return WriterFailure("write the rebuild note", path);
   }
-  bool written =
-      ::write(fd, kContent.data(), kContent.size()) == static_cast<ssize_t>(kContent.size()) &&
-      ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !written) {
+  bool written = ::write(fd.get(), kContent.data(), kContent.size()) ==
+                     static_cast<ssize_t>(kContent.size()) &&
+                 ::fsync(fd.get()) == 0;
+  // Some file systems report a failed write only when the file is closed.
+  if (!fd.close() || !written) {
     FileStatus failure = WriterFailure("write the rebuild note", path);
     ::unlink(path.c_str());
     return failure;

@@ -33,24 +33,6 @@ std::string LockPathFor(std::string_view config_path) {
   return LockPathBeside(file);
 }
 
-ConfigurationLock::~ConfigurationLock() {
-  release();
-}
-
-ConfigurationLock::ConfigurationLock(ConfigurationLock&& other) noexcept {
-  *this = std::move(other);
-}
-
-ConfigurationLock& ConfigurationLock::operator=(ConfigurationLock&& other) noexcept {
-  if (this != &other) {
-    release();
-    fd_ = std::exchange(other.fd_, -1);
-    path_ = std::move(other.path_);
-    failure_ = std::move(other.failure_);
-  }
-  return *this;
-}
-
 ConfigurationLock::Attempt ConfigurationLock::try_lock(std::string_view config_path) {
   release();
   failure_ = FileStatus::Ok();
@@ -62,12 +44,11 @@ ConfigurationLock::Attempt ConfigurationLock::try_lock(std::string_view config_p
   if (!failure_.ok()) {
     return Attempt::kFailed;
   }
-  int fd = OpenLockFile(path_, failure_);
-  if (fd < 0) {
+  OwnedDescriptor fd = OpenLockFile(path_, failure_);
+  if (!fd.is_open()) {
     return Attempt::kFailed;
   }
-  if (!place.holds(path_, fd)) {
-    ::close(fd);
+  if (!place.holds(path_, fd.get())) {
     failure_ = FileStatus::Failure(error_number::kPathFileAccess,
                                    "cannot use the lock file " + path_ +
                                        ": a directory in its name was replaced while it was "
@@ -76,25 +57,21 @@ ConfigurationLock::Attempt ConfigurationLock::try_lock(std::string_view config_p
   }
   int locked;
   do {
-    locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    locked = ::flock(fd.get(), LOCK_EX | LOCK_NB);
   } while (locked != 0 && errno == EINTR);
   if (locked != 0) {
     bool busy = errno == EWOULDBLOCK;
     if (!busy) {
       failure_ = FailureFromErrno("lock", path_);
     }
-    ::close(fd);
     return busy ? Attempt::kHeldByAnother : Attempt::kFailed;
   }
-  fd_ = fd;
+  fd_ = std::move(fd);
   return Attempt::kTaken;
 }
 
 void ConfigurationLock::release() {
-  if (fd_ >= 0) {
-    ::close(fd_);  // closing the only descriptor of the lock gives it back
-    fd_ = -1;
-  }
+  fd_.reset();  // closing the only descriptor of the lock gives it back
 }
 
 }  // namespace tovmu

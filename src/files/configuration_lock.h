@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "files/file_error.h"
+#include "files/owned_descriptor.h"
 
 namespace tovmu {
 
@@ -25,11 +26,6 @@ class ConfigurationLock {
   };
 
   ConfigurationLock() = default;
-  ~ConfigurationLock();
-  ConfigurationLock(ConfigurationLock&& other) noexcept;
-  ConfigurationLock& operator=(ConfigurationLock&& other) noexcept;
-  ConfigurationLock(const ConfigurationLock&) = delete;
-  ConfigurationLock& operator=(const ConfigurationLock&) = delete;
 
   // Tries once, without waiting, to take the lock of the configuration file that `config_path`
   // names (found as every file is, trusted links followed, so that two paths to one file share
@@ -38,7 +34,7 @@ class ConfigurationLock {
   // a pipe or anything else but a regular file at the lock's name is refused (kFailed, with a
   // cause that names it), never followed nor waited on.
   Attempt try_lock(std::string_view config_path);
-  bool held() const { return fd_ >= 0; }
+  bool held() const { return fd_.is_open(); }
   // Gives the lock back; nothing when it is not held.
   void release();
 
@@ -47,7 +43,7 @@ class ConfigurationLock {
   const FileStatus& failure() const { return failure_; }
 
  private:
-  int fd_ = -1;
+  OwnedDescriptor fd_;
   std::string path_;
   FileStatus failure_;
 };

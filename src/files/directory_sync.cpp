@@ -5,14 +5,14 @@
 #include <unistd.h>
 
 #include "files/file_path.h"
+#include "files/owned_descriptor.h"
 
 namespace tovmu {
 
 void SyncDirectoryOf(const std::string& path) {
-  int fd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
+  OwnedDescriptor directory(::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.is_open()) {
+    ::fsync(directory.get());
   }
 }
 

@@ -91,25 +91,6 @@ pid_t FlockHolderOf(int fd) {
   return 0;
 }
 
-EditLock::~EditLock() {
-  release();
-}
-
-EditLock::EditLock(EditLock&& other) noexcept {
-  *this = std::move(other);
-}
-
-EditLock& EditLock::operator=(EditLock&& other) noexcept {
-  if (this != &other) {
-    release();
-    fd_ = std::exchange(other.fd_, -1);
-    path_ = std::move(other.path_);
-    failure_ = std::move(other.failure_);
-    holder_ = other.holder_;
-  }
-  return *this;
-}
-
 EditLock::Attempt EditLock::try_lock(std::string_view data_file) {
   release();
   failure_ = FileStatus::Ok();
@@ -123,12 +104,11 @@ EditLock::Attempt EditLock::try_lock(std::string_view data_file) {
   if (!failure_.ok()) {
     return Attempt::kFailed;
   }
-  int fd = OpenLockFile(path_, failure_);
-  if (fd < 0) {
+  OwnedDescriptor fd = OpenLockFile(path_, failure_);
+  if (!fd.is_open()) {
     return Attempt::kFailed;
   }
-  if (!place.holds(path_, fd)) {
-    ::close(fd);
+  if (!place.holds(path_, fd.get())) {
     failure_ = FileStatus::Failure(error_number::kPathFileAccess,
                                    "cannot use the lock file " + path_ +
                                        ": a directory in its name was replaced while it was "
@@ -137,27 +117,23 @@ EditLock::Attempt EditLock::try_lock(std::string_view data_file) {
   }
   int locked;
   do {
-    locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    locked = ::flock(fd.get(), LOCK_EX | LOCK_NB);
   } while (locked != 0 && errno == EINTR);
   if (locked != 0) {
     bool busy = errno == EWOULDBLOCK;
     if (busy) {
-      holder_ = FlockHolderOf(fd);
+      holder_ = FlockHolderOf(fd.get());
     } else {
       failure_ = FailureFromErrno("lock", path_);
     }
-    ::close(fd);
     return busy ? Attempt::kHeldByAnother : Attempt::kFailed;
   }
-  fd_ = fd;
+  fd_ = std::move(fd);
   return Attempt::kTaken;
 }
 
 void EditLock::release() {
-  if (fd_ >= 0) {
-    ::close(fd_);  // closing the only descriptor of the lock gives it back
-    fd_ = -1;
-  }
+  fd_.reset();  // closing the only descriptor of the lock gives it back
 }
 
 }  // namespace tovmu

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "files/file_error.h"
+#include "files/owned_descriptor.h"
 
 namespace tovmu {
 
@@ -30,18 +31,13 @@ class EditLock {
   };
 
   EditLock() = default;
-  ~EditLock();
-  EditLock(EditLock&& other) noexcept;
-  EditLock& operator=(EditLock&& other) noexcept;
-  EditLock(const EditLock&) = delete;
-  EditLock& operator=(const EditLock&) = delete;
 
   // Tries once, without waiting, to take the lock of the data file `data_file` names (a path as
   // the configuration gives it, "\" allowed). A lock already held by this object is released
   // first. The lock file is opened as every lock file is (OpenLockFile: created when missing and
   // never removed, no link, no wait, a regular file only).
   Attempt try_lock(std::string_view data_file);
-  bool held() const { return fd_ >= 0; }
+  bool held() const { return fd_.is_open(); }
   // Gives the lock back; nothing when it is not held.
   void release();
 
@@ -52,7 +48,7 @@ class EditLock {
   pid_t holder() const { return holder_; }
 
  private:
-  int fd_ = -1;
+  OwnedDescriptor fd_;
   std::string path_;
   FileStatus failure_;
   pid_t holder_ = 0;

@@ -11,9 +11,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <utility>
 #include <vector>
 
 #include "files/ascii_case.h"
+#include "files/directory_stream.h"
+#include "files/owned_descriptor.h"
 #include "files/path_walk.h"
 
 namespace tovmu {
@@ -25,13 +28,12 @@ bool Exists(const std::string& path) {
 }
 
 std::string UniqueMatchIn(const std::string& directory, std::string_view component) {
-  int fd = ::open(directory.empty() ? "." : directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
+  OwnedDescriptor fd(
+      ::open(directory.empty() ? "." : directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.is_open()) {
     return {};
   }
-  std::string match = UniqueMatchAt(fd, component);
-  ::close(fd);
-  return match;
+  return UniqueMatchAt(fd.get(), component);
 }
 
 std::vector<std::string_view> Components(std::string_view path) {
@@ -51,24 +53,22 @@ std::vector<std::string_view> Components(std::string_view path) {
 }  // namespace
 
 std::string UniqueMatchAt(int directory, std::string_view part) {
-  int listing = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) {
+  OwnedDescriptor listing(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!listing.is_open()) {
     return {};
   }
-  DIR* dir = ::fdopendir(listing);
-  if (dir == nullptr) {
-    ::close(listing);
+  DirectoryStream dir(std::move(listing));
+  if (!dir.is_open()) {
     return {};
   }
   std::string match;
   int matches = 0;
-  while (const dirent* entry = ::readdir(dir)) {
+  while (const dirent* entry = dir.next()) {
     if (SameIgnoringAsciiCase(entry->d_name, part)) {
       match = entry->d_name;
       ++matches;
     }
   }
-  ::closedir(dir);
   return matches == 1 ? match : std::string();
 }
 

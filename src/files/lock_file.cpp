@@ -23,27 +23,26 @@ constexpr const char* kNotRegular = "it is not a regular file";
 
 }  // namespace
 
-int OpenLockFile(const std::string& path, FileStatus& failure) {
+OwnedDescriptor OpenLockFile(const std::string& path, FileStatus& failure) {
   struct stat info {};
   bool exists = ::lstat(path.c_str(), &info) == 0;
   if (exists && S_ISLNK(info.st_mode)) {
     failure = Unusable(path, kALink);
-    return -1;
+    return OwnedDescriptor();
   }
   if (exists && !S_ISREG(info.st_mode)) {
     failure = Unusable(path, kNotRegular);
-    return -1;
+    return OwnedDescriptor();
   }
-  int fd =
-      ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kLockFileMode);
-  if (fd < 0) {
+  OwnedDescriptor fd(::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                            kLockFileMode));
+  if (!fd.is_open()) {
     failure = errno == ELOOP ? Unusable(path, kALink) : WriterFailure("open the lock file", path);
-    return -1;
+    return fd;
   }
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
     failure = Unusable(path, kNotRegular);
-    ::close(fd);
-    return -1;
+    return OwnedDescriptor();
   }
   return fd;
 }

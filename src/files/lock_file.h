@@ -10,14 +10,15 @@
 #include <string>
 
 #include "files/file_error.h"
+#include "files/owned_descriptor.h"
 
 namespace tovmu {
 
-// The open lock file (close-on-exec, which the caller closes), or -1 with `failure` set: a
+// The open lock file (close-on-exec), or no descriptor with `failure` set: a
 // link or anything but a regular file at the name is refused with a cause that names the lock
 // file ("cannot use the lock file ...: it is a symbolic link, which is not followed", "...: it
 // is not a regular file"), without being opened; a failed open gives the system's reason, a
 // missing directory as 76 (WriterFailure).
-int OpenLockFile(const std::string& path, FileStatus& failure);
+OwnedDescriptor OpenLockFile(const std::string& path, FileStatus& failure);
 
 }  // namespace tovmu

@@ -57,14 +57,7 @@ std::string ReadLinkAt(int directory, const std::string& name, bool& ok) {
 
 }  // namespace
 
-PathWalk::~PathWalk() {
-  close_all();
-}
-
 void PathWalk::close_all() {
-  for (const Directory& directory : directories_) {
-    ::close(directory.fd);
-  }
   directories_.clear();
 }
 
@@ -78,17 +71,13 @@ std::vector<struct stat> PathWalk::directory_chain() const {
 }
 
 bool PathWalk::enter(const std::string& part) {
-  int fd =
-      ::openat(directories_.back().fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
+  Directory entered{OwnedDescriptor(::openat(directories_.back().fd.get(), part.c_str(),
+                                             O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)),
+                    {}};
+  if (!entered.fd.is_open() || ::fstat(entered.fd.get(), &entered.info) != 0) {
     return false;
   }
-  Directory entered{fd, {}};
-  if (::fstat(fd, &entered.info) != 0) {
-    ::close(fd);
-    return false;
-  }
-  directories_.push_back(entered);
+  directories_.push_back(std::move(entered));
   return true;
 }
 
@@ -96,34 +85,30 @@ bool PathWalk::enter(const std::string& part) {
 // nothing to pop back to, so its parent is opened instead.
 void PathWalk::leave() {
   if (directories_.size() > 1) {
-    ::close(directories_.back().fd);
     directories_.pop_back();
     return;
   }
   if (chain_known_) {
     return;
   }
-  int parent = ::openat(directories_.back().fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  OwnedDescriptor parent(
+      ::openat(directories_.back().fd.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
   struct stat info {};
-  if (parent < 0 || ::fstat(parent, &info) != 0) {
-    if (parent >= 0) {
-      ::close(parent);
-    }
+  if (!parent.is_open() || ::fstat(parent.get(), &info) != 0) {
     return;
   }
-  ::close(directories_.back().fd);
-  directories_.back() = {parent, info};
+  directories_.back() = {std::move(parent), info};
 }
 
 bool PathWalk::start_at(bool absolute) {
   close_all();
   chain_known_ = true;
-  int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (root < 0) {
+  OwnedDescriptor root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!root.is_open()) {
     return false;
   }
-  directories_.push_back({root, {}});
-  if (::fstat(root, &directories_.back().info) != 0) {
+  directories_.push_back({std::move(root), {}});
+  if (::fstat(directories_.back().fd.get(), &directories_.back().info) != 0) {
     return false;
   }
   if (absolute) {
@@ -147,12 +132,12 @@ bool PathWalk::start_at(bool absolute) {
   // The current directory is out of the root's reach (removed, or moved while getcwd ran).
   close_all();
   chain_known_ = false;
-  int current = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (current < 0) {
+  OwnedDescriptor current(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!current.is_open()) {
     return false;
   }
-  directories_.push_back({current, {}});
-  return ::fstat(current, &directories_.back().info) == 0;
+  directories_.push_back({std::move(current), {}});
+  return ::fstat(directories_.back().fd.get(), &directories_.back().info) == 0;
 }
 
 void PathWalk::give_up(const std::vector<PathPart>& rest) {
@@ -188,10 +173,10 @@ FileStatus PathWalk::follow(const PathPart& part, std::vector<PathPart>& rest) {
   }
   ++links_followed_;
   struct stat link {};
-  int fd = ::openat(directories_.back().fd, part.text.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  bool opened = fd >= 0 && ::fstat(fd, &link) == 0;
+  OwnedDescriptor fd(
+      ::openat(directories_.back().fd.get(), part.text.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  bool opened = fd.is_open() && ::fstat(fd.get(), &link) == 0;
   if (opened && !S_ISLNK(link.st_mode)) {
-    ::close(fd);
     rest.push_back(part);
     return FileStatus::Ok();
   }
@@ -201,10 +186,8 @@ FileStatus PathWalk::follow(const PathPart& part, std::vector<PathPart>& rest) {
   bool trusted =
       opened && (link.st_uid == ::geteuid() || link.st_uid == directories_.back().info.st_uid);
   bool read = false;
-  std::string target = trusted ? ReadLinkAt(fd, "", read) : "";
-  if (fd >= 0) {
-    ::close(fd);
-  }
+  std::string target = trusted ? ReadLinkAt(fd.get(), "", read) : "";
+  fd.reset();
   if (!trusted || !read) {
     FileStatus refused = FailureFromErrno("follow the link", at);
     give_up(rest);
@@ -235,7 +218,7 @@ FileStatus PathWalk::follow(const PathPart& part, std::vector<PathPart>& rest) {
 // The part as it stands in the current directory: its own spelling, else the one unique
 // match ignoring case. False when neither is there (errno tells why).
 bool PathWalk::look_up(std::string& part, struct stat& info) const {
-  int directory = directories_.back().fd;
+  int directory = directories_.back().fd.get();
   if (::fstatat(directory, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
     return true;
   }

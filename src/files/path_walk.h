@@ -17,6 +17,7 @@
 
 #include "files/file_error.h"
 #include "files/file_path.h"
+#include "files/owned_descriptor.h"
 
 namespace tovmu {
 
@@ -34,7 +35,6 @@ struct PathPart {
 class PathWalk {
  public:
   PathWalk() = default;
-  ~PathWalk();
   PathWalk(const PathWalk&) = delete;
   PathWalk& operator=(const PathWalk&) = delete;
 
@@ -57,7 +57,7 @@ class PathWalk {
   // directories from the root down to it; the last part as found, and whether something
   // stands there (its lstat then in last_info()). An empty last part means the name ends in a
   // directory.
-  int directory() const { return directories_.back().fd; }
+  int directory() const { return directories_.back().fd.get(); }
   std::vector<struct stat> directory_chain() const;
   // False when the directories above the current directory could not be looked at: then no one
   // else's access can be judged, and a check of it fails.
@@ -70,7 +70,7 @@ class PathWalk {
 
  private:
   struct Directory {
-    int fd = -1;
+    OwnedDescriptor fd;
     struct stat info {};
   };
   void close_all();

@@ -2,7 +2,6 @@
 // renamed over it. Reading text files is text_input_file.cpp's business.
 #include "files/replacement_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,10 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "files/directory_stream.h"
 #include "files/directory_sync.h"
 #include "files/file_path.h"
 #include "files/hidden_names.h"
 #include "files/rename_step.h"
+#include "files/temporary_path.h"
 #include "files/trusted_open.h"
 #include "files/user_access.h"
 
@@ -42,12 +43,9 @@ constexpr mode_t kWidestGivenMode = 0644;
 void RemoveStaleTemporaries(const std::string& target, uid_t given_to) {
   std::string prefix = DirectoryPrefixOf(target);
   std::string own_name = LastPartOf(target);
-  DIR* dir = ::opendir(DirectoryOf(target).c_str());
-  if (dir == nullptr) {
-    return;
-  }
+  DirectoryStream dir(DirectoryOf(target).c_str());
   const uid_t self = ::geteuid();
-  while (const dirent* entry = ::readdir(dir)) {
+  while (const dirent* entry = dir.next()) {
     if (!IsTemporaryNameOf(entry->d_name, own_name)) {
       continue;
     }
@@ -58,7 +56,6 @@ void RemoveStaleTemporaries(const std::string& target, uid_t given_to) {
       ::unlink(path.c_str());
     }
   }
-  ::closedir(dir);
 }
 
 mode_t CurrentUmask() {
@@ -149,14 +146,15 @@ void ChooseOwner(ReplacementTarget& target, LinkRule links, std::optional<uid_t>
 
 // The second step: the temporary file beside the target, created exclusively under a name of
 // the temporary pattern.
-FileStatus OpenTemporaryBeside(const std::string& target, int& fd, std::string& temporary) {
+FileStatus OpenTemporaryBeside(const std::string& target, OwnedDescriptor& fd,
+                               TemporaryPath& temporary) {
   std::string pattern = HiddenPathBeside(
       target, LastPartOf(target), std::string(kTemporaryInfix) + std::string(kTemporaryLetters));
-  fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) {
+  fd.reset(::mkostemp(pattern.data(), O_CLOEXEC));
+  if (!fd.is_open()) {
     return WriterFailure("create a temporary file beside", target);
   }
-  temporary = pattern;
+  temporary = TemporaryPath(std::move(pattern));
   return FileStatus::Ok();
 }
 
@@ -174,32 +172,6 @@ void TakeOverOwner(int fd, const ReplacementTarget& target) {
 }
 
 }  // namespace
-
-ReplacementFile::~ReplacementFile() {
-  discard();
-}
-
-ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept {
-  *this = std::move(other);
-}
-
-ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
-  if (this == &other) {
-    return *this;
-  }
-  discard();
-  fd_ = std::exchange(other.fd_, -1);
-  failure_ = std::exchange(other.failure_, FileStatus::Ok());
-  finished_ = std::exchange(other.finished_, false);
-  written_ = std::exchange(other.written_, 0);
-  written_out_ = std::exchange(other.written_out_, 0);
-  identity_ = other.identity_;
-  target_ = std::move(other.target_);
-  temporary_ = std::exchange(other.temporary_, std::string());
-  note_ = std::move(other.note_);
-  buffer_ = std::move(other.buffer_);
-  return *this;
-}
 
 FileStatus ReplacementFile::create(std::string_view name, LinkRule links,
                                    std::optional<uid_t> source_owner) {
@@ -225,15 +197,15 @@ FileStatus ReplacementFile::create(std::string_view name, LinkRule links,
   if (!opened.ok()) {
     return opened;
   }
-  if (!target.place.holds(temporary_, fd_)) {
+  if (!target.place.holds(temporary_.path(), fd_.get())) {
     return fail(FileStatus::Failure(error_number::kPermissionDenied,
                                     "cannot write " + target_ +
                                         ": a directory in its name was replaced while the file "
                                         "was being made, so nothing was written"));
   }
-  TakeOverOwner(fd_, target);
-  if (::fchmod(fd_, target.mode) != 0) {
-    return fail(WriterFailure("set the permissions of", temporary_));
+  TakeOverOwner(fd_.get(), target);
+  if (::fchmod(fd_.get(), target.mode) != 0) {
+    return fail(WriterFailure("set the permissions of", temporary_.path()));
   }
   note_ = std::move(target.note);
   buffer_.reserve(kPieceSize);
@@ -249,7 +221,7 @@ FileStatus ReplacementFile::fail(FileStatus failure) {
 FileStatus ReplacementFile::write_through(std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t wrote = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    ssize_t wrote = ::write(fd_.get(), bytes.data() + done, bytes.size() - done);
     if (wrote < 0 && errno == EINTR) {
       continue;
     }
@@ -271,7 +243,7 @@ FileStatus ReplacementFile::write_through(std::string_view bytes) {
 // Only a hint: it waits for nothing that is not already on its way (finish()'s fsync is what
 // makes the bytes durable, and reports a failed write), so its own result is of no use.
 void ReplacementFile::write_out_from(off_t from) {
-  ::sync_file_range(fd_, from, written_ - from, SYNC_FILE_RANGE_WRITE);
+  ::sync_file_range(fd_.get(), from, written_ - from, SYNC_FILE_RANGE_WRITE);
   written_out_ = written_;
 }
 
@@ -285,7 +257,7 @@ FileStatus ReplacementFile::write(std::string_view bytes) {
   if (!failure_.ok()) {
     return failure_;
   }
-  if (fd_ < 0) {
+  if (!fd_.is_open()) {
     return FileStatus::Failure(error_number::kPathFileAccess,
                                "cannot write " + target_ + ": the file is not open");
   }
@@ -309,7 +281,7 @@ FileStatus ReplacementFile::write_line(std::string_view text) {
 }
 
 void ReplacementFile::start_write_out() {
-  if (!failure_.ok() || finished_ || fd_ < 0) {
+  if (!failure_.ok() || finished_ || !fd_.is_open()) {
     return;
   }
   if (flush().ok() && written_ > written_out_) {
@@ -321,7 +293,7 @@ FileStatus ReplacementFile::finish() {
   if (!failure_.ok() || finished_) {
     return failure_;
   }
-  if (fd_ < 0) {
+  if (!fd_.is_open()) {
     return FileStatus::Failure(error_number::kPathFileAccess,
                                "cannot finish " + target_ + ": the file is not open");
   }
@@ -329,13 +301,12 @@ FileStatus ReplacementFile::finish() {
   if (!flushed.ok()) {
     return flushed;
   }
-  if (::fsync(fd_) != 0) {
+  if (::fsync(fd_.get()) != 0) {
     return fail(WriterFailure("write", target_));
   }
-  identity_ = IdentityOfOpenFile(fd_).value_or(FileIdentity{});
+  identity_ = IdentityOfOpenFile(fd_.get()).value_or(FileIdentity{});
   // Some file systems report a failed write only when the file is closed.
-  int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0) {
+  if (!fd_.close()) {
     return fail(WriterFailure("write", target_));
   }
   finished_ = true;
@@ -351,23 +322,17 @@ FileStatus ReplacementFile::install() {
     return FileStatus::Failure(error_number::kPathFileAccess,
                                "cannot install " + target_ + ": nothing was written");
   }
-  if (RenameThroughStep(temporary_, target_) != 0) {
+  if (RenameThroughStep(temporary_.path(), target_) != 0) {
     return fail(WriterFailure("replace", target_));
   }
-  temporary_.clear();
+  temporary_.keep();
   SyncDirectoryOf(target_);
   return FileStatus::Ok();
 }
 
 void ReplacementFile::discard() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-  if (!temporary_.empty()) {
-    ::unlink(temporary_.c_str());
-    temporary_.clear();
-  }
+  fd_.reset();
+  temporary_.remove();
   buffer_.clear();
 }
 

@@ -21,6 +21,8 @@
 
 #include "files/file_error.h"
 #include "files/file_identity.h"
+#include "files/owned_descriptor.h"
+#include "files/temporary_path.h"
 
 namespace tovmu {
 
@@ -45,11 +47,6 @@ constexpr off_t kWriteOutStep = 1024 * 1024;
 class ReplacementFile {
  public:
   ReplacementFile() = default;
-  ~ReplacementFile();
-  ReplacementFile(ReplacementFile&& other) noexcept;
-  ReplacementFile& operator=(ReplacementFile&& other) noexcept;
-  ReplacementFile(const ReplacementFile&) = delete;
-  ReplacementFile& operator=(const ReplacementFile&) = delete;
 
   // Starts the replacement of the file the name means: an existing file under its resolved
   // path (ResolveExistingPath), otherwise a new file under the name as given. The new file
@@ -64,10 +61,10 @@ class ReplacementFile {
   // owner and group, its mode the old file's without anything beyond 0644, and note() says so.
   FileStatus create(std::string_view name, LinkRule links = LinkRule::kFollowTrusted,
                     std::optional<uid_t> source_owner = std::nullopt);
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return fd_.is_open(); }
   const std::string& target() const { return target_; }
   // The temporary file's path; empty once installed or discarded.
-  const std::string& temporary() const { return temporary_; }
+  const std::string& temporary() const { return temporary_.path(); }
   // What the operator should hear of the replacement though it succeeds (the old file's owner
   // not kept, see create()); empty when nothing.
   const std::string& note() const { return note_; }
@@ -93,7 +90,7 @@ class ReplacementFile {
   FileStatus install();
   // For a caller that has renamed the finished temporary file itself (replacement_set.cpp):
   // the file is in place, so nothing is left to remove.
-  void forget_temporary() { temporary_.clear(); }
+  void forget_temporary() { temporary_.keep(); }
 
  private:
   FileStatus flush();
@@ -102,14 +99,14 @@ class ReplacementFile {
   void discard();
   FileStatus fail(FileStatus failure);  // keeps the failure, drops the temporary file
 
-  int fd_ = -1;
+  OwnedDescriptor fd_;
   off_t written_ = 0;      // bytes handed to the system
   off_t written_out_ = 0;  // of them, those whose writing to disk was started
   FileStatus failure_;     // once a step has failed, every later step reports it
   bool finished_ = false;
   FileIdentity identity_;
   std::string target_;
-  std::string temporary_;
+  TemporaryPath temporary_;  // removed with the file unless it was installed
   std::string note_;
   std::string buffer_;
 };

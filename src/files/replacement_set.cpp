@@ -14,9 +14,11 @@
 #include <optional>
 #include <utility>
 
+#include "files/directory_stream.h"
 #include "files/directory_sync.h"
 #include "files/file_path.h"
 #include "files/hidden_names.h"
+#include "files/owned_descriptor.h"
 #include "files/rename_step.h"
 #include "files/set_marker.h"
 #include "files/set_moves.h"
@@ -113,8 +115,8 @@ SetRepair Refused(std::string_view base, const std::string& marker, std::string_
 // bytes were read; otherwise what the repair ends with (no marker: nothing to do).
 std::optional<SetRepair> ReadMarkerBytes(std::string_view base, const std::string& path,
                                          std::string& bytes) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
+  OwnedDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.is_open()) {
     if (errno == ENOENT) {
       return SetRepair{};
     }
@@ -125,20 +127,18 @@ std::optional<SetRepair> ReadMarkerBytes(std::string_view base, const std::strin
   }
   struct stat info {};
   struct stat directory {};
-  bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  bool regular = ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode);
   bool trusted =
       regular &&
       (info.st_uid == 0 || info.st_uid == ::geteuid() ||
        (::stat(DirectoryOf(path).c_str(), &directory) == 0 && info.st_uid == directory.st_uid));
   if (!trusted) {
-    ::close(fd);
     return Refused(base, path,
                    regular ? "belongs to another user and is not a marker of this program's own"
                            : "is not a marker of this program's own",
                    error_number::kPermissionDenied);
   }
   if (static_cast<std::size_t>(info.st_size) > kMarkerLimit) {
-    ::close(fd);
     return Refused(base, path,
                    "holds " + std::to_string(info.st_size) +
                        " bytes, more than a marker of "
@@ -147,14 +147,13 @@ std::optional<SetRepair> ReadMarkerBytes(std::string_view base, const std::strin
   bytes.resize(kMarkerLimit + 1);
   std::size_t got = 0;
   while (got < bytes.size()) {
-    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) {
       continue;
     }
     if (n < 0) {
       SetRepair failed;
       failed.status = FailureFromErrno("read the marker", path);
-      ::close(fd);
       return failed;
     }
     if (n == 0) {
@@ -162,7 +161,7 @@ std::optional<SetRepair> ReadMarkerBytes(std::string_view base, const std::strin
     }
     got += static_cast<std::size_t>(n);
   }
-  ::close(fd);
+  fd.reset();
   if (got > kMarkerLimit) {
     return Refused(base, path, "grew past the size of any marker of this program");
   }
@@ -304,18 +303,14 @@ bool HasSetMarker(std::string_view base) {
 
 std::vector<std::string> SetMarkersIn(const std::string& prefix) {
   std::vector<std::string> bases;
-  DIR* dir = ::opendir(prefix.empty() ? "." : prefix.c_str());
-  if (dir == nullptr) {
-    return bases;
-  }
-  while (const dirent* entry = ::readdir(dir)) {
+  DirectoryStream dir(prefix.empty() ? "." : prefix.c_str());
+  while (const dirent* entry = dir.next()) {
     std::string_view name = entry->d_name;
     if (name.size() > kMarkerEnding.size() + 1 && name.front() == '.' &&
         name.ends_with(kMarkerEnding)) {
       bases.push_back(prefix + std::string(name.substr(1, name.size() - kMarkerEnding.size() - 1)));
     }
   }
-  ::closedir(dir);
   return bases;
 }
 

@@ -37,24 +37,6 @@ std::string SetLockPathFor(std::string_view base) {
                           kLockEnding);
 }
 
-SetLock::~SetLock() {
-  release();
-}
-
-SetLock::SetLock(SetLock&& other) noexcept {
-  *this = std::move(other);
-}
-
-SetLock& SetLock::operator=(SetLock&& other) noexcept {
-  if (this != &other) {
-    release();
-    fd_ = std::exchange(other.fd_, -1);
-    base_ = std::move(other.base_);
-    path_ = std::move(other.path_);
-  }
-  return *this;
-}
-
 FileStatus SetLock::take(std::string_view base, const std::function<void()>& step,
                          std::chrono::milliseconds longest) {
   release();
@@ -69,50 +51,39 @@ FileStatus SetLock::take(std::string_view base, const std::function<void()>& ste
     return trusted;
   }
   FileStatus opened;
-  int fd = OpenLockFile(path_, opened);
-  if (fd < 0) {
+  OwnedDescriptor fd = OpenLockFile(path_, opened);
+  if (!fd.is_open()) {
     opened.cause += kNothingChanged;
     return opened;
   }
-  if (!place.holds(path_, fd)) {
-    ::close(fd);
+  if (!place.holds(path_, fd.get())) {
     return Refusal(path_, "a directory in its name was replaced while it was being opened");
   }
   auto give_up_at = std::chrono::steady_clock::now() + longest;
   for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      fd_ = fd;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
+      fd_ = std::move(fd);
       return FileStatus::Ok();
     }
     if (errno != EWOULDBLOCK && errno != EINTR) {
       FileStatus failure = FailureFromErrno("lock", path_);
-      ::close(fd);
       failure.cause += kNothingChanged;
       return failure;
     }
     if (std::chrono::steady_clock::now() >= give_up_at) {
-      ::close(fd);
       auto seconds = std::chrono::ceil<std::chrono::seconds>(longest).count();
       return Refusal(path_, "another copy of tovmu held it for " + std::to_string(seconds) +
                                 (seconds == 1 ? " second" : " seconds"));
     }
     if (step) {
-      try {
-        step();
-      } catch (...) {
-        ::close(fd);
-        throw;
-      }
+      step();
     }
     std::this_thread::sleep_for(kLookEvery);
   }
 }
 
 void SetLock::release() {
-  if (fd_ >= 0) {
-    ::close(fd_);  // closing the only descriptor of the lock gives it back
-    fd_ = -1;
-  }
+  fd_.reset();  // closing the only descriptor of the lock gives it back
 }
 
 }  // namespace tovmu

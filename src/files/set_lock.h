@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "files/file_error.h"
+#include "files/owned_descriptor.h"
 
 namespace tovmu {
 
@@ -27,11 +28,6 @@ class SetLock {
   static constexpr std::chrono::seconds kLongestWait{30};
 
   SetLock() = default;
-  ~SetLock();
-  SetLock(SetLock&& other) noexcept;
-  SetLock& operator=(SetLock&& other) noexcept;
-  SetLock(const SetLock&) = delete;
-  SetLock& operator=(const SetLock&) = delete;
 
   // Takes the lock of the set named `base` (a path as the configuration gives it, "\" allowed),
   // waiting up to `longest` while another process holds it and calling `step` between the
@@ -41,7 +37,7 @@ class SetLock {
   // cause names the lock file and says that nothing was changed.
   FileStatus take(std::string_view base, const std::function<void()>& step = {},
                   std::chrono::milliseconds longest = kLongestWait);
-  bool held() const { return fd_ >= 0; }
+  bool held() const { return fd_.is_open(); }
   void release();
 
   // The set's base as the system names it (NativeName), once take() has run.
@@ -49,7 +45,7 @@ class SetLock {
   const std::string& path() const { return path_; }
 
  private:
-  int fd_ = -1;
+  OwnedDescriptor fd_;
   std::string base_;
   std::string path_;
 };

@@ -16,6 +16,7 @@
 #include "files/directory_sync.h"
 #include "files/file_path.h"
 #include "files/hidden_names.h"
+#include "files/owned_descriptor.h"
 #include "files/rename_step.h"
 
 namespace tovmu {
@@ -229,13 +230,13 @@ ParsedMarker Parse(const std::string& bytes) {
 
 void RewriteMarkerForRepair(const std::string& path, const std::string& bytes) {
   std::string temporary = path + ".XXXXXX";
-  int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) {
+  OwnedDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (!fd.is_open()) {
     return;  // the marker keeps its state; the next run decides again from it
   }
-  ::fchmod(fd, 0644);
-  bool written = WriteAll(fd, bytes, 0) && ::fsync(fd) == 0;
-  ::close(fd);
+  ::fchmod(fd.get(), 0644);
+  bool written = WriteAll(fd.get(), bytes, 0) && ::fsync(fd.get()) == 0;
+  fd.reset();
   if (!written || RenameThroughStep(temporary, path) != 0) {
     ::unlink(temporary.c_str());
     return;
@@ -244,12 +245,12 @@ void RewriteMarkerForRepair(const std::string& path, const std::string& bytes) {
 }
 
 FileStatus Marker::create(const std::vector<SetFile>& files) {
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd_ < 0) {
+  fd_.reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (!fd_.is_open()) {
     return WriterFailure("create the marker", path_);
   }
   // The mode against the umask: the directory's owner must be able to read what root wrote.
-  ::fchmod(fd_, 0644);
+  ::fchmod(fd_.get(), 0644);
   FileStatus written = rewrite(files);
   if (!written.ok()) {
     remove();
@@ -266,14 +267,16 @@ FileStatus Marker::rewrite(const std::vector<SetFile>& files) {
     return WriterFailure("write the marker", path_);
   }
   end_ = static_cast<off_t>(bytes.size());
-  if (!WriteAll(fd_, bytes, 0) || ::ftruncate(fd_, end_) != 0 || ::fsync(fd_) != 0) {
+  if (!WriteAll(fd_.get(), bytes, 0) || ::ftruncate(fd_.get(), end_) != 0 ||
+      ::fsync(fd_.get()) != 0) {
     return WriterFailure("write the marker", path_);
   }
   return FileStatus::Ok();
 }
 
 FileStatus Marker::set_state(std::string_view state) {
-  if (!WriteAll(fd_, state, static_cast<off_t>(kHeader.size())) || ::fdatasync(fd_) != 0) {
+  if (!WriteAll(fd_.get(), state, static_cast<off_t>(kHeader.size())) ||
+      ::fdatasync(fd_.get()) != 0) {
     return WriterFailure("write the marker", path_);
   }
   return FileStatus::Ok();
@@ -285,9 +288,9 @@ void Marker::record_cause(const std::string& cause) {
   bytes += cause.substr(0, kMarkerLimit / 4);
   bytes += '\0';
   // Should this fail, the marker still lists the files, and its state is what counts.
-  if (WriteAll(fd_, bytes, end_)) {
-    (void)!::ftruncate(fd_, end_ + static_cast<off_t>(bytes.size()));
-    ::fdatasync(fd_);
+  if (WriteAll(fd_.get(), bytes, end_)) {
+    (void)!::ftruncate(fd_.get(), end_ + static_cast<off_t>(bytes.size()));
+    ::fdatasync(fd_.get());
   }
 }
 
@@ -307,10 +310,7 @@ void Marker::remove_unsynced() {
 }
 
 void Marker::close() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
+  fd_.reset();
 }
 
 }  // namespace set_parts

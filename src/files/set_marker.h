@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "files/file_error.h"
+#include "files/owned_descriptor.h"
 #include "files/replacement_set.h"
 
 namespace tovmu::set_parts {
@@ -80,9 +81,6 @@ void RewriteMarkerForRepair(const std::string& path, const std::string& bytes);
 class Marker {
  public:
   explicit Marker(std::string path) : path_(std::move(path)) {}
-  ~Marker() { close(); }
-  Marker(const Marker&) = delete;
-  Marker& operator=(const Marker&) = delete;
 
   const std::string& path() const { return path_; }
 
@@ -117,7 +115,7 @@ class Marker {
 
  private:
   std::string path_;
-  int fd_ = -1;
+  OwnedDescriptor fd_;
   off_t end_ = 0;
 };
 

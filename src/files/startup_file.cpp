@@ -7,13 +7,14 @@
 
 #include <string>
 
+#include "files/owned_descriptor.h"
 #include "files/trusted_open.h"
 
 namespace tovmu {
 
 FileStatus ConfigurationFileLength(std::string_view name, std::int64_t& length) {
   length = 0;
-  int fd = -1;
+  OwnedDescriptor fd;
   std::string path;
   struct stat info {};
   FileStatus opened = OpenTrustedForReading(name, fd, path, info);
@@ -24,7 +25,6 @@ FileStatus ConfigurationFileLength(std::string_view name, std::int64_t& length) 
     return opened;
   }
   length = info.st_size;
-  ::close(fd);
   return FileStatus::Ok();
 }
 

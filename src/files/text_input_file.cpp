@@ -60,50 +60,16 @@ bool ParseInteger(const std::string& text, int& value) {
 
 }  // namespace
 
-TextInputFile::~TextInputFile() {
-  close();
-}
-
-TextInputFile::TextInputFile(TextInputFile&& other) noexcept {
-  *this = std::move(other);
-}
-
-TextInputFile& TextInputFile::operator=(TextInputFile&& other) noexcept {
-  if (this == &other) {
-    return *this;
-  }
-  close();
-  fd_ = std::exchange(other.fd_, -1);
-  path_ = std::move(other.path_);
-  length_ = other.length_;
-  identity_ = other.identity_;
-  owner_ = other.owner_;
-  lines_passed_ = other.lines_passed_;
-  buffer_ = std::move(other.buffer_);
-  pos_ = other.pos_;
-  filled_ = std::exchange(other.filled_, 0);
-  eof_ = other.eof_;
-  read_errno_ = other.read_errno_;
-  step_ = std::move(other.step_);
-  spanning_line_ = std::move(other.spanning_line_);
-  item_ = std::move(other.item_);
-  item_line_ = other.item_line_;
-  item_ended_line_ = other.item_ended_line_;
-  return *this;
-}
-
 FileStatus TextInputFile::open(std::string_view name) {
   close();
-  int fd = -1;
   struct stat info {};
-  FileStatus opened = OpenTrustedForReading(name, fd, path_, info);
+  FileStatus opened = OpenTrustedForReading(name, fd_, path_, info);
   if (!opened.ok()) {
     return opened;
   }
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  fd_ = fd;
+  ::posix_fadvise(fd_.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
   length_ = static_cast<std::uint64_t>(info.st_size);
-  identity_ = IdentityOfOpenFile(fd).value_or(FileIdentity{});
+  identity_ = IdentityOfOpenFile(fd_.get()).value_or(FileIdentity{});
   owner_ = info.st_uid;
   lines_passed_ = 0;
   buffer_.resize(kPieceSize);
@@ -118,24 +84,21 @@ FileStatus TextInputFile::open(std::string_view name) {
 }
 
 void TextInputFile::close() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
+  fd_.reset();
   pos_ = 0;
   filled_ = 0;
   eof_ = true;
 }
 
 bool TextInputFile::fill() {
-  if (eof_ || fd_ < 0) {
+  if (eof_ || !fd_.is_open()) {
     return false;
   }
   if (step_) {
     step_();
   }
   for (;;) {
-    ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+    ssize_t got = ::read(fd_.get(), buffer_.data(), buffer_.size());
     if (got > 0) {
       pos_ = 0;
       filled_ = static_cast<std::size_t>(got);

@@ -16,6 +16,7 @@
 
 #include "files/file_error.h"
 #include "files/file_identity.h"
+#include "files/owned_descriptor.h"
 
 namespace tovmu {
 
@@ -24,12 +25,9 @@ constexpr std::size_t kMaxLineBytes = 1024 * 1024;
 
 class TextInputFile {
  public:
+  // Moves hand the open file on where it stood; one moved from is closed, to be opened again
+  // or destroyed, not read.
   TextInputFile() = default;
-  ~TextInputFile();
-  TextInputFile(TextInputFile&& other) noexcept;
-  TextInputFile& operator=(TextInputFile&& other) noexcept;
-  TextInputFile(const TextInputFile&) = delete;
-  TextInputFile& operator=(const TextInputFile&) = delete;
 
   // Opens the file the name means under the rules of every read of the operator's files
   // (OpenTrustedForReading): trusted links only, and only to what their owner could read. 53
@@ -39,7 +37,7 @@ class TextInputFile {
   // A check run before every piece is read from the file (the machine's step, where the quit
   // key is noticed), so a long read still answers F1; what it throws leaves the read.
   void set_step(std::function<void()> step) { step_ = std::move(step); }
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return fd_.is_open(); }
   void close();
 
   // The end-of-file test: true when no byte is left to read.
@@ -99,7 +97,7 @@ class TextInputFile {
   FileStatus past_end();
   FileStatus too_long(int line_number);
 
-  int fd_ = -1;
+  OwnedDescriptor fd_;
   std::string path_;
   std::uint64_t length_ = 0;
   FileIdentity identity_;

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "files/configuration_owner.h"
@@ -87,9 +88,9 @@ FileStatus CheckOwnersMayWrite(const PathWalk& walk, const struct stat* existing
 
 }  // namespace
 
-FileStatus OpenTrustedForReading(std::string_view name, int& fd, std::string& path,
+FileStatus OpenTrustedForReading(std::string_view name, OwnedDescriptor& fd, std::string& path,
                                  struct stat& info) {
-  fd = -1;
+  fd.reset();
   PathWalk walk;
   FileStatus trusted = walk.walk(name, LastLink::kFollow);
   path = walk.met();
@@ -110,13 +111,13 @@ FileStatus OpenTrustedForReading(std::string_view name, int& fd, std::string& pa
   }
   // O_NONBLOCK: a pipe that nobody writes to would hold the open for ever. O_NOFOLLOW: the
   // links have been followed already; one that appeared since is not trusted unseen.
-  int opened = ::openat(walk.directory(), walk.last().c_str(),
-                        O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  if (opened < 0) {
+  OwnedDescriptor opened(::openat(walk.directory(), walk.last().c_str(),
+                                  O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  if (!opened.is_open()) {
     return FailureFromErrno("open", path);
   }
   FileStatus status;
-  if (::fstat(opened, &info) != 0) {
+  if (::fstat(opened.get(), &info) != 0) {
     status = FailureFromErrno("open", path);
   } else if (S_ISDIR(info.st_mode)) {
     errno = EISDIR;
@@ -127,32 +128,22 @@ FileStatus OpenTrustedForReading(std::string_view name, int& fd, std::string& pa
     status = CheckOwnersMayRead(walk, info);
   }
   if (!status.ok()) {
-    ::close(opened);
     return status;
   }
-  ::fcntl(opened, F_SETFL, ::fcntl(opened, F_GETFL) & ~O_NONBLOCK);
-  fd = opened;
+  ::fcntl(opened.get(), F_SETFL, ::fcntl(opened.get(), F_GETFL) & ~O_NONBLOCK);
+  fd = std::move(opened);
   return FileStatus::Ok();
 }
 
-TrustedPlace::~TrustedPlace() {
-  if (directory_ >= 0) {
-    ::close(directory_);
-  }
-}
-
 void TrustedPlace::hold(int directory) {
-  if (directory_ >= 0) {
-    ::close(directory_);
-  }
-  directory_ = ::fcntl(directory, F_DUPFD_CLOEXEC, 0);
+  directory_.reset(::fcntl(directory, F_DUPFD_CLOEXEC, 0));
 }
 
 bool TrustedPlace::holds(const std::string& path, int fd) const {
   struct stat entry {};
   struct stat opened {};
-  return directory_ >= 0 &&
-         ::fstatat(directory_, LastPartOf(path).c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+  return directory_.is_open() &&
+         ::fstatat(directory_.get(), LastPartOf(path).c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
          ::fstat(fd, &opened) == 0 && entry.st_dev == opened.st_dev &&
          entry.st_ino == opened.st_ino;
 }

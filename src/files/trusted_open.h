@@ -17,18 +17,19 @@
 #include <string_view>
 
 #include "files/file_error.h"
+#include "files/owned_descriptor.h"
 #include "files/path_walk.h"
 
 namespace tovmu {
 
-// Opens the file the name means for reading. On success `fd` is an open descriptor (blocking
-// reads, close-on-exec) that the caller closes, `path` the name as found that messages name,
+// Opens the file the name means for reading. On success `fd` holds the open descriptor
+// (blocking reads, close-on-exec), `path` the name as found that messages name,
 // `info` what fstat says of the file opened. Failures name the file: 53 when it does not
 // exist (a dangling link included); 70 for a link of another user that is not trusted, or whose
 // owner could not read what it leads to, and for a file the configuration's owner could not
 // read; 75 for anything but a regular file, refused before it is opened so that opening a
 // device has no effect of its own; the system's own failure else.
-FileStatus OpenTrustedForReading(std::string_view name, int& fd, std::string& path,
+FileStatus OpenTrustedForReading(std::string_view name, OwnedDescriptor& fd, std::string& path,
                                  struct stat& info);
 
 // The directory a write was judged in, held open. The writer creates and renames its files by
@@ -38,7 +39,6 @@ FileStatus OpenTrustedForReading(std::string_view name, int& fd, std::string& pa
 class TrustedPlace {
  public:
   TrustedPlace() = default;
-  ~TrustedPlace();
   TrustedPlace(const TrustedPlace&) = delete;
   TrustedPlace& operator=(const TrustedPlace&) = delete;
 
@@ -48,7 +48,7 @@ class TrustedPlace {
   bool holds(const std::string& path, int fd) const;
 
  private:
-  int directory_ = -1;
+  OwnedDescriptor directory_;
 };
 
 // Where a file the name means may be created or replaced: `path` receives the path to write,

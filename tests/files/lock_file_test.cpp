@@ -58,7 +58,7 @@ TEST(LockFileTest, AnythingButARegularFileIsRefusedUnopened) {
     int refused = testing::RunInChild(
         [&expected] {
           FileStatus failure;
-          return OpenLockFile(".x.lock", failure) == -1 && failure.cause == expected ? 0 : 1;
+          return OpenLockFile(".x.lock", failure).get() == -1 && failure.cause == expected ? 0 : 1;
         },
         std::nullopt, 5);
     EXPECT_EQ(refused, 0) << (refused == testing::kTimedOut ? "hung" : "");
@@ -70,14 +70,14 @@ TEST(LockFileTest, AnythingButARegularFileIsRefusedUnopened) {
 TEST(LockFileTest, ARegularFileIsOpenedAndAMissingOneCreated) {
   ScratchDirectory dir;
   FileStatus failure;
-  int created = OpenLockFile(".x.lock", failure);
-  ASSERT_GE(created, 0) << failure.cause;
-  ::close(created);
+  OwnedDescriptor created = OpenLockFile(".x.lock", failure);
+  ASSERT_GE(created.get(), 0) << failure.cause;
+  created.reset();
   EXPECT_TRUE(dir.exists(".x.lock"));
-  int opened = OpenLockFile(".x.lock", failure);
-  EXPECT_GE(opened, 0) << failure.cause;
-  ::close(opened);
-  EXPECT_EQ(OpenLockFile("missing/.x.lock", failure), -1);
+  OwnedDescriptor opened = OpenLockFile(".x.lock", failure);
+  EXPECT_GE(opened.get(), 0) << failure.cause;
+  opened.reset();
+  EXPECT_EQ(OpenLockFile("missing/.x.lock", failure).get(), -1);
   EXPECT_EQ(failure.error, error_number::kPathNotFound) << "not 53, which would be passed over";
 }
 
