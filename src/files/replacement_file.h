@@ -46,6 +46,8 @@ constexpr off_t kWriteOutStep = 1024 * 1024;
 
 class ReplacementFile {
  public:
+  // Moves hand the file on, its temporary file with it; one moved from holds none, to be
+  // created again or destroyed.
   ReplacementFile() = default;
 
   // Starts the replacement of the file the name means: an existing file under its resolved
