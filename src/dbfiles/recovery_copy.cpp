@@ -35,6 +35,7 @@
 #include "files/directory_sync.h"
 #include "files/file_path.h"
 #include "files/hidden_names.h"
+#include "files/owned_descriptor.h"
 #include "files/replacement_file.h"
 #include "files/text_input_file.h"
 #include "support/string_array.h"
@@ -269,8 +270,8 @@ CopyReading Refused(const std::string& path, std::string_view why) {
 // The file's bytes, opened so that nothing but a regular file of the running user's, no larger
 // than a copy may be, is ever read: a link is not followed, a FIFO is not waited on.
 CopyReading ReadBytes(const std::string& path, std::string& bytes) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
+  OwnedDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.is_open()) {
     if (errno == ENOENT) {
       return {};
     }
@@ -278,7 +279,7 @@ CopyReading ReadBytes(const std::string& path, std::string& bytes) {
   }
   struct stat info {};
   std::string why;
-  if (::fstat(fd, &info) != 0) {
+  if (::fstat(fd.get(), &info) != 0) {
     why = std::strerror(errno);
   } else if (!S_ISREG(info.st_mode)) {
     why = "it is not a regular file";
@@ -292,7 +293,7 @@ CopyReading ReadBytes(const std::string& path, std::string& bytes) {
     bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
     std::size_t done = 0;
     while (done < bytes.size()) {
-      ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+      ssize_t got = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
       if (got < 0 && errno == EINTR) {
         continue;
       }
@@ -309,7 +310,7 @@ CopyReading ReadBytes(const std::string& path, std::string& bytes) {
     }
     bytes.resize(done);
   }
-  ::close(fd);
+  fd.reset();
   if (!why.empty()) {
     return Refused(path, why);
   }
