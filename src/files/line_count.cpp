@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "files/line_end_scan.h"
+#include "files/owned_descriptor.h"
 
 namespace tovmu {
 namespace {
@@ -166,12 +167,12 @@ int CountLines(std::string_view path, std::string& buffer) {
   const std::string name(path);
   // Non-blocking, so that a name that turns out to be a pipe cannot hang the open; it is then
   // refused as not a regular file. Reads of regular files are not affected.
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
+  OwnedDescriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.is_open()) {
     return -1;
   }
-  std::int64_t lines = CountOpenFile(fd, buffer);
-  if (::close(fd) != 0) {
+  std::int64_t lines = CountOpenFile(fd.get(), buffer);
+  if (!fd.close()) {
     return -1;
   }
   return static_cast<int>(lines);

@@ -2,8 +2,8 @@
 // when another descriptor is put in its place, or by close(), which reports. Moves hand the
 // descriptor on and leave the source empty, so a class holding one moves with defaulted
 // operators and no path can leak it or close it twice. A directory read entry by entry is
-// directory_stream.h's business. Below this layer, the platform's wake pipe (its numbers are
-// the signal handlers' plain data) and the support layer's line count close their own.
+// directory_stream.h's business. Below this layer, the platform's wake pipe closes its own:
+// its numbers are the signal handlers' plain data.
 #pragma once
 
 #include <utility>
