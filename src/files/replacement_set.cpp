@@ -169,9 +169,20 @@ std::optional<SetRepair> ReadMarkerBytes(std::string_view base, const std::strin
   return std::nullopt;
 }
 
+// The marker's bytes for a repair to write: the cause goes with them when there is one (once
+// restoring, or why a finished set's kept copies stayed), cut as an installation cuts it.
 std::string Describe(const std::vector<SetFile>& files, std::string_view state,
                      const std::string& cause) {
-  return MarkerBytes(state, files, state == kRestoring ? &cause : nullptr);
+  std::string kept_cause = cause.substr(0, kMarkerLimit / 4);
+  return MarkerBytes(state, files,
+                     state == kRestoring || !cause.empty() ? &kept_cause : nullptr);
+}
+
+// How a repair has the marker name a kept name it drew anew, in the state it has.
+RecordNames RecordFor(const std::string& path, const ParsedMarker& parsed) {
+  return [&path, &parsed](const std::vector<SetFile>& files) {
+    return RewriteMarkerForRepair(path, Describe(files, parsed.state, parsed.cause));
+  };
 }
 
 // The first step of a repair: the marker read, when it may be trusted, and taken apart, when it
@@ -206,29 +217,38 @@ std::optional<SetRepair> ReadTrustedMarker(const SetNames& names, const std::str
   return std::nullopt;
 }
 
-// A run stopped between its renames, its new files all there: the renames are finished. When
-// one fails now, the old files are to go back instead, and the marker says so first should
-// that stop too; nothing comes back then, and the cause is the repair's. A run stopped after
-// its last rename (or whose marker's removal a power cut took back) left only its kept copies
-// and its marker, which go.
+// A run stopped between its renames, its new files all there: the renames are finished, each
+// old file that the stopped run had not kept aside yet kept aside first, as the installation
+// does, so that a rename failing now can still put every old file back. When one fails (or an
+// old file cannot be kept aside), the old files are to go back instead, and the marker says so
+// first should that stop too; nothing comes back then, and the cause is the repair's. A run
+// stopped after its last rename (or whose marker's removal a power cut took back) left only
+// its kept copies and its marker, which go.
 std::optional<SetRepair> FinishRenames(const std::string& base, const std::string& path,
                                        ParsedMarker& parsed, SetRepair& repair) {
   auto installed = [](const SetFile& file) { return Holds(file.target, file.new_file); };
   repair.half_replaced = std::any_of(parsed.files.begin(), parsed.files.end(), installed);
   bool all_installed = std::all_of(parsed.files.begin(), parsed.files.end(), installed);
   std::string failure;
-  if (CompleteRenames(parsed.files, failure)) {
+  FileStatus kept = KeepOldFilesAside(RecordFor(path, parsed), parsed.files);
+  if (!kept.ok()) {
+    failure = kept.cause;
+  } else if (CompleteRenames(parsed.files, failure)) {
     repair.outcome =
         all_installed ? SetRepair::Outcome::kLeftOversRemoved : SetRepair::Outcome::kCompleted;
     return RemoveKeptCopiesAndMarker(base, path, parsed.files, repair);
   }
   repair.cause = failure;
-  RewriteMarkerForRepair(path, Describe(parsed.files, kRestoring, failure));
+  // Should the marker keep its state, the put-back still runs: what it leaves, whole or cut
+  // short by a stop, the next run repairs from either state.
+  (void)RewriteMarkerForRepair(path, Describe(parsed.files, kRestoring, failure));
   parsed.state = kRestoring;
   return std::nullopt;
 }
 
 // Every old file is where the marker says it was kept, or still at its target: each goes back.
+// One that is at neither any more (PutBackOldFiles then touches nothing) fails the repair, and
+// the marker stays: a target without its old file is never told restored.
 SetRepair PutBack(const std::string& base, const std::string& path, const ParsedMarker& parsed,
                   SetRepair& repair) {
   std::string put_back_failure;
@@ -251,10 +271,16 @@ SetRepair PutBack(const std::string& base, const std::string& path, const Parsed
 // so the new set, complete on disk since before the marker was written, takes the place of the
 // old one; where it is not complete either, the files are left as they are.
 SetRepair CompleteInsteadOfPutBack(const std::string& base, const std::string& path,
-                                   const ParsedMarker& parsed, bool can_complete,
+                                   ParsedMarker& parsed, bool can_complete,
                                    const std::string& unsafe_kept, SetRepair& repair) {
   std::string failure;
-  if (can_complete && CompleteRenames(parsed.files, failure)) {
+  // The other old files still at their targets are kept aside first, so that a rename failing
+  // midway leaves each of them a copy to come back from.
+  FileStatus kept = can_complete ? KeepOldFilesAside(RecordFor(path, parsed), parsed.files)
+                                 : FileStatus::Ok();
+  if (!kept.ok()) {
+    failure = kept.cause;
+  } else if (can_complete && CompleteRenames(parsed.files, failure)) {
     repair.outcome = SetRepair::Outcome::kCompletedInsteadOfPutBack;
     repair.file = unsafe_kept;
     return RemoveKeptCopiesAndMarker(base, path, parsed.files, repair);
@@ -353,9 +379,12 @@ FileStatus InstallAsSet(std::span<ReplacementFile* const> files, const SetNames&
     written.cause += kOldFilesKept;
     return written;
   }
+  RecordNames record = [&marker](const std::vector<SetFile>& named) {
+    return marker.rewrite(named);
+  };
   for (SetFile& file : set) {
     if (file.old_file) {
-      FileStatus kept = KeepAside(marker, set, file);
+      FileStatus kept = KeepAside(record, set, file);
       if (!kept.ok()) {
         return FailAndPutBack(marker, set, kept);
       }

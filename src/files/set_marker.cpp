@@ -228,20 +228,33 @@ ParsedMarker Parse(const std::string& bytes) {
   return parsed;
 }
 
-void RewriteMarkerForRepair(const std::string& path, const std::string& bytes) {
+FileStatus RewriteMarkerForRepair(const std::string& path, const std::string& bytes) {
+  if (bytes.size() > kMarkerLimit) {
+    errno = ENAMETOOLONG;
+    return WriterFailure("write the marker", path);
+  }
   std::string temporary = path + ".XXXXXX";
   OwnedDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
   if (!fd.is_open()) {
-    return;  // the marker keeps its state; the next run decides again from it
+    return WriterFailure("write the marker", path);  // it keeps its state and names
   }
   ::fchmod(fd.get(), 0644);
   bool written = WriteAll(fd.get(), bytes, 0) && ::fsync(fd.get()) == 0;
+  int write_error = errno;
   fd.reset();
-  if (!written || RenameThroughStep(temporary, path) != 0) {
+  if (!written) {
     ::unlink(temporary.c_str());
-    return;
+    errno = write_error;
+    return WriterFailure("write the marker", path);
+  }
+  if (RenameThroughStep(temporary, path) != 0) {
+    int rename_error = errno;
+    ::unlink(temporary.c_str());
+    errno = rename_error;
+    return WriterFailure("write the marker", path);
   }
   SyncDirectoryOf(path);
+  return FileStatus::Ok();
 }
 
 FileStatus Marker::create(const std::vector<SetFile>& files) {

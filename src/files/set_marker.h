@@ -74,8 +74,9 @@ struct ParsedMarker {
 ParsedMarker Parse(const std::string& bytes);
 
 // A marker's content written again by a repair: a new file renamed over the old one, so that a
-// marker left by another trusted user (root) can be carried on by this one.
-void RewriteMarkerForRepair(const std::string& path, const std::string& bytes);
+// marker left by another trusted user (root) can be carried on by this one. On disk, with its
+// directory entry, when it succeeds; when it fails the marker is as it was.
+FileStatus RewriteMarkerForRepair(const std::string& path, const std::string& bytes);
 
 // The open marker of one installation, created by it.
 class Marker {

@@ -31,11 +31,22 @@ bool RemoveKeptCopy(const SetFile& file, std::string& failure) {
   return false;
 }
 
+// Whether the file had an old file that neither its target nor its kept name holds any more.
+bool OldFileIsGone(const SetFile& file) {
+  return file.old_file && !Holds(file.target, file.old_file) && !Holds(file.kept, file.old_file);
+}
+
+// Why such an old file cannot be put back.
+std::string OldFileGone(const SetFile& file) {
+  return "cannot put back the old " + file.target + ": neither it nor " + file.kept +
+         " holds the old file any more";
+}
+
 }  // namespace
 
 bool CanPutBack(const std::vector<SetFile>& files, std::string& why) {
   for (const SetFile& file : files) {
-    if (file.old_file && !Holds(file.target, file.old_file) && !Holds(file.kept, file.old_file)) {
+    if (OldFileIsGone(file)) {
       why = file.kept;
       return false;
     }
@@ -61,6 +72,11 @@ bool RemoveKeptCopies(const std::vector<SetFile>& files, std::string& failure) {
 
 bool PutBackOldFiles(const std::vector<SetFile>& files, std::string& failure,
                      std::string& left_over) {
+  auto gone = std::find_if(files.begin(), files.end(), OldFileIsGone);
+  if (gone != files.end()) {
+    failure = OldFileGone(*gone);
+    return false;
+  }
   bool all_back = true;
   for (const SetFile& file : files) {
     if (file.old_file) {
@@ -74,6 +90,11 @@ bool PutBackOldFiles(const std::vector<SetFile>& files, std::string& failure,
           all_back = false;
           continue;
         }
+      } else {
+        // Gone since the look before the first move (another writer): never told as restored.
+        failure = OldFileGone(file);
+        all_back = false;
+        continue;
       }
     } else if (Holds(file.target, file.new_file)) {
       ::unlink(file.target.c_str());
@@ -98,11 +119,11 @@ bool CompleteRenames(const std::vector<SetFile>& files, std::string& failure) {
   return true;
 }
 
-FileStatus KeepAside(Marker& marker, std::vector<SetFile>& files, SetFile& file) {
+FileStatus KeepAside(const RecordNames& record, std::vector<SetFile>& files, SetFile& file) {
   for (int attempt = 0; attempt < kKeptNameTries; ++attempt) {
     if (attempt > 0) {
       file.kept = DrawKeptName(file.target);
-      FileStatus rewritten = marker.rewrite(files);
+      FileStatus rewritten = record(files);
       if (!rewritten.ok()) {
         return rewritten;
       }
@@ -124,6 +145,19 @@ FileStatus KeepAside(Marker& marker, std::vector<SetFile>& files, SetFile& file)
     }
   }
   return WriterFailure("keep aside the old", file.target);
+}
+
+FileStatus KeepOldFilesAside(const RecordNames& record, std::vector<SetFile>& files) {
+  for (SetFile& file : files) {
+    if (Holds(file.temporary, file.new_file) && Holds(file.target, file.old_file) &&
+        !Holds(file.kept, file.old_file)) {
+      FileStatus kept = KeepAside(record, files, file);
+      if (!kept.ok()) {
+        return kept;
+      }
+    }
+  }
+  return FileStatus::Ok();
 }
 
 }  // namespace tovmu::set_parts

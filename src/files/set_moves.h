@@ -3,6 +3,7 @@
 // finishing the renames, removing the kept copies. When each runs is replacement_set.cpp's.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,10 @@ bool RemoveKeptCopies(const std::vector<SetFile>& files, std::string& failure);
 // Puts the old files back: each kept file over its target unless the target still is the old
 // file (the kept name, a second link, then just goes); a target that had no old file removed
 // when it holds the new one; the temporary files not installed removed. Every name is checked
-// before it is touched (CanPutBack has said that all can be). False when a rename failed.
-// A kept name that could not be removed is said in `left_over` (as RemoveKeptCopies says it).
+// before it is touched. False when an old file cannot be put back: a rename failed, or neither
+// its target nor its kept name holds it any more; when that is so before the first move
+// (CanPutBack fails), nothing is touched. A kept name that could not be removed is said in
+// `left_over` (as RemoveKeptCopies says it).
 bool PutBackOldFiles(const std::vector<SetFile>& files, std::string& failure,
                      std::string& left_over);
 
@@ -36,11 +39,21 @@ bool PutBackOldFiles(const std::vector<SetFile>& files, std::string& failure,
 // The kept copies stay for the caller to remove (RemoveKeptCopies).
 bool CompleteRenames(const std::vector<SetFile>& files, std::string& failure);
 
+// Writes the marker again with the files' names as they now are (a kept name drawn anew), on
+// disk before the call returns.
+using RecordNames = std::function<FileStatus(const std::vector<SetFile>&)>;
+
 // The old file kept aside under a name of its own, created exclusively: a second link, so the
 // target stays in place for the door; where the file system (or the kernel's rule on links to
 // files of other users) allows none, the old file is moved there without replacing anything.
-// A name that exists is never touched: another is drawn, and the marker names it before the
-// old file can be moved to it.
-FileStatus KeepAside(Marker& marker, std::vector<SetFile>& files, SetFile& file);
+// A name that exists is never touched: another is drawn, and `record` has the marker name it
+// before the old file can be moved to it.
+FileStatus KeepAside(const RecordNames& record, std::vector<SetFile>& files, SetFile& file);
+
+// A repair's step before it finishes the renames, the installation's step 3 for what a stopped
+// run left: each old file still at its target whose new file is still to be renamed over it,
+// and that has no kept copy yet, kept aside (KeepAside). A rename that then fails can put every
+// old file back, and a stop in the middle leaves what the next run's repair handles alike.
+FileStatus KeepOldFilesAside(const RecordNames& record, std::vector<SetFile>& files);
 
 }  // namespace tovmu::set_parts
