@@ -288,9 +288,9 @@ SetRepair CompleteInsteadOfPutBack(const std::string& base, const std::string& p
   repair.status = FileStatus::Failure(
       error_number::kPathFileAccess,
       "cannot repair the files of " + base + ": " + unsafe_kept +
-          " is no longer the copy of the old file that was kept there, and the new files are "
-          "not all there either" +
-          (failure.empty() ? std::string() : " (" + failure + ")") +
+          " is no longer the copy of the old file that was kept there, and the new files " +
+          (failure.empty() ? std::string("are not all there either")
+                           : "could not all be put in place either (" + failure + ")") +
           "; the files were left as they are and " + path + " stays");
   return repair;
 }

@@ -276,6 +276,128 @@ TEST(ReplacementSetTest, KilledWhileKeepingTheOldFilesAsideIsFinishedByTheRepair
   }
 }
 
+// A run killed right after its marker said installing, before it kept any old file aside; the
+// disk holds the old files (those of `names`), the new temporaries and the marker.
+void KillBeforeKeepingAnythingAside(const ScratchDirectory& dir,
+                                    const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    dir.write(name, "old " + name);
+  }
+  RunKilledChild([] {
+    ScopedRenameStep step({{1, RenameAction::kKill}}, testing::StepOf::kLinks);
+    InstallNewSet();
+  });
+  ASSERT_TRUE(dir.exists(kMarkerName));
+  ASSERT_EQ(KeptCopiesOfTheSet(dir.path()), 0u);
+}
+
+// The repair of such a run whose own rename of .idx fails, because its second rename fails or
+// because a neighbour with write access to the directory put an empty directory at PROD.idx:
+// the repair keeps each old file aside before it renames the new one over it, so the .dat it
+// has already renamed goes back. Where .idx had no old file (the directory stays as the
+// neighbour's), the old set is whole again; where the neighbour took the place of its old file,
+// that file cannot come back and the new one cannot go in: the repair says so, never
+// "restored", keeps the marker and the other old files' copies, and once the directory is gone
+// the next run installs the new set.
+TEST(ReplacementSetTest, ARepairWhoseRenameFailsNeverLeavesAMixedSetToldRestored) {
+  struct Case {
+    const char* what;
+    bool idx_had_an_old_file;
+    bool directory_planted;  // otherwise the repair's second rename fails
+  };
+  for (const Case& c : {Case{"the repair's rename of .idx fails", true, false},
+                        Case{"a directory at PROD.idx, which had no old file", false, true},
+                        Case{"a directory in place of the old PROD.idx", true, true}}) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory dir;
+    std::vector<std::string> old_names = {"PROD.dat", "PROD.inx"};
+    if (c.idx_had_an_old_file) {
+      old_names.push_back("PROD.idx");
+    }
+    KillBeforeKeepingAnythingAside(dir, old_names);
+    if (c.directory_planted) {
+      std::filesystem::remove(dir.path() / "PROD.idx");
+      std::filesystem::create_directory(dir.path() / "PROD.idx");
+    }
+
+    std::vector<testing::RenamePlan> plan;
+    if (!c.directory_planted) {
+      plan.push_back({2, RenameAction::kFail});
+    }
+    SetRepair repair;
+    {
+      ScopedRenameStep step(plan);
+      repair = Repair();
+    }
+    const bool old_file_lost = c.idx_had_an_old_file && c.directory_planted;
+    EXPECT_EQ(dir.read("PROD.inx"), "old PROD.inx") << "never renamed";
+    if (!old_file_lost) {
+      EXPECT_TRUE(repair.status.ok()) << repair.status.cause;
+      EXPECT_EQ(repair.outcome, SetRepair::Outcome::kRestored);
+      EXPECT_NE(repair.cause.find("PROD.idx"), std::string::npos) << repair.cause;
+      EXPECT_EQ(dir.read("PROD.dat"), "old PROD.dat");
+      if (c.directory_planted) {
+        EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "PROD.idx"));
+      } else {
+        EXPECT_EQ(dir.read("PROD.idx"), "old PROD.idx");
+      }
+      EXPECT_EQ(NamesIn(dir.path()), kOnlyTheSet) << "no marker, kept or temporary file left";
+      continue;
+    }
+    EXPECT_FALSE(repair.status.ok()) << "told " << static_cast<int>(repair.outcome);
+    for (const std::string part : {"PROD.idx: Is a directory", "left as they are"}) {
+      EXPECT_NE(repair.status.cause.find(part), std::string::npos) << repair.status.cause;
+    }
+    EXPECT_TRUE(dir.exists(kMarkerName));
+    for (const std::string& name : {kNames[0], kNames[2]}) {
+      std::vector<std::string> kept = KeptNamesIn(dir.path(), name);
+      ASSERT_EQ(kept.size(), 1u) << name << "'s old file kept aside";
+      EXPECT_EQ(dir.read(kept[0]), "old " + name);
+    }
+
+    std::filesystem::remove(dir.path() / "PROD.idx");
+    SetRepair next = Repair();
+    EXPECT_TRUE(next.status.ok()) << next.status.cause;
+    EXPECT_EQ(next.outcome, SetRepair::Outcome::kCompletedInsteadOfPutBack);
+    EXPECT_EQ(SetOnDisk(dir), kNew);
+    EXPECT_EQ(NamesIn(dir.path()), kOnlyTheSet);
+  }
+}
+
+// The repair takes the installation's steps, so a repair killed at any of them (while it keeps
+// the old files aside, between its renames, while it removes the kept copies and its marker)
+// leaves what the run after it finishes: the new set, nothing beside it.
+TEST(ReplacementSetTest, ARepairKilledAtAnyOfItsStepsIsFinishedByTheNextRun) {
+  struct Case {
+    testing::StepOf of;
+    int at;
+  };
+  for (const Case& c : {Case{testing::StepOf::kLinks, 1}, Case{testing::StepOf::kLinks, 2},
+                        Case{testing::StepOf::kLinks, 3}, Case{testing::StepOf::kRenames, 1},
+                        Case{testing::StepOf::kRenames, 2}, Case{testing::StepOf::kRenames, 3},
+                        Case{testing::StepOf::kRemovals, 1}, Case{testing::StepOf::kRemovals, 3},
+                        Case{testing::StepOf::kRemovals, 4}}) {
+    SCOPED_TRACE("killed at step " + std::to_string(c.at) + " of kind " +
+                 std::to_string(static_cast<int>(c.of)));
+    ScratchDirectory dir;
+    KillBeforeKeepingAnythingAside(dir, kNames);
+    RunKilledChild([&c] {
+      ScopedRenameStep step({{c.at, RenameAction::kKill}}, c.of);
+      Repair();
+    });
+    EXPECT_TRUE(dir.exists(kMarkerName));
+    EXPECT_EQ(KeptCopiesOfTheSet(dir.path()),
+              c.of == testing::StepOf::kLinks      ? static_cast<std::size_t>(c.at - 1)
+              : c.of == testing::StepOf::kRemovals ? static_cast<std::size_t>(4 - c.at)
+                                                   : 3u);
+
+    SetRepair repair = Repair();
+    EXPECT_TRUE(repair.status.ok()) << repair.status.cause;
+    EXPECT_EQ(SetOnDisk(dir), kNew);
+    EXPECT_EQ(NamesIn(dir.path()), kOnlyTheSet);
+  }
+}
+
 // After its last rename a run removes the kept copies, syncs the directory, and removes its
 // marker without a sync of its own. Killed before any of those removals, between them, or
 // before the marker's (which is also what a power cut that takes the marker's removal back
