@@ -174,8 +174,7 @@ std::optional<SetRepair> ReadMarkerBytes(std::string_view base, const std::strin
 std::string Describe(const std::vector<SetFile>& files, std::string_view state,
                      const std::string& cause) {
   std::string kept_cause = cause.substr(0, kMarkerLimit / 4);
-  return MarkerBytes(state, files,
-                     state == kRestoring || !cause.empty() ? &kept_cause : nullptr);
+  return MarkerBytes(state, files, state == kRestoring || !cause.empty() ? &kept_cause : nullptr);
 }
 
 // How a repair has the marker name a kept name it drew anew, in the state it has.
@@ -276,8 +275,8 @@ SetRepair CompleteInsteadOfPutBack(const std::string& base, const std::string& p
   std::string failure;
   // The other old files still at their targets are kept aside first, so that a rename failing
   // midway leaves each of them a copy to come back from.
-  FileStatus kept = can_complete ? KeepOldFilesAside(RecordFor(path, parsed), parsed.files)
-                                 : FileStatus::Ok();
+  FileStatus kept =
+      can_complete ? KeepOldFilesAside(RecordFor(path, parsed), parsed.files) : FileStatus::Ok();
   if (!kept.ok()) {
     failure = kept.cause;
   } else if (can_complete && CompleteRenames(parsed.files, failure)) {

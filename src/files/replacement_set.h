@@ -28,9 +28,14 @@
 // the next run removes. A rename that fails puts the old files back from their kept copies,
 // once those and the renames done are on disk and the marker says restoring. Its state says
 // what the next run must do:
-//   installing  finish the renames whose temporary file is still there, then remove the kept
+//   installing  finish the renames whose temporary file is still there, each old file that
+//               is not kept aside yet kept aside first (the installation's step 3, with the
+//               same marker bookkeeping, so that a stop in the repair is repaired alike and a
+//               rename failing in it can still put every old file back), then remove the kept
 //               copies;
-//   restoring   a rename failed: put the old files back, the cause is recorded.
+//   restoring   a rename failed: put the old files back, the cause is recorded. An old file
+//               that is at neither its target nor its kept name any more cannot come back:
+//               the repair then fails and the marker stays, never a set told restored.
 // The marker's layout:
 //   "tovmu replacement set 2\n", the state in 10 bytes ("installing", "restoring "), "\n"; then for
 //   each file target, old identity, temporary, new identity, kept name, each ended by a NUL byte

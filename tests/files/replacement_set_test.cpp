@@ -364,6 +364,61 @@ TEST(ReplacementSetTest, ARepairWhoseRenameFailsNeverLeavesAMixedSetToldRestored
   }
 }
 
+// A neighbour's link planted, after the stop, at the kept name the marker gives the old .dat:
+// the repair never links or moves anything there. It draws a name of its own, has the marker
+// name it before the old file goes to it (a repair killed just after still leaves what the
+// next run finishes), and a rename that fails later puts the old .dat back from it.
+TEST(ReplacementSetTest, ARepairNeverKeepsAnOldFileAtANamePlantedAfterTheStop) {
+  struct Case {
+    const char* what;
+    testing::RenamePlan plan;
+    testing::StepOf of;
+  };
+  for (const Case& c : {Case{"the repair's rename of .idx fails",
+                             {2, RenameAction::kFail},
+                             testing::StepOf::kRenames},
+                        Case{"the repair is killed at its link to the drawn name",
+                             {2, RenameAction::kKill},
+                             testing::StepOf::kLinks}}) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory dir;
+    dir.write("victim", "victim");
+    KillBeforeKeepingAnythingAside(dir, kNames);
+    std::string marker = dir.read(kMarkerName);
+    std::string infix = ".PROD.dat.tovmu-old.";
+    std::size_t at = marker.find(infix);
+    ASSERT_NE(at, std::string::npos);
+    std::string recorded = marker.substr(at, marker.find('\0', at) - at);
+    ASSERT_TRUE(IsKeptNameOf(recorded, "PROD.dat")) << recorded;
+    std::filesystem::create_symlink(dir.path() / "victim", dir.path() / recorded);
+
+    SetRepair repair;
+    if (c.plan.action == RenameAction::kKill) {
+      RunKilledChild([&c] {
+        ScopedRenameStep step({c.plan}, c.of);
+        Repair();
+      });
+      EXPECT_EQ(dir.read(kMarkerName).find(recorded), std::string::npos) << "named anew";
+      repair = Repair();
+      EXPECT_EQ(repair.outcome, SetRepair::Outcome::kCompleted);
+      EXPECT_EQ(SetOnDisk(dir), kNew);
+    } else {
+      {
+        ScopedRenameStep step({c.plan}, c.of);
+        repair = Repair();
+      }
+      EXPECT_EQ(repair.outcome, SetRepair::Outcome::kRestored);
+      EXPECT_EQ(SetOnDisk(dir), kOld);
+    }
+    EXPECT_TRUE(repair.status.ok()) << repair.status.cause;
+    EXPECT_EQ(dir.read("victim"), "victim");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / recorded)) << "left as it was planted";
+    std::set<std::string> expected = kOnlyTheSet;
+    expected.insert({"victim", recorded});
+    EXPECT_EQ(NamesIn(dir.path()), expected);
+  }
+}
+
 // The repair takes the installation's steps, so a repair killed at any of them (while it keeps
 // the old files aside, between its renames, while it removes the kept copies and its marker)
 // leaves what the run after it finishes: the new set, nothing beside it.
