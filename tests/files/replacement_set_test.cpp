@@ -291,23 +291,31 @@ void KillBeforeKeepingAnythingAside(const ScratchDirectory& dir,
   ASSERT_EQ(KeptCopiesOfTheSet(dir.path()), 0u);
 }
 
-// The repair of such a run whose own rename of .idx fails, because its second rename fails or
-// because a neighbour with write access to the directory put an empty directory at PROD.idx:
-// the repair keeps each old file aside before it renames the new one over it, so the .dat it
-// has already renamed goes back. Where .idx had no old file (the directory stays as the
-// neighbour's), the old set is whole again; where the neighbour took the place of its old file,
-// that file cannot come back and the new one cannot go in: the repair says so, never
-// "restored", keeps the marker and the other old files' copies, and once the directory is gone
-// the next run installs the new set.
+// The repair of such a run whose own rename of .idx fails, because its second rename or its
+// link keeping the old .idx aside fails, or because a neighbour with write access to the directory
+// put an empty directory at PROD.idx: the repair keeps each old file aside before it renames the
+// new one over it, so whatever it has renamed already goes back. Where .idx had no old file (the
+// directory stays as the neighbour's), the old set is whole again; where the neighbour took the
+// place of its old file, that file cannot come back and the new one cannot go in: the repair says
+// so, never "restored", keeps the marker and the other old files' copies, and once the directory is
+// gone the next run installs the new set.
 TEST(ReplacementSetTest, ARepairWhoseRenameFailsNeverLeavesAMixedSetToldRestored) {
   struct Case {
     const char* what;
     bool idx_had_an_old_file;
-    bool directory_planted;  // otherwise the repair's second rename fails
+    bool directory_planted;  // otherwise the repair's second rename or link fails
+    const char* cause;       // what the repair tells of the failure
+    testing::StepOf failing = testing::StepOf::kRenames;
   };
-  for (const Case& c : {Case{"the repair's rename of .idx fails", true, false},
-                        Case{"a directory at PROD.idx, which had no old file", false, true},
-                        Case{"a directory in place of the old PROD.idx", true, true}}) {
+  for (const Case& c :
+       {Case{"the repair's rename of .idx fails", true, false,
+             "cannot replace PROD.idx: Input/output error"},
+        Case{"the repair cannot keep the old .idx aside", true, false,
+             "cannot keep aside the old PROD.idx: Input/output error", testing::StepOf::kLinks},
+        Case{"a directory at PROD.idx, which had no old file", false, true,
+             "cannot replace PROD.idx: Is a directory"},
+        Case{"a directory in place of the old PROD.idx", true, true,
+             "cannot replace PROD.idx: Is a directory"}}) {
     SCOPED_TRACE(c.what);
     ScratchDirectory dir;
     std::vector<std::string> old_names = {"PROD.dat", "PROD.inx"};
@@ -322,11 +330,11 @@ TEST(ReplacementSetTest, ARepairWhoseRenameFailsNeverLeavesAMixedSetToldRestored
 
     std::vector<testing::RenamePlan> plan;
     if (!c.directory_planted) {
-      plan.push_back({2, RenameAction::kFail});
+      plan.push_back({2, RenameAction::kFail, EIO});
     }
     SetRepair repair;
     {
-      ScopedRenameStep step(plan);
+      ScopedRenameStep step(plan, c.failing);
       repair = Repair();
     }
     const bool old_file_lost = c.idx_had_an_old_file && c.directory_planted;
@@ -334,7 +342,7 @@ TEST(ReplacementSetTest, ARepairWhoseRenameFailsNeverLeavesAMixedSetToldRestored
     if (!old_file_lost) {
       EXPECT_TRUE(repair.status.ok()) << repair.status.cause;
       EXPECT_EQ(repair.outcome, SetRepair::Outcome::kRestored);
-      EXPECT_NE(repair.cause.find("PROD.idx"), std::string::npos) << repair.cause;
+      EXPECT_NE(repair.cause.find(c.cause), std::string::npos) << repair.cause;
       EXPECT_EQ(dir.read("PROD.dat"), "old PROD.dat");
       if (c.directory_planted) {
         EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "PROD.idx"));
@@ -345,7 +353,7 @@ TEST(ReplacementSetTest, ARepairWhoseRenameFailsNeverLeavesAMixedSetToldRestored
       continue;
     }
     EXPECT_FALSE(repair.status.ok()) << "told " << static_cast<int>(repair.outcome);
-    for (const std::string part : {"PROD.idx: Is a directory", "left as they are"}) {
+    for (const std::string part : {c.cause, "left as they are"}) {
       EXPECT_NE(repair.status.cause.find(part), std::string::npos) << repair.status.cause;
     }
     EXPECT_TRUE(dir.exists(kMarkerName));
