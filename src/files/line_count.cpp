@@ -17,11 +17,10 @@
 namespace tovmu {
 namespace {
 
-// The line ends of the bytes counted so far, by the rule that needs no look ahead: a position
-// ends a line when its byte is LF or the byte before it is CR. A CR LF is then one end (at the
-// LF), a lone CR one (at the byte after it) and a lone LF one; the CR of a chunk's last byte is
-// counted at the next chunk's first position (the next piece's, if need be), and a CR as the
-// last byte of the text is the one end lines() adds, as it adds a last line without an end.
+// The line ends of the bytes counted so far, by the kernel's rule (LineEndPositions): the CR
+// of a chunk's last byte is counted at the next chunk's first position (the next piece's, if
+// need be), and a CR as the last byte of the text is the one end lines() adds, as it adds a
+// last line without an end.
 struct LineEndTally {
   std::uint64_t ends = 0;
   std::uint64_t last_cr = 0;  // 1 when the last byte counted was a CR
@@ -43,52 +42,66 @@ struct LineEndTally {
     }
     const std::uint64_t in_text =
         length == kScanChunk ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
-    const std::uint64_t crs = bits.crs & in_text;
-    const std::uint64_t lfs = (bits.line_ends ^ bits.crs) & in_text;
-    ends += static_cast<std::uint64_t>(std::popcount((lfs | crs << 1 | last_cr) & in_text));
-    last_cr = (crs >> (length - 1)) & 1;
-    last_lf = ((lfs >> (length - 1)) & 1) != 0;
+    bits.line_ends &= in_text;
+    bits.crs &= in_text;
+    ends += static_cast<std::uint64_t>(std::popcount(LineEndPositions(bits, last_cr) & in_text));
+    last_cr = (bits.crs >> (length - 1)) & 1;
+    last_lf = (((bits.line_ends ^ bits.crs) >> (length - 1)) & 1) != 0;
     any = true;
   }
 };
 
-// Counts a piece, 64 bytes at a time with the kernel BitsOf, in a loop that keeps the tally in
-// registers; a chunk with a mark, and the bytes short of a chunk at the piece's end (through a
-// copy of them), go through add. False once the text has ended at a mark.
-template <ChunkKernel BitsOf>
+// Counts a piece, 64 bytes at a time. The bytes up to the first address that is a multiple of
+// 64 (one at least, since the count form reads the byte before a chunk) go by the bits
+// (BitsOf); then runs of up to kChunksPerCount chunks by the count form (ChunkCount), whose
+// sums stay in vector registers and whose loads of the chunks themselves are aligned; a run
+// with a mark, and the chunks after it, go by the bits again, chunk by chunk, so that the text
+// ends where the mark is; the bytes short of a chunk at the piece's end go through a copy of
+// them. False once the text has ended at a mark.
+template <ChunkKernel BitsOf, typename ChunkCount>
 [[gnu::always_inline]] inline bool CountPiece(LineEndTally& tally, const char* bytes,
                                               std::size_t length) {
   std::uint64_t ends = tally.ends;
   std::uint64_t last_cr = tally.last_cr;
   std::size_t at = 0;
   ChunkBits bits;
-  // Two chunks a step where neither holds a mark, so that their work overlaps.
-  for (; at + 2 * kScanChunk <= length; at += 2 * kScanChunk) {
-    const ChunkBits first = BitsOf(bytes + at);
-    const ChunkBits second = BitsOf(bytes + at + kScanChunk);
-    if (first.holds_mark || second.holds_mark) [[unlikely]] {
-      break;
+  const std::size_t head =
+      kScanChunk - reinterpret_cast<std::uintptr_t>(bytes) % kScanChunk;  // 1 .. 64
+  if (length >= head + kScanChunk) {
+    bits = BitsOf(bytes);
+    if (!bits.holds_mark) [[likely]] {
+      const std::uint64_t in_head =
+          head == kScanChunk ? ~std::uint64_t{0} : (std::uint64_t{1} << head) - 1;
+      ends += static_cast<std::uint64_t>(std::popcount(LineEndPositions(bits, last_cr) & in_head));
+      at = head;
     }
-    const std::uint64_t first_lfs = first.line_ends ^ first.crs;
-    const std::uint64_t second_lfs = second.line_ends ^ second.crs;
-    ends += static_cast<std::uint64_t>(
-        std::popcount(first_lfs | first.crs << 1 | last_cr) +
-        std::popcount(second_lfs | second.crs << 1 | first.crs >> (kScanChunk - 1)));
-    last_cr = second.crs >> (kScanChunk - 1);
+  }
+  if (at != 0) {
+    for (std::size_t run = 0; at + kScanChunk <= length; at += run * kScanChunk) {
+      run = std::min((length - at) / kScanChunk, kChunksPerCount);
+      ChunkCount count;
+      for (std::size_t k = 0; k < run; ++k) {
+        count.Add(bytes + at + k * kScanChunk);
+      }
+      if (count.HoldsMark()) [[unlikely]] {
+        break;
+      }
+      ends += count.Ends();
+    }
+    last_cr = std::uint64_t{bytes[at - 1] == kCarriageReturn};
   }
   for (; at + kScanChunk <= length; at += kScanChunk) {
     bits = BitsOf(bytes + at);
     if (bits.holds_mark) [[unlikely]] {
       break;
     }
-    const std::uint64_t lfs = bits.line_ends ^ bits.crs;
-    ends += static_cast<std::uint64_t>(std::popcount(lfs | bits.crs << 1 | last_cr));
+    ends += static_cast<std::uint64_t>(std::popcount(LineEndPositions(bits, last_cr)));
     last_cr = bits.crs >> (kScanChunk - 1);
   }
   if (at != 0) {
     tally.ends = ends;
     tally.last_cr = last_cr;
-    tally.last_lf = bytes[at - 1] == '\n';
+    tally.last_lf = bytes[at - 1] == kLineFeed;
     tally.any = true;
   }
   if (at + kScanChunk <= length) {
@@ -105,12 +118,12 @@ template <ChunkKernel BitsOf>
 __attribute__((target("avx2,bmi,popcnt"))) bool CountPieceAvx2(LineEndTally& tally,
                                                                const char* bytes,
                                                                std::size_t length) {
-  return CountPiece<Avx2ChunkBits>(tally, bytes, length);
+  return CountPiece<Avx2ChunkBits, Avx2ChunkCount>(tally, bytes, length);
 }
 __attribute__((target("avx512f,avx512bw,bmi,popcnt"))) bool CountPieceAvx512(LineEndTally& tally,
                                                                              const char* bytes,
                                                                              std::size_t length) {
-  return CountPiece<Avx512ChunkBits>(tally, bytes, length);
+  return CountPiece<Avx512ChunkBits, Avx512ChunkCount>(tally, bytes, length);
 }
 #endif
 
@@ -125,7 +138,7 @@ bool CountPieceAtWidest(LineEndTally& tally, const char* bytes, std::size_t leng
       return CountPieceAvx2(tally, bytes, length);
 #endif
     default:
-      return CountPiece<BaseChunkBits>(tally, bytes, length);
+      return CountPiece<BaseChunkBits, BaseChunkCount>(tally, bytes, length);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "files/line_end_scan.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tovmu {
@@ -42,6 +43,26 @@ const Widths& AvailableWidths() {
   }();
   return kWidths;
 }
+
+template <typename ChunkCount>
+ChunkCountResult CountChunks(const char* at, std::size_t chunks) {
+  ChunkCount count;
+  for (std::size_t k = 0; k < chunks; ++k) {
+    count.Add(at + k * kScanChunk);
+  }
+  return {count.Ends(), count.HoldsMark()};
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) ChunkCountResult CountChunksAvx2(const char* at,
+                                                                 std::size_t chunks) {
+  return CountChunks<Avx2ChunkCount>(at, chunks);
+}
+__attribute__((target("avx512f,avx512bw"))) ChunkCountResult CountChunksAvx512(const char* at,
+                                                                               std::size_t chunks) {
+  return CountChunks<Avx512ChunkCount>(at, chunks);
+}
+#endif
 
 }  // namespace
 
@@ -93,6 +114,25 @@ ChunkBits ChunkBitsAt(ScanWidth width, const char* at) {
 #endif
     default:
       return ByteChunkBits(at);
+  }
+}
+
+ChunkCountResult ChunkCountAt(ScanWidth width, const char* at, std::size_t chunks) {
+  chunks = std::min(chunks, kChunksPerCount);
+  if (!HasScanWidth(width)) {
+    return CountChunks<ByteChunkCount>(at, chunks);
+  }
+  switch (width) {
+#if defined(__x86_64__)
+    case ScanWidth::kSse2:
+      return CountChunks<Sse2ChunkCount>(at, chunks);
+    case ScanWidth::kAvx2:
+      return CountChunksAvx2(at, chunks);
+    case ScanWidth::kAvx512:
+      return CountChunksAvx512(at, chunks);
+#endif
+    default:
+      return CountChunks<ByteChunkCount>(at, chunks);
   }
 }
 
