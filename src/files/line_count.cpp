@@ -77,16 +77,23 @@ template <ChunkKernel BitsOf, typename ChunkCount>
     }
   }
   if (at != 0) {
+    // Two counts a run, each taking every other chunk, so that their work overlaps.
     for (std::size_t run = 0; at + kScanChunk <= length; at += run * kScanChunk) {
-      run = std::min((length - at) / kScanChunk, kChunksPerCount);
-      ChunkCount count;
-      for (std::size_t k = 0; k < run; ++k) {
-        count.Add(bytes + at + k * kScanChunk);
+      run = std::min((length - at) / kScanChunk, 2 * kChunksPerCount);
+      ChunkCount even;
+      ChunkCount odd;
+      std::size_t k = 0;
+      for (; k + 2 <= run; k += 2) {
+        even.Add(bytes + at + k * kScanChunk);
+        odd.Add(bytes + at + (k + 1) * kScanChunk);
       }
-      if (count.HoldsMark()) [[unlikely]] {
+      if (k < run) {
+        even.Add(bytes + at + k * kScanChunk);
+      }
+      if (even.HoldsMark() || odd.HoldsMark()) [[unlikely]] {
         break;
       }
-      ends += count.Ends();
+      ends += even.Ends() + odd.Ends();
     }
     last_cr = std::uint64_t{bytes[at - 1] == kCarriageReturn};
   }
