@@ -84,16 +84,16 @@ template <ChunkKernel BitsOf, typename ChunkCount>
       ChunkCount odd;
       std::size_t k = 0;
       for (; k + 2 <= run; k += 2) {
-        even.Add(bytes + at + k * kScanChunk);
-        odd.Add(bytes + at + (k + 1) * kScanChunk);
+        even.add(bytes + at + k * kScanChunk);
+        odd.add(bytes + at + (k + 1) * kScanChunk);
       }
       if (k < run) {
-        even.Add(bytes + at + k * kScanChunk);
+        even.add(bytes + at + k * kScanChunk);
       }
-      if (even.HoldsMark() || odd.HoldsMark()) [[unlikely]] {
+      if (even.holds_mark() || odd.holds_mark()) [[unlikely]] {
         break;
       }
-      ends += even.Ends() + odd.Ends();
+      ends += even.ends() + odd.ends();
     }
     last_cr = std::uint64_t{bytes[at - 1] == kCarriageReturn};
   }

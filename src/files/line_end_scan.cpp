@@ -48,9 +48,9 @@ template <typename ChunkCount>
 ChunkCountResult CountChunks(const char* at, std::size_t chunks) {
   ChunkCount count;
   for (std::size_t k = 0; k < chunks; ++k) {
-    count.Add(at + k * kScanChunk);
+    count.add(at + k * kScanChunk);
   }
-  return {count.Ends(), count.HoldsMark()};
+  return {count.ends(), count.holds_mark()};
 }
 
 #if defined(__x86_64__)

@@ -70,21 +70,21 @@ inline ChunkBits ByteChunkBits(const char* at) {
   return bits;
 }
 
-// The count form a byte at a time. A ChunkCount type starts at no ends, Add()s the chunks of a
+// The count form a byte at a time. A ChunkCount type starts at no ends, add()s the chunks of a
 // run one by one (at most kChunksPerCount of them), and then says how many positions of them
-// end a line by LineEndPositions (Ends) and whether a mark lies among them (HoldsMark). Add
+// end a line by LineEndPositions (ends) and whether a mark lies among them (holds_mark). add
 // reads the 64 bytes from `at` and the byte before them, which the caller makes sure lie within
 // its buffer.
 class ByteChunkCount {
  public:
-  void Add(const char* at) {
+  void add(const char* at) {
     for (std::size_t k = 0; k < kScanChunk; ++k) {
       ends_ += std::uint64_t{at[k] == kLineFeed || at[k - 1] == kCarriageReturn};
       holds_mark_ = holds_mark_ || at[k] == kEndOfFileMark;
     }
   }
-  std::uint64_t Ends() const { return ends_; }
-  bool HoldsMark() const { return holds_mark_; }
+  std::uint64_t ends() const { return ends_; }
+  bool holds_mark() const { return holds_mark_; }
 
  private:
   std::uint64_t ends_ = 0;
@@ -117,7 +117,7 @@ inline ChunkBits Sse2ChunkBits(const char* at) {
 // subtracted from a lane of bytes, one vector of lanes per sixteen bytes of a chunk.
 class Sse2ChunkCount {
  public:
-  void Add(const char* at) {
+  void add(const char* at) {
     const __m128i cr = _mm_set1_epi8(kCarriageReturn);
     const __m128i lf = _mm_set1_epi8(kLineFeed);
     const __m128i mark = _mm_set1_epi8(kEndOfFileMark);
@@ -129,16 +129,16 @@ class Sse2ChunkCount {
       marks_ = _mm_or_si128(marks_, _mm_cmpeq_epi8(now, mark));
     }
   }
-  std::uint64_t Ends() const {
-    std::uint64_t ends = 0;
+  std::uint64_t ends() const {
+    std::uint64_t total = 0;
     for (const __m128i& lanes : ends_) {
       const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-      ends += static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
-              static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+      total += static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
+               static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
     }
-    return ends;
+    return total;
   }
-  bool HoldsMark() const { return _mm_movemask_epi8(marks_) != 0; }
+  bool holds_mark() const { return _mm_movemask_epi8(marks_) != 0; }
 
  private:
   static constexpr std::size_t kLanes = kScanChunk / 16;
@@ -171,7 +171,7 @@ __attribute__((target("avx2"))) inline ChunkBits Avx2ChunkBits(const char* at) {
 // The count form thirty-two bytes at a time, as Sse2ChunkCount. Only where HasScanWidth(kAvx2).
 class Avx2ChunkCount {
  public:
-  __attribute__((target("avx2"))) void Add(const char* at) {
+  __attribute__((target("avx2"))) void add(const char* at) {
     const __m256i cr = _mm256_set1_epi8(kCarriageReturn);
     const __m256i lf = _mm256_set1_epi8(kLineFeed);
     const __m256i mark = _mm256_set1_epi8(kEndOfFileMark);
@@ -183,7 +183,7 @@ class Avx2ChunkCount {
       marks_ = _mm256_or_si256(marks_, _mm256_cmpeq_epi8(now, mark));
     }
   }
-  __attribute__((target("avx2"))) std::uint64_t Ends() const {
+  __attribute__((target("avx2"))) std::uint64_t ends() const {
     const __m256i sums = _mm256_add_epi64(_mm256_sad_epu8(ends_[0], _mm256_setzero_si256()),
                                           _mm256_sad_epu8(ends_[1], _mm256_setzero_si256()));
     return static_cast<std::uint64_t>(_mm256_extract_epi64(sums, 0)) +
@@ -191,7 +191,7 @@ class Avx2ChunkCount {
            static_cast<std::uint64_t>(_mm256_extract_epi64(sums, 2)) +
            static_cast<std::uint64_t>(_mm256_extract_epi64(sums, 3));
   }
-  __attribute__((target("avx2"))) bool HoldsMark() const {
+  __attribute__((target("avx2"))) bool holds_mark() const {
     return _mm256_testz_si256(marks_, marks_) == 0;
   }
 
@@ -217,7 +217,7 @@ __attribute__((target("avx512f,avx512bw"))) inline ChunkBits Avx512ChunkBits(con
 // zero. Only where HasScanWidth(kAvx512).
 class Avx512ChunkCount {
  public:
-  __attribute__((target("avx512f,avx512bw"))) void Add(const char* at) {
+  __attribute__((target("avx512f,avx512bw"))) void add(const char* at) {
     const __m512i now = _mm512_loadu_si512(at);
     const __m512i before = _mm512_loadu_si512(at - 1);
     const __m512i apart =
@@ -226,18 +226,18 @@ class Avx512ChunkCount {
     ends_ = _mm512_add_epi8(ends_, _mm512_subs_epu8(_mm512_set1_epi8(1), apart));
     least_ = _mm512_min_epu8(least_, _mm512_xor_si512(now, _mm512_set1_epi8(kEndOfFileMark)));
   }
-  __attribute__((target("avx512f,avx512bw"))) std::uint64_t Ends() const {
+  __attribute__((target("avx512f,avx512bw"))) std::uint64_t ends() const {
     // Summed through memory: GCC 12's _mm512_reduce_add_epi64 trips its own uninitialized-use
     // warning.
     alignas(64) std::uint64_t lanes[8];
     _mm512_store_si512(lanes, _mm512_sad_epu8(ends_, _mm512_setzero_si512()));
-    std::uint64_t ends = 0;
+    std::uint64_t total = 0;
     for (std::uint64_t lane : lanes) {
-      ends += lane;
+      total += lane;
     }
-    return ends;
+    return total;
   }
-  __attribute__((target("avx512f,avx512bw"))) bool HoldsMark() const {
+  __attribute__((target("avx512f,avx512bw"))) bool holds_mark() const {
     return _mm512_cmpeq_epi8_mask(least_, _mm512_setzero_si512()) != 0;
   }
 
