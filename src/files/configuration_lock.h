@@ -13,17 +13,13 @@
 #include <string_view>
 
 #include "files/file_error.h"
-#include "files/owned_descriptor.h"
+#include "files/lock_beside.h"
 
 namespace tovmu {
 
 class ConfigurationLock {
  public:
-  enum class Attempt {
-    kTaken,          // this process holds the lock now
-    kHeldByAnother,  // another process (or another lock of this one) holds it; nothing waited
-    kFailed,         // the lock file could not be opened or locked; failure() says why
-  };
+  using Attempt = LockBeside::Attempt;
 
   ConfigurationLock() = default;
 
@@ -34,18 +30,16 @@ class ConfigurationLock {
   // a pipe or anything else but a regular file at the lock's name is refused (kFailed, with a
   // cause that names it), never followed nor waited on.
   Attempt try_lock(std::string_view config_path);
-  bool held() const { return fd_.is_open(); }
+  bool held() const { return lock_.held(); }
   // Gives the lock back; nothing when it is not held.
-  void release();
+  void release() { lock_.release(); }
 
   // The lock file of the last attempt, and why it failed (kFailed).
-  const std::string& path() const { return path_; }
-  const FileStatus& failure() const { return failure_; }
+  const std::string& path() const { return lock_.path(); }
+  const FileStatus& failure() const { return lock_.failure(); }
 
  private:
-  OwnedDescriptor fd_;
-  std::string path_;
-  FileStatus failure_;
+  LockBeside lock_;
 };
 
 // The lock file's path for a configuration file's path (as try_lock finds it).

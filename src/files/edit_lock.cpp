@@ -1,62 +1,16 @@
-// The edit lock on the system: flock on the lock file that OpenLockFile opens, tried once. The
-// holder is read from /proc/locks, whose lines name each lock's kind, its process and the file
-// it is on as "major:minor:inode" (major and minor in hex): "1: FLOCK  ADVISORY  WRITE 4711
-// 08:01:1234 0 EOF". Lines of processes waiting for a lock start with "->" after the number;
-// they hold nothing and are passed over.
+// The edit lock on the system: a lock beside the data file (lock_beside.h), whose holder is
+// named when another process has it.
 #include "files/edit_lock.h"
-
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cinttypes>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <utility>
 
 #include "files/ascii_case.h"
 #include "files/file_path.h"
 #include "files/hidden_names.h"
-#include "files/lock_file.h"
 #include "files/trusted_open.h"
 
 namespace tovmu {
 namespace {
 
 constexpr std::string_view kLockEnding = ".tovmu-edit";
-
-// Whether one line of /proc/locks is a granted flock on the file at `device`, `inode`; its
-// process into `pid`.
-bool IsFlockOn(const std::string& line, unsigned device_major, unsigned device_minor,
-               unsigned long long inode, pid_t& pid) {
-  std::istringstream words(line);
-  std::string number;
-  std::string kind;
-  std::string mode;
-  std::string access;
-  std::string file;
-  long long process = 0;
-  if (!(words >> number >> kind) || kind == "->" || kind != "FLOCK") {
-    return false;
-  }
-  if (!(words >> mode >> access >> process >> file)) {
-    return false;
-  }
-  unsigned file_major = 0;
-  unsigned file_minor = 0;
-  unsigned long long file_inode = 0;
-  if (std::sscanf(file.c_str(), "%x:%x:%llu", &file_major, &file_minor, &file_inode) != 3) {
-    return false;
-  }
-  if (file_major != device_major || file_minor != device_minor || file_inode != inode) {
-    return false;
-  }
-  pid = static_cast<pid_t>(process);
-  return true;
-}
 
 // The name in lower case: files are found ignoring case, so two configurations that spell a
 // database's name differently reach the same file, and must reach the same lock.
@@ -75,65 +29,11 @@ std::string EditLockPathFor(std::string_view data_file) {
   return EditLockPathBeside(file);
 }
 
-pid_t FlockHolderOf(int fd) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    return 0;
-  }
-  std::ifstream table("/proc/locks");
-  std::string line;
-  while (std::getline(table, line)) {
-    pid_t pid = 0;
-    if (IsFlockOn(line, major(info.st_dev), minor(info.st_dev), info.st_ino, pid)) {
-      return pid;
-    }
-  }
-  return 0;
-}
-
 EditLock::Attempt EditLock::try_lock(std::string_view data_file) {
-  release();
-  failure_ = FileStatus::Ok();
-  holder_ = 0;
-  // Made only in the data file's directory as walked (trusted_open.h): never through a link
-  // that is not trusted, nor where a link's owner or the configuration's owner could not make a
-  // file.
-  TrustedPlace place;
-  failure_ = FindTrustedPlaceBeside(ResolvePathToCreate(NativeName(data_file)), EditLockPathBeside,
-                                    path_, &place);
-  if (!failure_.ok()) {
-    return Attempt::kFailed;
-  }
-  OwnedDescriptor fd = OpenLockFile(path_, failure_);
-  if (!fd.is_open()) {
-    return Attempt::kFailed;
-  }
-  if (!place.holds(path_, fd.get())) {
-    failure_ = FileStatus::Failure(error_number::kPathFileAccess,
-                                   "cannot use the lock file " + path_ +
-                                       ": a directory in its name was replaced while it was "
-                                       "being opened");
-    return Attempt::kFailed;
-  }
-  int locked;
-  do {
-    locked = ::flock(fd.get(), LOCK_EX | LOCK_NB);
-  } while (locked != 0 && errno == EINTR);
-  if (locked != 0) {
-    bool busy = errno == EWOULDBLOCK;
-    if (busy) {
-      holder_ = FlockHolderOf(fd.get());
-    } else {
-      failure_ = FailureFromErrno("lock", path_);
-    }
-    return busy ? Attempt::kHeldByAnother : Attempt::kFailed;
-  }
-  fd_ = std::move(fd);
-  return Attempt::kTaken;
-}
-
-void EditLock::release() {
-  fd_.reset();  // closing the only descriptor of the lock gives it back
+  // Made only in the data file's directory as walked: never through a link that is not
+  // trusted, nor where a link's owner or the configuration's owner could not make a file.
+  return lock_.try_lock(ResolvePathToCreate(NativeName(data_file)), EditLockPathBeside,
+                        LockBeside::Holder::kNamed);
 }
 
 }  // namespace tovmu

@@ -18,17 +18,13 @@
 #include <string_view>
 
 #include "files/file_error.h"
-#include "files/owned_descriptor.h"
+#include "files/lock_beside.h"
 
 namespace tovmu {
 
 class EditLock {
  public:
-  enum class Attempt {
-    kTaken,          // this process holds the lock now
-    kHeldByAnother,  // another process (or another lock of this one) holds it; nothing waited
-    kFailed,         // the lock file could not be opened or locked; failure() says why
-  };
+  using Attempt = LockBeside::Attempt;
 
   EditLock() = default;
 
@@ -37,28 +33,21 @@ class EditLock {
   // first. The lock file is opened as every lock file is (OpenLockFile: created when missing and
   // never removed, no link, no wait, a regular file only).
   Attempt try_lock(std::string_view data_file);
-  bool held() const { return fd_.is_open(); }
+  bool held() const { return lock_.held(); }
   // Gives the lock back; nothing when it is not held.
-  void release();
+  void release() { lock_.release(); }
 
   // The lock file of the last attempt; why it failed (kFailed); and, after kHeldByAnother, the
   // process that holds the lock as the system's lock table names it, 0 when it names none.
-  const std::string& path() const { return path_; }
-  const FileStatus& failure() const { return failure_; }
-  pid_t holder() const { return holder_; }
+  const std::string& path() const { return lock_.path(); }
+  const FileStatus& failure() const { return lock_.failure(); }
+  pid_t holder() const { return lock_.holder(); }
 
  private:
-  OwnedDescriptor fd_;
-  std::string path_;
-  FileStatus failure_;
-  pid_t holder_ = 0;
+  LockBeside lock_;
 };
 
 // The lock file's path for a data file's name (as try_lock finds it).
 std::string EditLockPathFor(std::string_view data_file);
-
-// The process that holds a flock on the open file `fd`, as /proc/locks lists it; 0 when none is
-// listed or the table cannot be read.
-pid_t FlockHolderOf(int fd);
 
 }  // namespace tovmu
