@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,9 +31,22 @@ std::vector<struct stat> ChainOf(const PathWalk& walk) {
   return walk.chain_known() ? walk.directory_chain() : std::vector<struct stat>();
 }
 
+// How a refusal of CheckOwnersMay reads: "cannot <doing> ...: ... which <owner> may not
+// <link_verb>, so it is not followed" for a link, "... may not <file_verb> this file, so it is
+// not <file_done>" for the configuration's owner.
+struct OwnerRefusal {
+  const char* doing;
+  const char* link_verb;
+  const char* file_verb;
+  const char* file_done;
+};
+
 // Each owner of a link that was followed, and the configuration's owner, must have been able to
-// read the file themselves.
-FileStatus CheckOwnersMayRead(const PathWalk& walk, const struct stat& opened) {
+// do it (`could`) themselves.
+FileStatus CheckOwnersMay(
+    const PathWalk& walk,
+    const std::function<bool(const UserIdentity&, const std::vector<struct stat>&)>& could,
+    const OwnerRefusal& words) {
   std::optional<uid_t> bound = ConfigurationOwner();
   if (walk.foreign_links().empty() && !bound.has_value()) {
     return FileStatus::Ok();
@@ -39,49 +54,62 @@ FileStatus CheckOwnersMayRead(const PathWalk& walk, const struct stat& opened) {
   std::vector<struct stat> chain = ChainOf(walk);
   for (const FollowedLink& link : walk.foreign_links()) {
     UserIdentity owner = IdentityOfUser(link.owner);
-    if (!UserCouldRead(owner, chain, opened)) {
+    if (!could(owner, chain)) {
       return FileStatus::Failure(error_number::kPermissionDenied,
-                                 "cannot use " + walk.met() + ": " + link.link + " is a link of " +
-                                     owner.name + " to " + walk.spelled() + ", which " +
-                                     owner.name + " may not read, so it is not followed");
+                                 std::string("cannot ") + words.doing + " " + walk.met() + ": " +
+                                     link.link + " is a link of " + owner.name + " to " +
+                                     walk.spelled() + ", which " + owner.name + " may not " +
+                                     words.link_verb + ", so it is not followed");
     }
   }
   if (bound.has_value()) {
     UserIdentity owner = IdentityOfUser(*bound);
-    if (!UserCouldRead(owner, chain, opened)) {
+    if (!could(owner, chain)) {
       return FileStatus::Failure(error_number::kPermissionDenied,
-                                 "cannot use " + walk.met() + ": the configuration is " +
-                                     owner.name + "'s, and " + owner.name +
-                                     " may not read this file, so it is not read");
+                                 std::string("cannot ") + words.doing + " " + walk.met() +
+                                     ": the configuration is " + owner.name + "'s, and " +
+                                     owner.name + " may not " + words.file_verb +
+                                     " this file, so it is not " + words.file_done);
     }
   }
   return FileStatus::Ok();
 }
 
+FileStatus CheckOwnersMayRead(const PathWalk& walk, const struct stat& opened) {
+  return CheckOwnersMay(
+      walk,
+      [&opened](const UserIdentity& owner, const std::vector<struct stat>& chain) {
+        return UserCouldRead(owner, chain, opened);
+      },
+      OwnerRefusal{"use", "read", "read", "read"});
+}
+
 // The same for a file put in the directory the walk ended in, in place of `existing`.
 FileStatus CheckOwnersMayWrite(const PathWalk& walk, const struct stat* existing) {
-  std::optional<uid_t> bound = ConfigurationOwner();
-  if (walk.foreign_links().empty() && !bound.has_value()) {
-    return FileStatus::Ok();
+  return CheckOwnersMay(
+      walk,
+      [existing](const UserIdentity& owner, const std::vector<struct stat>& chain) {
+        return UserCouldReplace(owner, chain, existing);
+      },
+      OwnerRefusal{"write", "replace", "write", "written"});
+}
+
+// The walk of `name` to the directory a file is put in, held in `place` (when given); `path`
+// is what `spell` makes of the name as spelled.
+FileStatus WalkToPlace(std::string_view name, LastLink last_link,
+                       const std::function<std::string(const std::string&)>& spell, PathWalk& walk,
+                       std::string& path, TrustedPlace* place) {
+  FileStatus trusted = walk.walk(name, last_link);
+  path = spell(walk.spelled());
+  if (!trusted.ok()) {
+    return trusted;
   }
-  std::vector<struct stat> chain = ChainOf(walk);
-  for (const FollowedLink& link : walk.foreign_links()) {
-    UserIdentity owner = IdentityOfUser(link.owner);
-    if (!UserCouldReplace(owner, chain, existing)) {
-      return FileStatus::Failure(
-          error_number::kPermissionDenied,
-          "cannot write " + walk.met() + ": " + link.link + " is a link of " + owner.name + " to " +
-              walk.spelled() + ", which " + owner.name + " may not replace, so it is not followed");
-    }
+  if (!walk.complete()) {
+    errno = walk.failure_errno();
+    return WriterFailure("create", path);
   }
-  if (bound.has_value()) {
-    UserIdentity owner = IdentityOfUser(*bound);
-    if (!UserCouldReplace(owner, chain, existing)) {
-      return FileStatus::Failure(error_number::kPermissionDenied,
-                                 "cannot write " + walk.met() + ": the configuration is " +
-                                     owner.name + "'s, and " + owner.name +
-                                     " may not write this file, so it is not written");
-    }
+  if (place != nullptr) {
+    place->hold(walk.directory());
   }
   return FileStatus::Ok();
 }
@@ -151,17 +179,10 @@ bool TrustedPlace::holds(const std::string& path, int fd) const {
 FileStatus FindTrustedPlaceToWrite(std::string_view name, LastLink last_link, std::string& path,
                                    TrustedPlace* place) {
   PathWalk walk;
-  FileStatus trusted = walk.walk(name, last_link);
-  path = walk.spelled();
-  if (!trusted.ok()) {
-    return trusted;
-  }
-  if (!walk.complete()) {
-    errno = walk.failure_errno();
-    return WriterFailure("create", path);
-  }
-  if (place != nullptr) {
-    place->hold(walk.directory());
+  FileStatus found = WalkToPlace(
+      name, last_link, [](const std::string& spelled) { return spelled; }, walk, path, place);
+  if (!found.ok()) {
+    return found;
   }
   if (walk.exists() && (walk.last().empty() || S_ISDIR(walk.last_info().st_mode))) {
     return FileStatus::Ok();
@@ -173,17 +194,9 @@ FileStatus FindTrustedPlaceBeside(std::string_view name,
                                   const std::function<std::string(const std::string&)>& beside,
                                   std::string& path, TrustedPlace* place) {
   PathWalk walk;
-  FileStatus trusted = walk.walk(name, LastLink::kFollow);
-  path = beside(walk.spelled());
-  if (!trusted.ok()) {
-    return trusted;
-  }
-  if (!walk.complete()) {
-    errno = walk.failure_errno();
-    return WriterFailure("create", path);
-  }
-  if (place != nullptr) {
-    place->hold(walk.directory());
+  FileStatus found = WalkToPlace(name, LastLink::kFollow, beside, walk, path, place);
+  if (!found.ok()) {
+    return found;
   }
   struct stat existing {};
   bool exists =
