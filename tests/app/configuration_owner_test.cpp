@@ -15,6 +15,7 @@
 #include "app/batch_check.h"
 #include "app/batch_reindex.h"
 #include "files/user_access.h"
+#include "harness/batch_fixture.h"
 #include "harness/configuration_fixture.h"
 #include "harness/directory_listing.h"
 #include "harness/forked_child.h"
@@ -27,12 +28,9 @@ namespace {
 using testing::kOtherGroup;
 using testing::kOtherUser;
 using testing::NamesIn;
+using testing::ProgramOutcome;
+using testing::RunBatchMode;
 using testing::ScratchDirectory;
-
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
 
 // The run starts in door/, the owner's, which holds the configuration and the owner's link sub
 // to the vault. vault/ is root's and closed to others; public/ is root's and open for reading;
@@ -74,13 +72,9 @@ class ConfigurationOwnerTest : public ::testing::Test {
     ASSERT_EQ(::chown(name.c_str(), owner, owner == 0 ? 0 : kOtherGroup), 0);
   }
 
-  static Outcome Reindex() {
-    std::ostringstream out, err;
-    Outcome run;
-    run.status = RunReindex("t.cfg", {}, BatchStreams{out, err, false});
-    run.out = out.str();
-    run.err = err.str();
-    return run;
+  static ProgramOutcome Reindex() {
+    return RunBatchMode(
+        [](const BatchStreams& streams) { return RunReindex("t.cfg", {}, streams); });
   }
 
   std::set<std::string> names(const std::string& directory) const {
@@ -93,7 +87,7 @@ class ConfigurationOwnerTest : public ::testing::Test {
 };
 
 TEST_F(ConfigurationOwnerTest, RootRunsWithTheOwnersRights) {
-  Outcome run = Reindex();
+  ProgramOutcome run = Reindex();
   EXPECT_EQ(run.status, 1);
   const std::string may_not = "the configuration is " + owner_ + "'s, and " + owner_;
   EXPECT_EQ(run.out, absolute_ + "/mine/OWN: 1 line indexed\n..\\mine\\UP: 1 line indexed\n");
@@ -130,7 +124,7 @@ TEST_F(ConfigurationOwnerTest, RootRunsWithTheOwnersRights) {
 // Root's own configuration naming the same places: root's rights, and only the link rule.
 TEST_F(ConfigurationOwnerTest, RootsOwnConfigurationIsNotBounded) {
   ASSERT_EQ(::chown("t.cfg", 0, 0), 0);
-  Outcome run = Reindex();
+  ProgramOutcome run = Reindex();
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.out.find("..\\vault\\SECRET: 1 line indexed"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("/public/SHOWN: 1 line indexed"), std::string::npos) << run.out;

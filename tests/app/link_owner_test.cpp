@@ -12,6 +12,7 @@
 #include "app/batch_check.h"
 #include "app/batch_reindex.h"
 #include "files/user_access.h"
+#include "harness/batch_fixture.h"
 #include "harness/configuration_fixture.h"
 #include "harness/directory_listing.h"
 #include "harness/forked_child.h"
@@ -22,12 +23,9 @@ namespace {
 
 using testing::kOtherGroup;
 using testing::kOtherUser;
+using testing::ProgramOutcome;
+using testing::RunBatchMode;
 using testing::ScratchDirectory;
-
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
 
 class LinkOwnerRunTest : public ::testing::Test {
  protected:
@@ -55,22 +53,13 @@ class LinkOwnerRunTest : public ::testing::Test {
            ", which " + owner_ + " may not read, so it is not followed";
   }
 
-  static Outcome Reindex() {
-    std::ostringstream out, err;
-    Outcome run;
-    run.status = RunReindex("t.cfg", {}, BatchStreams{out, err, false});
-    run.out = out.str();
-    run.err = err.str();
-    return run;
+  static ProgramOutcome Reindex() {
+    return RunBatchMode(
+        [](const BatchStreams& streams) { return RunReindex("t.cfg", {}, streams); });
   }
 
-  static Outcome Check() {
-    std::ostringstream out, err;
-    Outcome run;
-    run.status = RunCheck("t.cfg", BatchStreams{out, err, false});
-    run.out = out.str();
-    run.err = err.str();
-    return run;
+  static ProgramOutcome Check() {
+    return RunBatchMode([](const BatchStreams& streams) { return RunCheck("t.cfg", streams); });
   }
 
   ScratchDirectory dir_;
@@ -79,7 +68,7 @@ class LinkOwnerRunTest : public ::testing::Test {
 
 TEST_F(LinkOwnerRunTest, DataFileLinkedToARootOnlyFileIsRefusedAndTheOthersBuilt) {
   LinkOfTheOwner("vault/secret", "MID.TXT");
-  Outcome reindex = Reindex();
+  ProgramOutcome reindex = Reindex();
   EXPECT_EQ(reindex.status, 1);
   EXPECT_EQ(reindex.out, "OK: 1 line indexed\n");
   EXPECT_EQ(reindex.err, "tovmu: MID: " + refusal("MID.TXT", "vault/secret") +
@@ -88,7 +77,7 @@ TEST_F(LinkOwnerRunTest, DataFileLinkedToARootOnlyFileIsRefusedAndTheOthersBuilt
   EXPECT_FALSE(dir_.exists("MID.idx"));
   EXPECT_FALSE(dir_.exists("MID.inx"));
 
-  Outcome check = Check();
+  ProgramOutcome check = Check();
   EXPECT_EQ(check.status, 1);
   EXPECT_EQ(check.out, "MID: " + refusal("MID.TXT", "vault/secret") + "\nOK: up to date\n");
 
@@ -102,7 +91,7 @@ TEST_F(LinkOwnerRunTest, ConfigurationLinkedToARootOnlyFileIsRefused) {
   std::filesystem::rename("t.cfg", "vault/t.cfg");
   ASSERT_EQ(::chmod("vault/t.cfg", 0600), 0);
   LinkOfTheOwner("vault/t.cfg", "t.cfg");
-  Outcome reindex = Reindex();
+  ProgramOutcome reindex = Reindex();
   EXPECT_EQ(reindex.status, 2);
   EXPECT_EQ(reindex.err, "tovmu: " + refusal("t.cfg", "vault/t.cfg") + "\n");
   EXPECT_EQ(Check().err, "tovmu: " + refusal("t.cfg", "vault/t.cfg") + "\n");
@@ -127,7 +116,7 @@ TEST_F(LinkOwnerRunTest, CheckComparesNoDerivedFileThroughALinkToARootOnlyFile) 
   ASSERT_EQ(Reindex().status, 0);
   std::filesystem::remove("OK.dat");
   LinkOfTheOwner("vault/secret", "OK.dat");
-  Outcome check = Check();
+  ProgramOutcome check = Check();
   EXPECT_EQ(check.status, 1);
   EXPECT_EQ(check.out, "OK: unreadable: cannot use OK.dat: OK.dat is a link of " + owner_ +
                            " to vault/secret, which " + owner_ +
