@@ -3,8 +3,6 @@
 #include "files/set_lock.h"
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "harness/holding_child.h"
 #include "harness/scratch_directory.h"
 
 namespace tovmu {
@@ -20,38 +19,14 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ScratchDirectory;
 
-// A child that takes the lock of PROD, says so through a pipe and holds it until told.
-class HoldingChild {
+// A child that takes the lock of PROD and holds it until the object is destroyed.
+class SetLockHolder : public testing::HoldingChild {
  public:
-  HoldingChild() {
-    EXPECT_EQ(::pipe(ready_), 0);
-    EXPECT_EQ(::pipe(finish_), 0);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      SetLock lock;
-      char byte = lock.take("PROD", {}, 0ms).ok() ? 'y' : 'n';
-      (void)!::write(ready_[1], &byte, 1);
-      (void)!::read(finish_[0], &byte, 1);
-      ::_exit(0);
-    }
-    char byte = 0;
-    EXPECT_EQ(::read(ready_[0], &byte, 1), 1);
-    EXPECT_EQ(byte, 'y');
-  }
-  ~HoldingChild() {
-    (void)!::write(finish_[1], "x", 1);
-    ::waitpid(pid_, nullptr, 0);
-    for (int fd : {ready_[0], ready_[1], finish_[0], finish_[1]}) {
-      ::close(fd);
-    }
-  }
-  HoldingChild(const HoldingChild&) = delete;
-  HoldingChild& operator=(const HoldingChild&) = delete;
-
- private:
-  int ready_[2]{};
-  int finish_[2]{};
-  pid_t pid_ = -1;
+  SetLockHolder()
+      : testing::HoldingChild([](const Hold& hold) {
+          SetLock lock;
+          hold(lock.take("PROD", {}, 0ms).ok());
+        }) {}
 };
 
 TEST(SetLockTest, TakenBesideTheSetsMarkerAndGivenBack) {
@@ -73,7 +48,7 @@ TEST(SetLockTest, AHeldLockIsWaitedForABoundedTime) {
   ScratchDirectory dir;
   int looks = 0;
   {
-    HoldingChild holder;
+    SetLockHolder holder;
     SetLock lock;
     FileStatus status = lock.take(
         "PROD", [&looks] { ++looks; }, 200ms);
@@ -94,7 +69,7 @@ TEST(SetLockTest, AHeldLockIsWaitedForABoundedTime) {
 // Names are found ignoring case, so "prod" and "PROD" are one set's files, and one lock.
 TEST(SetLockTest, TwoSpellingsOfOneNameShareTheLock) {
   ScratchDirectory dir;
-  HoldingChild holder;
+  SetLockHolder holder;
   SetLock lock;
   EXPECT_FALSE(lock.take("Prod", {}, 0ms).ok());
   EXPECT_FALSE(lock.take("prod", {}, 0ms).ok());

@@ -4,52 +4,26 @@
 #pragma once
 
 #include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 
 #include "files/edit_lock.h"
+#include "harness/holding_child.h"
 
 namespace tovmu::testing {
 
-// A child that takes the edit lock of a data file, says so through a pipe and holds it until
-// told.
 class EditingChild {
  public:
-  explicit EditingChild(const std::string& data_file) {
-    EXPECT_EQ(::pipe(ready_), 0);
-    EXPECT_EQ(::pipe(finish_), 0);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      EditLock lock;
-      char byte = lock.try_lock(data_file) == EditLock::Attempt::kTaken ? 'y' : 'n';
-      (void)!::write(ready_[1], &byte, 1);
-      (void)!::read(finish_[0], &byte, 1);
-      ::_exit(0);
-    }
-    char byte = 0;
-    EXPECT_EQ(::read(ready_[0], &byte, 1), 1);
-    EXPECT_EQ(byte, 'y');
-  }
-  ~EditingChild() {
-    (void)!::write(finish_[1], "x", 1);
-    ::waitpid(pid_, nullptr, 0);
-    for (int fd : {ready_[0], ready_[1], finish_[0], finish_[1]}) {
-      ::close(fd);
-    }
-  }
-  EditingChild(const EditingChild&) = delete;
-  EditingChild& operator=(const EditingChild&) = delete;
+  explicit EditingChild(const std::string& data_file)
+      : child_([&data_file](const HoldingChild::Hold& hold) {
+          EditLock lock;
+          hold(lock.try_lock(data_file) == EditLock::Attempt::kTaken);
+        }) {}
 
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return child_.pid(); }
 
  private:
-  int ready_[2]{};
-  int finish_[2]{};
-  pid_t pid_ = -1;
+  HoldingChild child_;
 };
 
 }  // namespace tovmu::testing
