@@ -5,6 +5,7 @@
 // with nothing scripted, the keyboard is empty.
 #pragma once
 
+#include <chrono>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -20,6 +21,12 @@
 #include "support/line_array.h"
 
 namespace tovmu::testing {
+
+// Terminal input arriving at a time on the headless display's clock.
+struct Arrival {
+  std::chrono::milliseconds at;
+  std::u32string characters;
+};
 
 struct EditorFixture {
   // `capacity` lines, the first ones holding `text`; the record as the edit operation sets it
@@ -41,6 +48,26 @@ struct EditorFixture {
                                               [this] { return free_space; });
     session->start();
     return *session;
+  }
+
+  // Input arriving as given, decoded as the terminal display decodes it when the editor next
+  // reads the keyboard.
+  void arrive(const std::vector<Arrival>& arrivals) {
+    for (const Arrival& arrival : arrivals) {
+      machine.display().arrive(arrival.at, arrival.characters);
+    }
+  }
+  // A whole call, reading its own keys: true when an Esc ended it, false when the input ran out
+  // first.
+  bool run() {
+    session = std::make_unique<EditorSession>(video, console, lines, params, file_name,
+                                              [this] { return free_space; });
+    try {
+      session->run();
+    } catch (const ScriptExhausted&) {
+      return false;
+    }
+    return true;
   }
 
   // One step per key; false once a key has ended the call.

@@ -17,11 +17,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-struct Arrival {
-  milliseconds at;
-  std::u32string characters;
-};
-
 struct Outcome {
   bool ended = false;       // an Esc ended the edit
   bool help_shown = false;  // the help window's effects ran
@@ -31,16 +26,11 @@ struct Outcome {
 
 Outcome Edit(const std::vector<std::string>& text, const std::vector<Arrival>& arrivals) {
   EditorFixture f(text);
-  for (const Arrival& arrival : arrivals) {
-    f.machine.display().arrive(arrival.at, arrival.characters);
-  }
-  EditorSession session(f.video, f.console, f.lines, f.params, f.file_name,
-                        [] { return std::size_t{1} << 30; });
+  f.arrive(arrivals);
   Outcome outcome;
+  outcome.ended = f.run();
   try {
-    session.run();
-    outcome.ended = true;
-    for (;;) {
+    while (outcome.ended) {
       outcome.after.push_back(f.console.wait_key());
     }
   } catch (const ScriptExhausted&) {

@@ -16,11 +16,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-struct Arrival {
-  milliseconds at;
-  std::u32string characters;
-};
-
 struct Outcome {
   bool ended = false;  // an Esc ended the edit
   std::vector<std::string> text;
@@ -35,17 +30,9 @@ struct Outcome {
 Outcome Edit(const std::vector<std::string>& text, const std::vector<Arrival>& arrivals,
              int lines_shown = 4) {
   EditorFixture f(text);
-  for (const Arrival& arrival : arrivals) {
-    f.machine.display().arrive(arrival.at, arrival.characters);
-  }
-  EditorSession session(f.video, f.console, f.lines, f.params, f.file_name,
-                        [] { return std::size_t{1} << 30; });
+  f.arrive(arrivals);
   Outcome outcome;
-  try {
-    session.run();
-    outcome.ended = true;
-  } catch (const ScriptExhausted&) {
-  }
+  outcome.ended = f.run();
   for (int k = 1; k <= lines_shown; ++k) {
     outcome.text.emplace_back(f.line(k));
   }
