@@ -20,6 +20,33 @@ using testing::HeadlessRunResult;
 using testing::NarrowDatabase;
 using testing::ScratchDirectory;
 
+// The wizard's answers from the layout on, for a new database of one field 5 wide keyed on it
+// twice: the entry they make is AddedDatabase().
+void AnswerTheNewDatabasesLayout(HeadlessProgram& program) {
+  program.answer("1").answer("5").press(keys::kEnter);
+  program.answer("Desc").answer("Head").answer("1").answer("Key").answer("1").answer("Key");
+  program.press(keys::kEnter).press(keys::kEnter);
+}
+
+FixtureDatabase AddedDatabase() {
+  FixtureDatabase added;
+  added.name = "NEW";
+  added.widths = {5};
+  added.index_name_1 = "Key";
+  added.index_field_2 = 1;
+  added.index_name_2 = "Key";
+  added.description = "Desc";
+  added.heading = "Head";
+  return added;
+}
+
+// The configuration's one database before the new one is added.
+FixtureDatabase PartsDatabase() {
+  FixtureDatabase parts;
+  parts.name = "PARTS";
+  return parts;
+}
+
 TEST(DeleteDatabaseMenuTest, ChoiceThreeDeletesAndGoesBackToTheMenu) {
   ScratchDirectory dir;
   std::vector<FixtureDatabase> databases = DatabasesNamed({"A", "B"});
@@ -35,27 +62,18 @@ TEST(DeleteDatabaseMenuTest, ChoiceThreeDeletesAndGoesBackToTheMenu) {
 
 TEST(AddDatabaseMenuTest, ChoiceTwoAddsTheNextEntryAndGoesBackToTheMenu) {
   ScratchDirectory dir;
-  FixtureDatabase parts;
-  parts.name = "PARTS";
+  FixtureDatabase parts = PartsDatabase();
   dir.write("t.cfg", ConfigurationText({parts}));
   dir.write("NEW.TXT", "x\r\n");
   HeadlessProgram program;
   program.press(keys::kEnter).answer("2");
-  program.answer("new.txt").press(keys::kEnter).answer("1").answer("5").press(keys::kEnter);
-  program.answer("Desc").answer("Head").answer("1").answer("Key").answer("1").answer("Key");
-  program.press(keys::kEnter).press(keys::kEnter);
+  program.answer("new.txt").press(keys::kEnter);
+  AnswerTheNewDatabasesLayout(program);
 
   HeadlessRunResult result = program.run({"t.cfg"});
   EXPECT_TRUE(result.script_exhausted);
   EXPECT_EQ(program.text(24, 32, 16), "Select an Option");
-  FixtureDatabase added;
-  added.name = "NEW";
-  added.widths = {5};
-  added.index_name_1 = "Key";
-  added.index_field_2 = 1;
-  added.index_name_2 = "Key";
-  added.description = "Desc";
-  added.heading = "Head";
+  FixtureDatabase added = AddedDatabase();
   EXPECT_EQ(dir.read("t.cfg"), ConfigurationText({parts, added}));
   EXPECT_EQ(dir.read("NEW.idx"), "X    \x01\x00"s);
 }
@@ -64,14 +82,12 @@ TEST(AddDatabaseMenuTest, ChoiceTwoAddsTheNextEntryAndGoesBackToTheMenu) {
 // choice 4 then fills it like any other.
 TEST(AddDatabaseMenuTest, ANewEmptyDataFileIsFilledWithChoiceFour) {
   ScratchDirectory dir;
-  FixtureDatabase parts;
-  parts.name = "PARTS";
+  FixtureDatabase parts = PartsDatabase();
   dir.write("t.cfg", ConfigurationText({parts}));
   HeadlessProgram program;
   program.press(keys::kEnter).answer("2");
-  program.answer("new.txt").answer("").press(keys::kEnter).answer("1").answer("5");
-  program.press(keys::kEnter).answer("Desc").answer("Head").answer("1").answer("Key");
-  program.answer("1").answer("Key").press(keys::kEnter).press(keys::kEnter);
+  program.answer("new.txt").answer("").press(keys::kEnter);
+  AnswerTheNewDatabasesLayout(program);
   program.answer("4").answer("2").type("abcdefg").press(keys::kEsc);
   for (Key key : {keys::kEnter, Key::Char('n'), keys::kEnter, keys::kEnter}) {
     program.display().press_when_waiting(key);  // save, no sort, the build's "Press any key"
@@ -80,14 +96,7 @@ TEST(AddDatabaseMenuTest, ANewEmptyDataFileIsFilledWithChoiceFour) {
   HeadlessRunResult result = program.run({"t.cfg"});
   EXPECT_TRUE(result.script_exhausted);
   EXPECT_EQ(program.text(24, 32, 16), "Select an Option");
-  FixtureDatabase added;
-  added.name = "NEW";
-  added.widths = {5};
-  added.index_name_1 = "Key";
-  added.index_field_2 = 1;
-  added.index_name_2 = "Key";
-  added.description = "Desc";
-  added.heading = "Head";
+  FixtureDatabase added = AddedDatabase();
   EXPECT_EQ(dir.read("t.cfg"), ConfigurationText({parts, added}));
   std::string line = "abcdefg";
   line.resize(79, ' ');
