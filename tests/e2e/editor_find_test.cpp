@@ -9,6 +9,7 @@
 
 #include "harness/configuration_fixture.h"
 #include "harness/scratch_directory.h"
+#include "menu_steps.h"
 #include "pty_terminal.h"
 #include "terminal_checks.h"
 
@@ -44,20 +45,9 @@ TEST(EditorFind, CtrlFAWordAndEnterShowTheMatchWithTheCursorOnIt) {
   scratch.write("PRODUCTS.TXT", testing::CrLfLines(lines));
 
   PtyTerminal terminal({TOVMU_BINARY, (scratch.path() / "TOVREL.CFG").string()});
-  ASSERT_TRUE(terminal.wait_for_text(12, 27, "Press a key to begin")) << terminal.row(12);
-  terminal.send(" ");
-  ASSERT_TRUE(terminal.wait_for_text(11, 10, kMenuPrompt)) << terminal.row(11);
-  terminal.settle();
+  ASSERT_TRUE(PassTheOpeningScreen(terminal));
   terminal.send("4\r");
-  ASSERT_TRUE(terminal.wait_until([&] {
-    for (int row = 4; row <= 23; ++row) {
-      if (terminal.row(row).starts_with("Select a file # to edit ( ENTER ) = None?")) {
-        return true;
-      }
-    }
-    return false;
-  }));
-  terminal.settle();
+  ASSERT_TRUE(WaitForTheEditSelection(terminal));
   terminal.send("1\r");
   ASSERT_TRUE(terminal.wait_for_text(1, 35, "Editing: PRODUCTS.TXT")) << terminal.row(1);
   ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 1, 1); }));

@@ -12,13 +12,13 @@
 
 #include "harness/configuration_fixture.h"
 #include "harness/scratch_directory.h"
+#include "menu_steps.h"
 #include "pty_terminal.h"
 #include "terminal_checks.h"
 
 namespace tovmu::e2e {
 namespace {
 
-constexpr const char* kMenuPrompt = "Select [1-5]? ";
 constexpr const char* kSaveQuestion = "Save the changes ( ENTER ) = yes? ";
 constexpr const char* kHelpPrompt = "Press Escape to Exit Help";
 const std::vector<std::string> kLines = {"Acme                Keyboard",
@@ -36,10 +36,7 @@ class EscTiming : public ::testing::Test {
     terminal_ = std::make_unique<PtyTerminal>(
         std::vector<std::string>{TOVMU_BINARY, (scratch_.path() / "TOVREL.CFG").string()});
     PtyTerminal& terminal = *terminal_;
-    EXPECT_TRUE(terminal.wait_for_text(12, 27, "Press a key to begin")) << terminal.row(12);
-    terminal.send(" ");
-    EXPECT_TRUE(terminal.wait_for_text(11, 10, kMenuPrompt)) << terminal.row(11);
-    terminal.settle();
+    EXPECT_TRUE(PassTheOpeningScreen(terminal));
     terminal.send("4\r");
     EXPECT_TRUE(terminal.wait_until([&] {
       return FindRow(terminal, "Select a file # to edit ( ENTER ) = None?") != 0;

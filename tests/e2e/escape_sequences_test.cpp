@@ -12,6 +12,7 @@
 
 #include "harness/configuration_fixture.h"
 #include "harness/scratch_directory.h"
+#include "menu_steps.h"
 #include "pty_terminal.h"
 #include "terminal_checks.h"
 
@@ -83,25 +84,14 @@ class EscapeSequences : public ::testing::Test {
     terminal_ = std::make_unique<PtyTerminal>(
         std::vector<std::string>{TOVMU_BINARY, (scratch_.path() / "TOVREL.CFG").string()});
     PtyTerminal& terminal = *terminal_;
-    EXPECT_TRUE(terminal.wait_for_text(12, 27, "Press a key to begin")) << terminal.row(12);
-    terminal.send(" ");
-    EXPECT_TRUE(terminal.wait_for_text(11, 10, kMenuPrompt)) << terminal.row(11);
-    terminal.settle();
+    EXPECT_TRUE(PassTheOpeningScreen(terminal));
     return terminal;
   }
 
   void edit_from_menu() {
     PtyTerminal& terminal = *terminal_;
     terminal.send("4\r");
-    ASSERT_TRUE(terminal.wait_until([&] {
-      for (int row = 4; row <= 23; ++row) {
-        if (terminal.row(row).starts_with("Select a file # to edit ( ENTER ) = None?")) {
-          return true;
-        }
-      }
-      return false;
-    })) << terminal.row(11);
-    terminal.settle();
+    ASSERT_TRUE(WaitForTheEditSelection(terminal));
     terminal.send("1\r");
     ASSERT_TRUE(terminal.wait_for_text(1, 35, std::string("Editing: ") + kFileName))
         << terminal.row(1);
