@@ -9,8 +9,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +17,7 @@
 
 #include "dbfiles/derived_files.h"
 #include "files/text_input_file.h"
+#include "fuzzed_data_file.h"
 #include "layout_from_bytes.h"
 #include "padded_input.h"
 
@@ -32,7 +31,6 @@ void Require(bool condition, const char* what) {
 }
 
 constexpr std::size_t kHeader = 6;
-constexpr std::array<std::size_t, 4> kBoundaries = {0, 0, 0, 64 * 1024};
 
 bool HasLowerCase(std::string_view bytes) {
   for (char c : bytes) {
@@ -47,15 +45,6 @@ bool HasLowerCase(std::string_view bytes) {
 // data[5] say) to a file of the run's own, and returns its path.
 const std::string& WriteDataFile(const std::uint8_t* data, std::size_t size) {
   std::string_view fuzzed(reinterpret_cast<const char*>(data) + kHeader, size - kHeader);
-  const std::size_t boundary = kBoundaries[data[4] % kBoundaries.size()];
-  const std::size_t before = std::min<std::size_t>({data[5], fuzzed.size(), boundary});
-  static const std::string kFiller = [] {
-    std::string filler;
-    for (int k = 0; filler.size() < kBoundaries.back(); ++k) {
-      filler += "Item " + std::to_string(k) + std::string(60, ' ') + "1,00 EUR\r\n";
-    }
-    return filler;
-  }();
   static const std::string path = [] {
     char pattern[] = "/tmp/tovmu-data-fuzz-XXXXXX";
     int fd = ::mkstemp(pattern);
@@ -63,11 +52,9 @@ const std::string& WriteDataFile(const std::uint8_t* data, std::size_t size) {
     ::close(fd);
     return std::string(pattern);
   }();
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  Require(out != nullptr, "cannot write the data file");
-  std::fwrite(kFiller.data(), 1, boundary - before, out);
-  std::fwrite(fuzzed.data(), 1, fuzzed.size(), out);
-  std::fclose(out);
+  Require(tovmu::fuzzing::WriteWholeFile(path,
+                                         tovmu::fuzzing::DataFileAround(data[4], data[5], fuzzed)),
+          "cannot write the data file");
   return path;
 }
 

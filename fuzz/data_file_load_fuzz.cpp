@@ -26,6 +26,7 @@
 #include "editor/text_buffer.h"
 #include "files/line_end_scan.h"
 #include "files/text_input_file.h"
+#include "fuzzed_data_file.h"
 #include "harness/headless_display.h"
 #include "padded_input.h"
 #include "platform/clock.h"
@@ -72,14 +73,6 @@ void ModelLines(std::string_view bytes, std::size_t from, std::vector<std::strin
   for (std::string_view line : lines) {
     too_long = too_long || line.size() > tovmu::kMaxLineBytes;
   }
-}
-
-void WriteFile(const std::string& path, std::string_view bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  Require(fd >= 0, "cannot write the data file");
-  Require(::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
-          "cannot write the data file");
-  ::close(fd);
 }
 
 const std::string& ReadFile(const std::string& path) {
@@ -249,7 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bytes.append(fuzzed);
 
   const std::string path = Folder() + "/DATA.TXT";
-  WriteFile(path, bytes);
+  Require(tovmu::fuzzing::WriteWholeFile(path, bytes), "cannot write the data file");
   // The filler's whole lines are known; the model reads from the first byte after them.
   std::vector<std::string_view> model;
   std::size_t model_from = 0;

@@ -11,7 +11,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +22,7 @@
 #include "dbfiles/derived_build.h"
 #include "dbfiles/derived_set_names.h"
 #include "files/set_lock.h"
+#include "fuzzed_data_file.h"
 #include "layout_from_bytes.h"
 #include "padded_input.h"
 
@@ -36,7 +36,6 @@ void Require(bool condition, const char* what) {
 }
 
 constexpr std::size_t kHeader = 8;
-constexpr std::array<std::size_t, 4> kBoundaries = {0, 0, 0, 64 * 1024};
 
 // The folder and the database's name in it, "FOLDER/PROD" (no "." in the folder, which would
 // end the base name). Never destroyed: the removal at exit runs after the static objects.
@@ -61,14 +60,6 @@ const std::string& Folder() {
   return folder;
 }
 
-void WriteFile(const std::string& path, std::string_view bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  Require(fd >= 0, "cannot write the data file");
-  Require(::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
-          "cannot write the data file");
-  ::close(fd);
-}
-
 off_t SizeOf(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   Require(fd >= 0, "a derived file is missing");
@@ -86,19 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tovmu::DerivedSetNames names = tovmu::DerivedSetNamesOf(entry.database_name);
 
   std::string_view fuzzed(reinterpret_cast<const char*>(data) + kHeader, size - kHeader);
-  const std::size_t boundary = kBoundaries[data[4] % kBoundaries.size()];
-  const std::size_t before = std::min<std::size_t>({data[5], fuzzed.size(), boundary});
-  static const std::string kFiller = [] {
-    std::string filler;
-    for (int k = 0; filler.size() < kBoundaries.back(); ++k) {
-      filler += "Item " + std::to_string(k) + std::string(60, ' ') + "1,00 EUR\r\n";
-    }
-    return filler;
-  }();
-  static std::string bytes;  // kept from input to input, as is its storage
-  bytes.assign(kFiller, 0, boundary - before);
-  bytes.append(fuzzed);
-  WriteFile(names.data_file, bytes);
+  Require(tovmu::fuzzing::WriteWholeFile(names.data_file,
+                                         tovmu::fuzzing::DataFileAround(data[4], data[5], fuzzed)),
+          "cannot write the data file");
 
   const tovmu::PassResult built = tovmu::BuildDerivedSet(names, entry, {});
   const tovmu::DatabaseCheck same = tovmu::CheckDatabase(entry);
