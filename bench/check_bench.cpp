@@ -27,7 +27,7 @@
 #include "app/batch_reindex.h"
 #include "bench_timing.h"
 #include "catalogue/configuration_file.h"
-#include "dbfiles/derived_files.h"
+#include "doorfiles/derived_files.h"
 
 namespace tovmu {
 namespace {

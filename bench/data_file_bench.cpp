@@ -25,9 +25,9 @@
 #include <string>
 
 #include "bench_timing.h"
-#include "dbfiles/data_file_lines.h"
-#include "dbfiles/data_file_text.h"
-#include "dbfiles/recovery_copy.h"
+#include "doorfiles/data_file_lines.h"
+#include "doorfiles/data_file_text.h"
+#include "doorfiles/recovery_copy.h"
 #include "editor/editor_params.h"
 #include "editor/editor_session.h"
 #include "editor/text_buffer.h"

@@ -19,9 +19,9 @@
 #include <string>
 
 #include "bench_timing.h"
-#include "dbfiles/derived_files.h"
-#include "dbfiles/index_builder.h"
+#include "doorfiles/derived_files.h"
 #include "harness/headless_display.h"
+#include "operations/index_builder.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "shell/session.h"

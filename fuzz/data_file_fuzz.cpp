@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "dbfiles/derived_files.h"
+#include "doorfiles/derived_files.h"
 #include "files/text_input_file.h"
 #include "fuzzed_data_file.h"
 #include "layout_from_bytes.h"

@@ -21,8 +21,8 @@
 #include <utility>
 #include <vector>
 
-#include "dbfiles/data_file_lines.h"
-#include "dbfiles/data_file_text.h"
+#include "doorfiles/data_file_lines.h"
+#include "doorfiles/data_file_text.h"
 #include "editor/text_buffer.h"
 #include "files/line_end_scan.h"
 #include "files/text_input_file.h"

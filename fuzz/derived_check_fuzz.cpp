@@ -19,8 +19,8 @@
 #include <string_view>
 
 #include "app/batch_check.h"
-#include "dbfiles/derived_build.h"
-#include "dbfiles/derived_set_names.h"
+#include "doorfiles/derived_build.h"
+#include "doorfiles/derived_set_names.h"
 #include "files/set_lock.h"
 #include "fuzzed_data_file.h"
 #include "layout_from_bytes.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "dbfiles/recovery_copy.h"
+#include "doorfiles/recovery_copy.h"
 #include "editor/text_buffer.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The check of the derived files: a comparison that reads one derived file piece by piece
 // against the records the data file gives, the verdict words, and the workers that check the
 // databases side by side. The pass over the data file that makes the records is the build's
-// (dbfiles/record_pass.h).
+// (doorfiles/record_pass.h).
 #include "app/batch_check.h"
 
 #include <fcntl.h>
@@ -25,16 +25,16 @@
 #include "app/progress_line.h"
 #include "app/visible_streams.h"
 #include "catalogue/configuration_file.h"
-#include "dbfiles/derived_files.h"
-#include "dbfiles/derived_set.h"
-#include "dbfiles/derived_set_names.h"
-#include "dbfiles/edit_recovery.h"
-#include "dbfiles/record_pass.h"
+#include "doorfiles/derived_files.h"
+#include "doorfiles/derived_set.h"
+#include "doorfiles/derived_set_names.h"
+#include "doorfiles/record_pass.h"
 #include "files/configuration_owner.h"
 #include "files/file_path.h"
 #include "files/owned_descriptor.h"
 #include "files/text_input_file.h"
 #include "files/trusted_open.h"
+#include "operations/edit_recovery.h"
 
 namespace tovmu {
 namespace {

@@ -1,6 +1,6 @@
 // `tovmu --check CONFIG`: whether each database's three derived files are exactly what its data
 // file gives today, found by the index build's own pass over the data file
-// (dbfiles/record_pass.h), whose pieces of records go to a comparison with the next bytes of
+// (doorfiles/record_pass.h), whose pieces of records go to a comparison with the next bytes of
 // the files on disk instead of to the replacement files, so nothing is held in memory beyond a
 // piece and nothing is written. The databases are
 // independent, so they are checked side by side on worker threads; the verdicts still come out

@@ -1,6 +1,6 @@
 // The reindex run: the selection by name, one database after another through the build's core
 // with the signal check and the progress line, and the report lines. The build itself, its
-// temporary files and its renames, are dbfiles/derived_build.cpp's.
+// temporary files and its renames, are doorfiles/derived_build.cpp's.
 #include "app/batch_reindex.h"
 
 #include <algorithm>
@@ -16,14 +16,14 @@
 #include "app/visible_streams.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/configuration_file.h"
-#include "dbfiles/derived_build.h"
-#include "dbfiles/derived_set.h"
-#include "dbfiles/derived_set_names.h"
-#include "dbfiles/edit_recovery.h"
-#include "dbfiles/rebuild_pending.h"
+#include "doorfiles/derived_build.h"
+#include "doorfiles/derived_set.h"
+#include "doorfiles/derived_set_names.h"
+#include "doorfiles/rebuild_pending.h"
 #include "files/ascii_case.h"
 #include "files/configuration_lock.h"
 #include "files/configuration_owner.h"
+#include "operations/edit_recovery.h"
 #include "platform/program_end.h"
 
 namespace tovmu {

@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "catalogue/configuration_file.h"
-#include "dbfiles/derived_set.h"
-#include "dbfiles/edit_recovery.h"
-#include "dbfiles/index_builder.h"
-#include "dbfiles/rebuild_pending.h"
+#include "doorfiles/derived_set.h"
+#include "doorfiles/rebuild_pending.h"
 #include "files/configuration_lock.h"
+#include "operations/edit_recovery.h"
+#include "operations/index_builder.h"
 #include "shell/frame.h"
 #include "shell/message_screen.h"
 

@@ -38,9 +38,9 @@
 #include "files/configuration_owner.h"
 #include "files/file_path.h"
 #include "files/integer_limits.h"
+#include "files/number_format.h"
 #include "files/replacement_file.h"
 #include "files/text_input_file.h"
-#include "shell/number_format.h"
 
 namespace tovmu {
 namespace {

@@ -2,7 +2,7 @@
 // the hook that writes it. The text is kept within kQuietBeforeKeeping after its last change
 // once the keys stop, and at least every kLongestUnkept while they go on, but only between
 // keys, when none is waiting, so that no key ever waits for a copy. What the copy is and where
-// it goes is the caller's (dbfiles/recovery_copy.h); the editor only says when.
+// it goes is the caller's (doorfiles/recovery_copy.h); the editor only says when.
 #pragma once
 
 #include <chrono>

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "editor/status_prompt.h"
-#include "shell/number_format.h"
+#include "files/number_format.h"
 #include "support/text_helpers.h"
 
 namespace tovmu {

@@ -4,8 +4,8 @@
 // copy of an old file of a set (".NAME.tovmu-old.XXXXXXXXXX") and the set's marker
 // (".BASE.tovmu-set", replacement_set.h), the set lock (".base.tovmu-lock", set_lock.h), the
 // configuration lock (".CONFIG.lock", configuration_lock.h), the rebuild note
-// (".BASE.tovmu-rebuild", dbfiles/rebuild_pending.h) and an edit's recovery copy
-// (".NAME.tovmu-recover", dbfiles/recovery_copy.h). Each ending that a run's drawn letters
+// (".BASE.tovmu-rebuild", doorfiles/rebuild_pending.h) and an edit's recovery copy
+// (".NAME.tovmu-recover", doorfiles/recovery_copy.h). Each ending that a run's drawn letters
 // follow carries the program's own word ("tovmu-"), so that no name a person or another
 // program picks is ever taken for one. Each ending stays with the file that owns the concept;
 // which directory and which name a file takes (the target as found, the base as given) is the

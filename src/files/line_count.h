@@ -1,5 +1,5 @@
 // Counting the lines of a text file without loading it. (The edit operation's load counts the
-// lines of the data file itself as it reads them, dbfiles/data_file_text.h, so as to read the
+// lines of the data file itself as it reads them, doorfiles/data_file_text.h, so as to read the
 // file once; the tests hold the two counts to each other.) The count agrees with the text input
 // (files/text_input_file.h), so every counted line is there to be read: CR LF, a lone CR and a lone
 // LF each end a line, and a last line without a line end counts as well. A file of n LF bytes alone

@@ -4,7 +4,7 @@
 #include <unistd.h>
 #include <algorithm>
 
-#include "shell/number_format.h"
+#include "files/number_format.h"
 
 namespace tovmu {
 namespace {

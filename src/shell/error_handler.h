@@ -5,9 +5,9 @@
 // is.
 #pragma once
 
+#include "files/error_location.h"
 #include "files/file_error.h"
 #include "shell/console.h"
-#include "shell/error_location.h"
 
 namespace tovmu {
 

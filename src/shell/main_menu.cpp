@@ -1,10 +1,10 @@
 #include "shell/main_menu.h"
 
+#include "files/number_format.h"
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
 #include "shell/frame.h"
 #include "shell/input_field.h"
-#include "shell/number_format.h"
 
 namespace tovmu {
 namespace {

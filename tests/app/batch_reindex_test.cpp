@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "app/batch_signals.h"
-#include "dbfiles/derived_build.h"
+#include "doorfiles/derived_build.h"
 #include "files/configuration_lock.h"
 #include "harness/batch_fixture.h"
 #include "harness/directory_listing.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "catalogue/configuration_file.h"
-#include "dbfiles/derived_set.h"
+#include "doorfiles/derived_set.h"
 #include "files/configuration_lock.h"
 #include "files/replacement_file.h"
 #include "harness/configuration_fixture.h"

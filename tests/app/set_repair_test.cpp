@@ -16,7 +16,7 @@
 #include "app/batch_check.h"
 #include "app/batch_reindex.h"
 #include "app/batch_signals.h"
-#include "dbfiles/rebuild_pending.h"
+#include "doorfiles/rebuild_pending.h"
 #include "files/set_lock.h"
 #include "harness/batch_fixture.h"
 #include "harness/headless_program.h"

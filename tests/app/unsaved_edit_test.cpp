@@ -10,12 +10,12 @@
 
 #include "app/batch_check.h"
 #include "app/batch_reindex.h"
-#include "dbfiles/edit_recovery.h"
-#include "dbfiles/recovery_copy.h"
+#include "doorfiles/recovery_copy.h"
 #include "files/edit_lock.h"
 #include "harness/batch_fixture.h"
 #include "harness/headless_program.h"
 #include "harness/scratch_directory.h"
+#include "operations/edit_recovery.h"
 
 namespace tovmu {
 namespace {

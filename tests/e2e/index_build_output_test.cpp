@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "dbfiles/derived_files.h"
+#include "doorfiles/derived_files.h"
 #include "harness/configuration_fixture.h"
 #include "harness/headless_program.h"
 #include "pty_terminal.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dbfiles/recovery_copy.h"
+#include "doorfiles/recovery_copy.h"
 #include "harness/configuration_fixture.h"
 #include "harness/scratch_directory.h"
 #include "pty_terminal.h"

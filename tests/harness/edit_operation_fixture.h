@@ -10,10 +10,10 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/configuration_file.h"
-#include "dbfiles/edit_database.h"
 #include "harness/configuration_fixture.h"
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
+#include "operations/edit_database.h"
 #include "shell/session.h"
 #include "support/direct_video.h"
 

@@ -1,0 +1,174 @@
+#include "doorfiles/data_file_lines.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "doorfiles/data_file_text.h"
+#include "editor/text_buffer.h"
+#include "files/file_path.h"
+#include "files/line_end_scan.h"
+#include "files/owned_descriptor.h"
+#include "files/replacement_file.h"
+#include "files/trusted_open.h"
+
+namespace tovmu {
+namespace {
+
+constexpr int kBlankPrefix = 10;
+// A file that is not there counts as -1 lines, as the line count has always given it: the array
+// of a new file has one line fewer than kSpareLines.
+constexpr int kNoLines = -1;
+
+// memchr scans a line many bytes at a time; find_first_of looked each character up in the set
+// of three, a call per character, and a byte loop was not much better over a whole array.
+bool HoldsLineBreakingCode(std::string_view line) {
+  for (char code : {'\r', '\n', kEndOfFileMark}) {
+    // A byte search over the line's own bytes, not a C string: no terminator is read.
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
+    if (std::memchr(line.data(), code, line.size()) != nullptr) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Calls `each` with every line the save goes over, in order: the array's, then those held aside.
+template <typename Each>
+void ForEachSavedLine(const LineArray& lines, const LinesPastTheEditor& past, Each each) {
+  for (int k = 1; k <= lines.capacity(); ++k) {
+    if (!each(std::string_view(lines[k]))) {
+      return;
+    }
+  }
+  std::string_view rest = past.text;
+  while (!rest.empty()) {
+    std::size_t end = rest.find('\n');
+    if (end == std::string_view::npos || !each(rest.substr(0, end))) {
+      return;
+    }
+    rest.remove_prefix(end + 1);
+  }
+}
+
+}  // namespace
+
+LoadResult LoadDataFile(Session& session, std::string_view name, LineArray& lines) {
+  // Opened as every reader of the operator's files opens them (trusted links, a link's target
+  // only when its owner could read it, no device), and read once, whole.
+  OwnedDescriptor fd;  // closed however the read ends, the quit key included
+  std::string path;
+  struct stat info {};
+  FileStatus opened = OpenTrustedForReading(name, fd, path, info);
+  if (opened.error == error_number::kFileNotFound || opened.error == error_number::kPathNotFound) {
+    lines.resize(kNoLines + kSpareLines);
+    return {LoadOutcome::kNewFile, {}, 0, {}, {}};
+  }
+  if (!opened.ok()) {
+    lines.resize(0);
+    return {LoadOutcome::kUnreadable, opened.cause, 0, {}, {}};
+  }
+  // The previous file's block and lines' storage are filled again; the array is left without
+  // lines meanwhile, so none views the block as it is read into.
+  DataFileText text(kMaxEditorLine, lines.release());
+  FileStatus status = text.read(fd.get(), static_cast<std::uint64_t>(info.st_size), path,
+                                [&session] { session.console.machine().step(); });
+  fd.reset();  // the text is in memory: the file is not held while the lines are made of it
+  if (status.ok() && text.line_count() > std::numeric_limits<int>::max() - kSpareLines) {
+    status = FileStatus::Failure(error_number::kBadFileContent, "cannot read " + path);
+  }
+  if (!status.ok()) {
+    lines.resize(0);
+    return {LoadOutcome::kUnreadable, status.cause, 0, {}, {}};
+  }
+
+  // The lines are views of the block, which the array holds from now on: no line has storage of
+  // its own until it is changed, and the array stays within the file's size.
+  const int count = static_cast<int>(text.line_count());
+  LoadResult result;
+  result.line_count = count;
+  result.identity = IdentityOfStat(info);
+  result.past_editor.text.assign(text.lines_past());
+  result.past_editor.count = static_cast<int>(text.lines_past_count());
+  lines.hold(text.release(), std::min(count + kSpareLines, kMaxEditorLine));
+  return result;
+}
+
+std::optional<FileIdentity> DataFileIdentity(std::string_view name) {
+  return IdentityOfPath(ResolveExistingPath(name));
+}
+
+bool ToSavedLine(std::string_view line, std::string& saved) {
+  saved.assign(line.substr(0, kSavedLineLength));
+  saved.resize(kSavedLineLength, ' ');
+  if (HoldsLineBreakingCode(saved)) {
+    for (char& c : saved) {
+      if (c == '\r' || c == '\n' || c == kEndOfFileMark) {
+        c = ' ';
+      }
+    }
+  }
+  return saved.find_first_not_of(' ') < static_cast<std::size_t>(kBlankPrefix);
+}
+
+SavedFormChanges SavedFormChangesOf(const LineArray& lines, const LinesPastTheEditor& past) {
+  SavedFormChanges changes;
+  std::string saved;
+  ForEachSavedLine(lines, past, [&](std::string_view line) {
+    bool written = ToSavedLine(line, saved);
+    if (!written) {
+      // Only a line with text loses something; an empty or blank line is no loss.
+      if (saved.find_first_not_of(' ') != std::string::npos ||
+          line.find_first_not_of(' ', kSavedLineLength) != std::string_view::npos) {
+        ++changes.left_out;
+      }
+      return true;
+    }
+    if (HoldsLineBreakingCode(line.substr(0, kSavedLineLength))) {
+      ++changes.blanked;
+    }
+    if (line.find_first_not_of(' ', kSavedLineLength) != std::string_view::npos) {
+      ++changes.cut;
+    }
+    return true;
+  });
+  return changes;
+}
+
+FileStatus WriteDataFile(std::string_view name, const LineArray& lines,
+                         const LinesPastTheEditor& past,
+                         const std::function<bool()>& still_as_loaded) {
+  ReplacementFile file;
+  FileStatus status = file.create(name);
+  if (!status.ok()) {
+    return status;
+  }
+  std::string saved;
+  ForEachSavedLine(lines, past, [&](std::string_view line) {
+    if (ToSavedLine(line, saved)) {
+      status = file.write_line(saved);
+    }
+    return status.ok();
+  });
+  if (status.ok()) {
+    status = file.finish();
+  }
+  // Looked at after the slow part, the writing and the flush, so that what another program
+  // writes meanwhile is not replaced unseen.
+  if (status.ok() && still_as_loaded && !still_as_loaded()) {
+    return FileStatus::Failure(error_number::kPathFileAccess,
+                               file.target() +
+                                   " was written by another program while it was "
+                                   "being saved, so it was not replaced");
+  }
+  if (status.ok()) {
+    status = file.install();
+  }
+  return status;
+}
+
+}  // namespace tovmu
