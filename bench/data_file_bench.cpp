@@ -207,7 +207,7 @@ void RunLoad(benchmark::State& state, bool fresh) {
   for (auto _ : state) {
     std::optional<EditorSession> editor;
     double time = Timed([&] {
-      LoadResult loaded = LoadDataFile(door.session, kDataFile, lines);
+      LoadResult loaded = LoadDataFile(door.session.console.machine(), kDataFile, lines);
       Check(loaded.outcome == LoadOutcome::kLoaded, "the data file did not load");
       editor.emplace(door.video, door.session.console, lines, params, kDataFile);
       editor->start();
@@ -254,7 +254,9 @@ void BM_SaveAgainstDurableWrite(benchmark::State& state) {
   LineArray lines;
   std::string saved_bytes;
   {
-    Check(LoadDataFile(door.session, kDataFile, lines).outcome == LoadOutcome::kLoaded, "load");
+    Check(LoadDataFile(door.session.console.machine(), kDataFile, lines).outcome ==
+              LoadOutcome::kLoaded,
+          "load");
     Check(WriteDataFile(kSavedFile, lines).ok(), "save");
     std::ifstream in(kSavedFile, std::ios::binary);
     saved_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -264,7 +266,9 @@ void BM_SaveAgainstDurableWrite(benchmark::State& state) {
   double ours = 0;
   double floor = 0;
   for (auto _ : state) {
-    Check(LoadDataFile(door.session, kDataFile, lines).outcome == LoadOutcome::kLoaded, "load");
+    Check(LoadDataFile(door.session.console.machine(), kDataFile, lines).outcome ==
+              LoadOutcome::kLoaded,
+          "load");
     double time = Timed([&] {
       benchmark::DoNotOptimize(SavedFormChangesOf(lines));
       Check(WriteDataFile(kSavedFile, lines).ok(), "save");
@@ -286,7 +290,9 @@ void BM_RecoveryCopyAgainstDurableWrite(benchmark::State& state) {
   Door door;
   constexpr const char* kFloorFile = "FLOOR.COPY";
   LineArray lines;
-  Check(LoadDataFile(door.session, kDataFile, lines).outcome == LoadOutcome::kLoaded, "load");
+  Check(LoadDataFile(door.session.console.machine(), kDataFile, lines).outcome ==
+            LoadOutcome::kLoaded,
+        "load");
   for (int k = 1; k <= kLines; ++k) {
     lines[k].back() = '%';
   }

@@ -29,6 +29,7 @@
 #include "doorfiles/derived_set.h"
 #include "doorfiles/derived_set_names.h"
 #include "doorfiles/record_pass.h"
+#include "doorfiles/unsaved_edits.h"
 #include "files/configuration_owner.h"
 #include "files/file_path.h"
 #include "files/owned_descriptor.h"

@@ -20,6 +20,7 @@
 #include "doorfiles/derived_set.h"
 #include "doorfiles/derived_set_names.h"
 #include "doorfiles/rebuild_pending.h"
+#include "doorfiles/unsaved_edits.h"
 #include "files/ascii_case.h"
 #include "files/configuration_lock.h"
 #include "files/configuration_owner.h"
@@ -67,12 +68,12 @@ std::string DatabaseNames(const Catalogue& catalogue) {
   return list;
 }
 
-// One database through the build's core; every failure, a missing file included, ends this
-// database's build with its cause. Returns whether it was rebuilt with nothing left over (a
-// copy of an old file that could not be removed counts against it, so that cron's mail tells
-// the operator); reports either way, what the build noted on standard error.
-bool ReindexOne(const CatalogueEntry& entry, const BatchStreams& io, ProgressLine& progress) {
-  const DerivedSetNames names = DerivedSetNamesOf(entry.database_name);
+// One database, whose names are `names`, through the build's core; every failure, a missing
+// file included, ends this database's build with its cause. Returns whether it was rebuilt with
+// nothing left over (a copy of an old file that could not be removed counts against it, so that
+// cron's mail tells the operator); reports either way, what the build noted on standard error.
+bool ReindexOne(const CatalogueEntry& entry, const DerivedSetNames& names, const BatchStreams& io,
+                ProgressLine& progress) {
   const std::string& name = names.database_name;
   progress.start(name);
   BuildWatch watch{StopIfSignalled, [&progress](int lines) {
@@ -126,10 +127,15 @@ int ReindexUnderLock(const Catalogue& catalogue, std::vector<int> selected, cons
                      std::ostream& progress_stream) {
   ProgressLine progress(progress_stream, io.show_progress);
   int status = exit_status::kSuccess;
+  // Each database's names, worked out once for the whole walk: entry i's at i - 1.
+  const std::vector<DerivedSetNames> sets = DerivedSetNamesOf(catalogue);
+  auto names_of = [&sets](int number) -> const DerivedSetNames& {
+    return sets[static_cast<std::size_t>(number - 1)];
+  };
   try {
     // Every set a stopped run left half replaced is made whole first, the named ones or not,
     // so that no run leaves a mixed set behind it unseen.
-    for (const DerivedSetRepair& repair : repair_all_derived_sets(catalogue, StopIfSignalled)) {
+    for (const DerivedSetRepair& repair : repair_all_derived_sets(sets, StopIfSignalled)) {
       io.out.flush();
       io.err << kReportPrefix << (repair.status.ok() ? repair.report : repair.status.cause) << "\n";
       io.err.flush();
@@ -139,20 +145,20 @@ int ReindexUnderLock(const Catalogue& catalogue, std::vector<int> selected, cons
     }
     // A data file saved by a run that was stopped before its rebuild is rebuilt too.
     for (int i = 1; i <= catalogue.database_count; ++i) {
-      if (rebuild_pending(catalogue.entry(i).database_name) &&
+      if (rebuild_pending(names_of(i)) &&
           std::find(selected.begin(), selected.end(), i) == selected.end()) {
         selected.insert(std::upper_bound(selected.begin(), selected.end(), i), i);
       }
     }
     for (int number : selected) {
-      if (!ReindexOne(catalogue.entry(number), io, progress)) {
+      const DerivedSetNames& names = names_of(number);
+      if (!ReindexOne(catalogue.entry(number), names, io, progress)) {
         status = exit_status::kFailure;
       }
       // The copy is the operator's to take or throw away at the next edit; the build indexed
       // the data file as it stands on disk.
-      const std::string& name = catalogue.entry(number).database_name;
-      if (std::optional<std::string> unsaved = UnsavedEditTime(name)) {
-        io.out << name << ": " << UnsavedEditVerdict(*unsaved)
+      if (std::optional<std::string> unsaved = UnsavedEditTime(names)) {
+        io.out << names.database_name << ": " << UnsavedEditVerdict(*unsaved)
                << " not indexed and left for the next edit\n";
         io.out.flush();
       }

@@ -6,8 +6,8 @@
 #include "catalogue/configuration_file.h"
 #include "doorfiles/derived_set.h"
 #include "doorfiles/rebuild_pending.h"
+#include "doorfiles/unsaved_edits.h"
 #include "files/configuration_lock.h"
-#include "operations/edit_recovery.h"
 #include "operations/index_builder.h"
 #include "shell/frame.h"
 #include "shell/message_screen.h"
@@ -69,8 +69,9 @@ void repair_derived_sets(Session& session, Catalogue& catalogue) {
     return;
   }
   Console& console = session.console;
+  const std::vector<DerivedSetNames> sets = DerivedSetNamesOf(catalogue);
   for (const DerivedSetRepair& repair :
-       repair_all_derived_sets(catalogue, [&console] { console.machine().step(); })) {
+       repair_all_derived_sets(sets, [&console] { console.machine().step(); })) {
     if (!repair.status.ok()) {
       show_message_in_work_region(
           session, kMessageRow,
@@ -84,8 +85,9 @@ void repair_derived_sets(Session& session, Catalogue& catalogue) {
   // A data file saved by a run that was stopped before it rebuilt the index files: the build
   // it did not do is done now.
   for (int i = 1; i <= catalogue.database_count; ++i) {
-    const std::string& name = catalogue.entry(i).database_name;
-    if (rebuild_pending(name)) {
+    const DerivedSetNames& names = sets[static_cast<std::size_t>(i - 1)];
+    const std::string& name = names.database_name;
+    if (rebuild_pending(names)) {
       show_message_in_work_region(
           session, kMessageRow,
           {"A run that was saving the data file of " + name +

@@ -9,7 +9,6 @@
 #include <limits>
 
 #include "doorfiles/data_file_text.h"
-#include "editor/text_buffer.h"
 #include "files/file_path.h"
 #include "files/line_end_scan.h"
 #include "files/owned_descriptor.h"
@@ -57,7 +56,7 @@ void ForEachSavedLine(const LineArray& lines, const LinesPastTheEditor& past, Ea
 
 }  // namespace
 
-LoadResult LoadDataFile(Session& session, std::string_view name, LineArray& lines) {
+LoadResult LoadDataFile(Machine& machine, std::string_view name, LineArray& lines) {
   // Opened as every reader of the operator's files opens them (trusted links, a link's target
   // only when its owner could read it, no device), and read once, whole.
   OwnedDescriptor fd;  // closed however the read ends, the quit key included
@@ -76,7 +75,7 @@ LoadResult LoadDataFile(Session& session, std::string_view name, LineArray& line
   // lines meanwhile, so none views the block as it is read into.
   DataFileText text(kMaxEditorLine, lines.release());
   FileStatus status = text.read(fd.get(), static_cast<std::uint64_t>(info.st_size), path,
-                                [&session] { session.console.machine().step(); });
+                                [&machine] { machine.step(); });
   fd.reset();  // the text is in memory: the file is not held while the lines are made of it
   if (status.ok() && text.line_count() > std::numeric_limits<int>::max() - kSpareLines) {
     status = FileStatus::Failure(error_number::kBadFileContent, "cannot read " + path);

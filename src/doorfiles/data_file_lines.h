@@ -22,7 +22,7 @@
 
 #include "files/file_error.h"
 #include "files/file_identity.h"
-#include "shell/session.h"
+#include "platform/machine.h"
 #include "support/line_array.h"
 
 namespace tovmu {
@@ -63,8 +63,9 @@ std::optional<FileIdentity> DataFileIdentity(std::string_view name);
 // no length limit short of kMaxLineBytes, past which the file is unreadable); lines past
 // kMaxEditorLine go to the result's past_editor. The array then holds the block the file was
 // read into and its lines view their texts there, each until it is changed; the block an earlier
-// load left is read into again when it fits. The quit key is noticed before each piece is read.
-LoadResult LoadDataFile(Session& session, std::string_view name, LineArray& lines);
+// load left is read into again when it fits. The machine's step (where the quit key is noticed)
+// comes before each piece is read.
+LoadResult LoadDataFile(Machine& machine, std::string_view name, LineArray& lines);
 
 // The saved form of one line into `saved` (whose storage is reused); whether it is written.
 bool ToSavedLine(std::string_view line, std::string& saved);

@@ -103,6 +103,11 @@ DerivedSetRepair repair_derived_set(std::string_view database_name,
 
 std::vector<DerivedSetRepair> repair_all_derived_sets(const Catalogue& catalogue,
                                                       const std::function<void()>& step) {
+  return repair_all_derived_sets(DerivedSetNamesOf(catalogue), step);
+}
+
+std::vector<DerivedSetRepair> repair_all_derived_sets(std::span<const DerivedSetNames> sets,
+                                                      const std::function<void()>& step) {
   std::vector<DerivedSetRepair> done;
   auto keep = [&done](DerivedSetRepair repair) {
     if (!repair.status.ok() || repair.repaired) {
@@ -111,11 +116,10 @@ std::vector<DerivedSetRepair> repair_all_derived_sets(const Catalogue& catalogue
   };
   std::vector<std::string> bases;
   std::vector<std::string> prefixes = {std::string()};
-  for (int i = 1; i <= catalogue.database_count; ++i) {
-    DerivedSetNames names = DerivedSetNamesOf(catalogue.entry(i).database_name);
+  for (const DerivedSetNames& names : sets) {
     keep(RepairBase(names.base, names.database_name, step));
     std::string prefix = PrefixOf(ResolvePathToCreate(NativeName(names.base)));
-    bases.push_back(std::move(names.base));
+    bases.push_back(names.base);
     if (std::find(prefixes.begin(), prefixes.end(), prefix) == prefixes.end()) {
       prefixes.push_back(prefix);
     }

@@ -47,6 +47,10 @@ DerivedSetRepair repair_derived_set(std::string_view database_name,
 // something come back, in that order. The caller holds the configuration lock.
 std::vector<DerivedSetRepair> repair_all_derived_sets(const Catalogue& catalogue,
                                                       const std::function<void()>& step = {});
+// The same for a walk that has the names of the catalogue's sets already (DerivedSetNamesOf of
+// the catalogue).
+std::vector<DerivedSetRepair> repair_all_derived_sets(std::span<const DerivedSetNames> sets,
+                                                      const std::function<void()>& step = {});
 
 // Installs the three finished files (records, primary index, secondary index) as the set that
 // `lock` holds. A failure's cause says whether the old files were kept. `left_over` tells of

@@ -3,7 +3,6 @@
 // the files are base + ".dat", base + ".idx" and base + ".inx", endings in lower case.
 #include "doorfiles/derived_set_names.h"
 
-#include "catalogue/catalogue.h"
 #include "files/ascii_case.h"
 #include "files/file_path.h"
 
@@ -23,6 +22,15 @@ DerivedSetNames DerivedSetNamesOf(std::string_view database_name) {
   names.base = names.data_file.substr(0, names.data_file.find('.'));
   names.targets = TargetsOf(names.base);
   return names;
+}
+
+std::vector<DerivedSetNames> DerivedSetNamesOf(const Catalogue& catalogue) {
+  std::vector<DerivedSetNames> sets;
+  sets.reserve(static_cast<std::size_t>(catalogue.database_count));
+  for (int i = 1; i <= catalogue.database_count; ++i) {
+    sets.push_back(DerivedSetNamesOf(catalogue.entry(i).database_name));
+  }
+  return sets;
 }
 
 std::string DataFileName(std::string_view database_name) {

@@ -8,6 +8,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "catalogue/catalogue.h"
 
 namespace tovmu {
 
@@ -27,6 +30,10 @@ struct DerivedSetNames {
 // The base name is the data file's name up to its first "." (so PROD.V2 gives PROD, and a name
 // that begins with "." gives an empty base name); the endings are lower case.
 DerivedSetNames DerivedSetNamesOf(std::string_view database_name);
+
+// The names of every database of the catalogue, in its order (entry i's at i - 1), for a walk
+// over all of them that works each database's names out once.
+std::vector<DerivedSetNames> DerivedSetNamesOf(const Catalogue& catalogue);
 
 // Parts of the same, for callers that need only one of them.
 std::string DataFileName(std::string_view database_name);

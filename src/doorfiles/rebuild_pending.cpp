@@ -75,6 +75,10 @@ bool rebuild_pending(std::string_view database_name) {
   return NoteAt(RebuildPendingPathFor(database_name));
 }
 
+bool rebuild_pending(const DerivedSetNames& names) {
+  return NoteAt(NotePathFor(names.base));
+}
+
 void clear_rebuild_pending(std::string_view database_name) {
   RemoveNoteAt(RebuildPendingPathFor(database_name));
 }

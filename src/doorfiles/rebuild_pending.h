@@ -20,6 +20,8 @@ FileStatus mark_rebuild_pending(std::string_view database_name);
 // Whether a note of this program's stands there: a regular file, not a link, owned by root, by
 // the directory's owner or by the running user (a note of anybody else is not obeyed).
 bool rebuild_pending(std::string_view database_name);
+// The same for a walk that has the set's names already.
+bool rebuild_pending(const DerivedSetNames& names);
 
 // Removes the note, if there is one; the caller holds the set's lock and has just installed a
 // set built from the data file as it is now.

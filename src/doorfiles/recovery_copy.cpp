@@ -31,7 +31,6 @@
 #include <cstring>
 #include <limits>
 
-#include "editor/text_buffer.h"
 #include "files/directory_sync.h"
 #include "files/file_path.h"
 #include "files/hidden_names.h"

@@ -27,8 +27,8 @@
 
 namespace tovmu {
 
-// The highest line and column the 16-bit fields of the parameter record can hold.
-constexpr int kMaxEditorLine = 32767;
+// The highest column the 16-bit fields of the parameter record can hold; the highest line is
+// the line array's (kMaxEditorLine, line_array.h).
 constexpr int kMaxEditorColumn = 32767;
 
 // Told of each change to the lines just before it happens, in the order they happen.

@@ -186,7 +186,7 @@ void edit_database(Session& session, Catalogue& catalogue, DirectVideo& video, E
     return;
   }
 
-  LoadResult loaded = LoadDataFile(session, path, state.lines);
+  LoadResult loaded = LoadDataFile(session.console.machine(), path, state.lines);
   state.past_editor = std::move(loaded.past_editor);
   if (loaded.outcome == LoadOutcome::kUnreadable) {
     RefuseUnreadable(session, loaded.cause);

@@ -5,8 +5,6 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "doorfiles/derived_set_names.h"
-#include "files/edit_lock.h"
 #include "platform/key.h"
 #include "shell/frame.h"
 #include "shell/message_screen.h"
@@ -145,51 +143,6 @@ RecoveryAnswer offer_recovery(Session& session, const std::string& path, EditCop
     RemoveRecoveryCopy(path);
   }
   return answer;
-}
-
-std::optional<std::string> UnsavedEditTime(std::string_view database_name) {
-  std::string path = DataFileName(database_name);
-  CopyReading found = ReadRecoveryCopy(path, true);
-  if (found.finding == CopyFinding::kFound && CopyBelongsTo(found.copy.origin, path)) {
-    return CopyTimeText(found.copy.origin.copied);
-  }
-  return std::nullopt;
-}
-
-std::vector<UnsavedEdit> UnsavedEditsOf(const Catalogue& catalogue) {
-  std::vector<UnsavedEdit> edits;
-  for (int i = 1; i <= catalogue.database_count; ++i) {
-    const std::string& name = catalogue.entry(i).database_name;
-    std::optional<std::string> time = UnsavedEditTime(name);
-    // Another copy of the program editing the file right now keeps its copy as it goes: that
-    // edit is not left, and its operator is still at it.
-    EditLock lock;
-    if (time && lock.try_lock(DataFileName(name)) != EditLock::Attempt::kHeldByAnother) {
-      edits.push_back({name, *time});
-    }
-  }
-  return edits;
-}
-
-std::string UnsavedEditVerdict(std::string_view copy_time) {
-  return "unsaved edit (recovery copy of " + std::string(copy_time) + ")";
-}
-
-std::string UnsavedEditsNote(const std::vector<UnsavedEdit>& edits) {
-  if (edits.empty()) {
-    return {};
-  }
-  std::string note = edits.size() == 1 ? "An unsaved edit is kept in a recovery copy for "
-                                       : "Unsaved edits are kept in recovery copies for ";
-  for (std::size_t i = 0; i < edits.size(); ++i) {
-    if (i > 0) {
-      note += i + 1 == edits.size() ? " and " : ", ";
-    }
-    note += edits[i].database_name + " (" + edits[i].copy_time + ")";
-  }
-  note += "; Edit a Database offers ";
-  note += edits.size() == 1 ? "it." : "each.";
-  return note;
 }
 
 }  // namespace tovmu

@@ -1,8 +1,8 @@
 // The edit operation's use of the recovery copy (recovery_copy.h): the copy's origin for one
 // edit and the hook that writes it while the editor runs, the question at the next edit when a
-// copy is found, the count of lines the copy and the file differ in, and the databases with an
-// unsaved edit for the notes of the start-up and the batch modes. When each is called is
-// edit_database.cpp's.
+// copy is found and the count of lines the copy and the file differ in. When each is called is
+// edit_database.cpp's; the databases with an unsaved edit, which the start-up and the batch
+// modes name, are unsaved_edits.h's.
 #pragma once
 
 #include <optional>
@@ -59,24 +59,5 @@ RecoveryAnswer offer_recovery(Session& session, const std::string& path, EditCop
 // Lines moved (a sort) differ in nothing.
 int LinesThatDiffer(const LineArray& a, const LinesPastTheEditor& a_past, const LineArray& b,
                     const LinesPastTheEditor& b_past);
-
-// The time of the recovery copy of the database's data file (CopyTimeText), when it has a copy
-// of the running user's that belongs to it; nothing otherwise (damaged or foreign copies
-// included, which the next edit names).
-std::optional<std::string> UnsavedEditTime(std::string_view database_name);
-
-// The databases of the catalogue with such a copy, each with the copy's time, but for those
-// another copy of the program is editing now (it holds the file's edit lock).
-struct UnsavedEdit {
-  std::string database_name;
-  std::string copy_time;
-};
-std::vector<UnsavedEdit> UnsavedEditsOf(const Catalogue& catalogue);
-
-// The batch modes' words for such a copy: "unsaved edit (recovery copy of TIME)".
-std::string UnsavedEditVerdict(std::string_view copy_time);
-
-// The start-up's note naming them; empty when there are none.
-std::string UnsavedEditsNote(const std::vector<UnsavedEdit>& edits);
 
 }  // namespace tovmu

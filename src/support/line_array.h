@@ -21,6 +21,10 @@
 
 namespace tovmu {
 
+// The highest line an array holds for the editor, the most its 16-bit line fields can hold
+// (editor_params.h); the load of a data file and its recovery copy stop there too.
+constexpr int kMaxEditorLine = 32767;
+
 // Bytes a file was read into, which the lines of an array may view.
 struct TextBlock {
   std::unique_ptr<char[]> bytes;

@@ -9,13 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "editor/text_buffer.h"
 #include "files/text_input_file.h"
 #include "harness/directory_listing.h"
 #include "harness/headless_machine.h"
 #include "harness/scratch_directory.h"
 #include "platform/key.h"
 #include "platform/program_end.h"
+#include "support/line_array.h"
 
 namespace tovmu {
 namespace {
@@ -29,9 +29,8 @@ TEST(LoadDataFileTest, LinesAsReadThenAHundredSpares) {
   std::string long_line(300, 'x');
   dir.write("DATA.TXT", "first  \r\n\r\n" + long_line + "\nlast");
   HeadlessMachine machine;
-  Session session(machine.machine());
   LineArray lines;
-  LoadResult result = LoadDataFile(session, "data.txt", lines);
+  LoadResult result = LoadDataFile(machine.machine(), "data.txt", lines);
   ASSERT_EQ(result.outcome, LoadOutcome::kLoaded);
   ASSERT_EQ(lines.capacity(), 4 + kSpareLines);
   EXPECT_EQ(lines[1], "first  ") << "nothing trimmed";
@@ -85,9 +84,8 @@ TEST(LoadDataFileTest, TheLoadsIdentityTellsAnyWriteSinceIt) {
       ASSERT_EQ(::utimensat(AT_FDCWD, "DATA.TXT", long_ago, 0), 0);
     }
     HeadlessMachine machine;
-    Session session(machine.machine());
     LineArray lines;
-    LoadResult result = LoadDataFile(session, "data.txt", lines);
+    LoadResult result = LoadDataFile(machine.machine(), "data.txt", lines);
     EXPECT_EQ(result.identity.has_value(), c.exists_at_load);
     EXPECT_EQ(DataFileIdentity("data.txt"), result.identity) << "nothing written yet";
     c.write();
@@ -100,17 +98,17 @@ TEST(LoadDataFileTest, EmptyMissingAndUnreadableFiles) {
   dir.write("EMPTY.TXT", "");
   ::mkdir("DIR.TXT", 0755);
   HeadlessMachine machine;
-  Session session(machine.machine());
   LineArray lines;
 
-  EXPECT_EQ(LoadDataFile(session, "EMPTY.TXT", lines).outcome, LoadOutcome::kLoaded);
+  EXPECT_EQ(LoadDataFile(machine.machine(), "EMPTY.TXT", lines).outcome, LoadOutcome::kLoaded);
   EXPECT_EQ(lines.capacity(), kSpareLines);
 
-  EXPECT_EQ(LoadDataFile(session, "NEW.TXT", lines).outcome, LoadOutcome::kNewFile);
+  EXPECT_EQ(LoadDataFile(machine.machine(), "NEW.TXT", lines).outcome, LoadOutcome::kNewFile);
   EXPECT_EQ(lines.capacity(), kSpareLines - 1);
-  EXPECT_EQ(LoadDataFile(session, "NODIR\\NEW.TXT", lines).outcome, LoadOutcome::kNewFile);
+  EXPECT_EQ(LoadDataFile(machine.machine(), "NODIR\\NEW.TXT", lines).outcome,
+            LoadOutcome::kNewFile);
 
-  LoadResult directory = LoadDataFile(session, "DIR.TXT", lines);
+  LoadResult directory = LoadDataFile(machine.machine(), "DIR.TXT", lines);
   EXPECT_EQ(directory.outcome, LoadOutcome::kUnreadable);
   EXPECT_NE(directory.cause.find("DIR.TXT"), std::string::npos) << directory.cause;
   EXPECT_EQ(lines.capacity(), 0) << "nothing to edit, so nothing to save over the file";
@@ -120,9 +118,8 @@ TEST(LoadDataFileTest, AnEndOfFileMarkEndsTheText) {
   ScratchDirectory dir;
   dir.write("DOS.TXT", "one\r\ntwo\r\n\x1a");
   HeadlessMachine machine;
-  Session session(machine.machine());
   LineArray lines;
-  ASSERT_EQ(LoadDataFile(session, "DOS.TXT", lines).outcome, LoadOutcome::kLoaded);
+  ASSERT_EQ(LoadDataFile(machine.machine(), "DOS.TXT", lines).outcome, LoadOutcome::kLoaded);
   EXPECT_EQ(lines.capacity(), 2 + kSpareLines);
   EXPECT_EQ(lines[2], "two");
   EXPECT_EQ(lines[3], "");
@@ -135,14 +132,13 @@ TEST(LoadDataFileTest, ALoadIntoAnEarlierArrayHoldsOnlyTheNewFile) {
   dir.write("BIG.TXT", CrLfLines({std::string(79, 'a'), std::string(79, 'b'), "c", "d", "e"}));
   dir.write("SMALL.TXT", "one\r\ntwo");
   HeadlessMachine machine;
-  Session session(machine.machine());
   LineArray lines;
-  ASSERT_EQ(LoadDataFile(session, "BIG.TXT", lines).outcome, LoadOutcome::kLoaded);
+  ASSERT_EQ(LoadDataFile(machine.machine(), "BIG.TXT", lines).outcome, LoadOutcome::kLoaded);
   for (int k = 6; k <= lines.capacity(); ++k) {
     lines[k] = "typed into spare line " + std::to_string(k);
   }
 
-  ASSERT_EQ(LoadDataFile(session, "SMALL.TXT", lines).outcome, LoadOutcome::kLoaded);
+  ASSERT_EQ(LoadDataFile(machine.machine(), "SMALL.TXT", lines).outcome, LoadOutcome::kLoaded);
   ASSERT_EQ(lines.capacity(), 2 + kSpareLines);
   EXPECT_EQ(lines[1], "one");
   EXPECT_EQ(lines[2], "two");
@@ -150,7 +146,7 @@ TEST(LoadDataFileTest, ALoadIntoAnEarlierArrayHoldsOnlyTheNewFile) {
     ASSERT_EQ(lines[k], "") << k;
   }
 
-  ASSERT_EQ(LoadDataFile(session, "BIG.TXT", lines).outcome, LoadOutcome::kLoaded);
+  ASSERT_EQ(LoadDataFile(machine.machine(), "BIG.TXT", lines).outcome, LoadOutcome::kLoaded);
   ASSERT_EQ(lines.capacity(), 5 + kSpareLines);
   EXPECT_EQ(lines[1], std::string(79, 'a'));
   EXPECT_EQ(lines[5], "e");
@@ -159,7 +155,7 @@ TEST(LoadDataFileTest, ALoadIntoAnEarlierArrayHoldsOnlyTheNewFile) {
   }
 
   ::mkdir("DIR.TXT", 0755);
-  EXPECT_EQ(LoadDataFile(session, "DIR.TXT", lines).outcome, LoadOutcome::kUnreadable);
+  EXPECT_EQ(LoadDataFile(machine.machine(), "DIR.TXT", lines).outcome, LoadOutcome::kUnreadable);
   EXPECT_EQ(lines.capacity(), 0) << "an unreadable file leaves nothing of the earlier one";
 }
 
@@ -174,9 +170,8 @@ TEST(LoadDataFileTest, LinesPastTheEditorAreHeldAsideAndSavedAfterTheRest) {
   text += "no line end";
   dir.write("LONG.TXT", text);
   HeadlessMachine machine;
-  Session session(machine.machine());
   LineArray lines;
-  LoadResult result = LoadDataFile(session, "LONG.TXT", lines);
+  LoadResult result = LoadDataFile(machine.machine(), "LONG.TXT", lines);
   ASSERT_EQ(result.outcome, LoadOutcome::kLoaded);
   EXPECT_EQ(result.line_count, kMaxEditorLine + 4);
   EXPECT_EQ(lines.capacity(), kMaxEditorLine);
@@ -207,13 +202,12 @@ TEST(LoadDataFileTest, NoLineKeepsTheStorageOfALongerEarlierLine) {
   dir.write("WIDE.TXT", CrLfLines({std::string(200000, 'w'), std::string(300000, 'v')}));
   dir.write("NARROW.TXT", "n\r\n");
   HeadlessMachine machine;
-  Session session(machine.machine());
   LineArray lines;
-  ASSERT_EQ(LoadDataFile(session, "WIDE.TXT", lines).outcome, LoadOutcome::kLoaded);
+  ASSERT_EQ(LoadDataFile(machine.machine(), "WIDE.TXT", lines).outcome, LoadOutcome::kLoaded);
   for (int k = 1; k <= 2; ++k) {
     EXPECT_LE(lines[k].capacity(), 2 * lines[k].size()) << k;
   }
-  ASSERT_EQ(LoadDataFile(session, "NARROW.TXT", lines).outcome, LoadOutcome::kLoaded);
+  ASSERT_EQ(LoadDataFile(machine.machine(), "NARROW.TXT", lines).outcome, LoadOutcome::kLoaded);
   for (int k = 1; k <= lines.capacity(); ++k) {
     ASSERT_LE(lines[k].capacity(), 1024u) << k;
   }
@@ -236,7 +230,6 @@ TEST(LoadDataFileTest, ALineLongerThanALineMayHoldRefusesTheFile) {
   };
   ScratchDirectory dir;
   HeadlessMachine machine;
-  Session session(machine.machine());
   for (const Case& c : kCases) {
     std::string text;
     for (int k = 1; k < c.line_number; ++k) {
@@ -245,7 +238,7 @@ TEST(LoadDataFileTest, ALineLongerThanALineMayHoldRefusesTheFile) {
     text += std::string(c.length, 'w') + "\r\nlast\r\n";
     dir.write("WIDE.TXT", text);
     LineArray lines;
-    LoadResult result = LoadDataFile(session, "WIDE.TXT", lines);
+    LoadResult result = LoadDataFile(machine.machine(), "WIDE.TXT", lines);
     const std::string what = std::to_string(c.length) + " at line " + std::to_string(c.line_number);
     if (c.loads) {
       ASSERT_EQ(result.outcome, LoadOutcome::kLoaded) << what;
@@ -275,9 +268,8 @@ TEST(LoadDataFileTest, TheQuitKeyEndsALongLoad) {
     HeadlessMachine machine;
     machine.machine().keyboard().set_quit_trap(true);
     machine.display().press_after_steps(keys::kF1, 3);
-    Session session(machine.machine());
     LineArray lines;
-    EXPECT_THROW(LoadDataFile(session, name, lines), QuitKeyPressed) << name;
+    EXPECT_THROW(LoadDataFile(machine.machine(), name, lines), QuitKeyPressed) << name;
   }
 }
 

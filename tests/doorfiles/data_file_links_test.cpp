@@ -33,9 +33,8 @@ TEST(DataFileLinksTest, LinkToADeviceIsRefusedWithoutOpeningIt) {
   ASSERT_GE(events, 0);
   ASSERT_GE(::inotify_add_watch(events, "null-device", IN_OPEN), 0);
   HeadlessMachine machine;
-  Session session(machine.machine());
   LineArray lines;
-  LoadResult result = LoadDataFile(session, "DEVICE.TXT", lines);
+  LoadResult result = LoadDataFile(machine.machine(), "DEVICE.TXT", lines);
   EXPECT_EQ(result.outcome, LoadOutcome::kUnreadable);
   EXPECT_EQ(result.cause, "cannot open DEVICE.TXT: not a regular file");
   EXPECT_EQ(lines.capacity(), 0);
@@ -55,9 +54,8 @@ TEST(DataFileLinksTest, LinkOfTheOwnerToWhatTheyMayNotReadIsRefused) {
   std::filesystem::create_symlink("secret", "MID.TXT");
   ASSERT_EQ(::lchown("MID.TXT", testing::kOtherUser, testing::kOtherGroup), 0);
   HeadlessMachine machine;
-  Session session(machine.machine());
   LineArray lines;
-  LoadResult result = LoadDataFile(session, "MID.TXT", lines);
+  LoadResult result = LoadDataFile(machine.machine(), "MID.TXT", lines);
   EXPECT_EQ(result.outcome, LoadOutcome::kUnreadable);
   const std::string owner = IdentityOfUser(testing::kOtherUser).name;
   EXPECT_EQ(result.cause, "cannot use MID.TXT: MID.TXT is a link of " + owner +

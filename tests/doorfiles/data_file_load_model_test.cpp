@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "doorfiles/data_file_lines.h"
-#include "editor/text_buffer.h"
 #include "harness/headless_machine.h"
 #include "harness/model_lines.h"
 #include "harness/scratch_directory.h"
+#include "support/line_array.h"
 
 namespace tovmu {
 namespace {
@@ -76,10 +76,9 @@ void ExpectLoadedAsTheModel(const std::string& bytes, LineArray& lines, const ch
   ScratchDirectory dir;
   dir.write("DATA.TXT", bytes);
   HeadlessMachine machine;
-  Session session(machine.machine());
   const std::vector<std::string> model = ModelLines(bytes);
   const int count = static_cast<int>(model.size());
-  LoadResult result = LoadDataFile(session, "DATA.TXT", lines);
+  LoadResult result = LoadDataFile(machine.machine(), "DATA.TXT", lines);
   ASSERT_EQ(result.outcome, LoadOutcome::kLoaded) << what;
   ASSERT_EQ(result.line_count, count) << what;
   ASSERT_EQ(lines.capacity(), std::min(count + kSpareLines, kMaxEditorLine)) << what;

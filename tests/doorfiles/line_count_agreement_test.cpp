@@ -67,9 +67,8 @@ TEST(LineCountAgreementTest, TheLoadHoldsTheLinesTheTextInputReads) {
   };
   auto expect_agreement = [&](const std::string& name, const std::string& what) {
     HeadlessMachine machine;
-    Session session(machine.machine());
     LineArray loaded;
-    LoadResult result = LoadDataFile(session, name, loaded);
+    LoadResult result = LoadDataFile(machine.machine(), name, loaded);
     ASSERT_EQ(result.outcome, LoadOutcome::kLoaded) << what;
     const std::vector<std::string> read = lines_read(name);
     EXPECT_EQ(result.line_count, Count(name)) << what;
