@@ -1,6 +1,7 @@
 // The derived sets around the builds through the real file system: the repair of every set a
 // stopped run may have left, a catalogued database's or not, in words for the operator; and
-// the note that a saved data file still waits for its rebuild.
+// the note that a saved data file still waits for its rebuild. The sets are built by the index
+// builder on its screen (index_builder.h), so these tests run with the operations' tests.
 #include "doorfiles/derived_set.h"
 
 #include <gtest/gtest.h>
