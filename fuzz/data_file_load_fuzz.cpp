@@ -23,7 +23,6 @@
 
 #include "doorfiles/data_file_lines.h"
 #include "doorfiles/data_file_text.h"
-#include "editor/text_buffer.h"
 #include "files/line_end_scan.h"
 #include "files/text_input_file.h"
 #include "fuzzed_data_file.h"
@@ -31,7 +30,7 @@
 #include "padded_input.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
-#include "shell/session.h"
+#include "support/line_array.h"
 
 namespace {
 
@@ -167,11 +166,10 @@ void CheckEditAndSave(const std::string& path, const std::vector<std::string_vie
   tovmu::HeadlessDisplay display;
   tovmu::ManualClock clock;
   tovmu::Machine machine(display, clock);
-  tovmu::Session session(machine);
   tovmu::LineArray lines;
   const int held = static_cast<int>(reuse.lines.size()) - 1;
   lines.hold(std::move(reuse), held);
-  tovmu::LoadResult loaded = tovmu::LoadDataFile(session, path, lines);
+  tovmu::LoadResult loaded = tovmu::LoadDataFile(machine, path, lines);
   Require(loaded.outcome == tovmu::LoadOutcome::kLoaded, "the edit's load refuses the file");
   const int count = static_cast<int>(model.size());
   Require(loaded.line_count == count, "the edit's load counts other lines");
@@ -193,7 +191,7 @@ void CheckEditAndSave(const std::string& path, const std::vector<std::string_vie
 
   // Every saved line is kSavedLineLength bytes and CR LF, none holding a line end: the load
   // gives them back as they are.
-  tovmu::LoadResult reloaded = tovmu::LoadDataFile(session, saved_path, lines);
+  tovmu::LoadResult reloaded = tovmu::LoadDataFile(machine, saved_path, lines);
   const std::size_t saved_line = tovmu::kSavedLineLength + 2;
   Require(reloaded.line_count == static_cast<int>(expected_saved.size() / saved_line),
           "the saved file loads as other lines");

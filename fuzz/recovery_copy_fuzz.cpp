@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "doorfiles/recovery_copy.h"
-#include "editor/text_buffer.h"
+#include "support/line_array.h"
 
 namespace {
 
