@@ -196,8 +196,12 @@ bool DatabaseCheck::up_to_date() const {
 }
 
 DatabaseCheck CheckDatabase(const CatalogueEntry& entry, std::atomic<int>* lines_read) {
+  return CheckDatabase(entry, DerivedSetNamesOf(entry.database_name), lines_read);
+}
+
+DatabaseCheck CheckDatabase(const CatalogueEntry& entry, const DerivedSetNames& names,
+                            std::atomic<int>* lines_read) {
   DatabaseCheck check;
-  const DerivedSetNames names = DerivedSetNamesOf(entry.database_name);
   TextInputFile data;
   PassResult opened = OpenDataFile(data, names.data_file);
   if (!opened.done()) {
@@ -275,7 +279,13 @@ class CheckJobs {
   CheckJobs(const Catalogue& catalogue, const std::string& config_path)
       : catalogue_(catalogue),
         config_path_(config_path),
+        sets_(DerivedSetNamesOf(catalogue)),
         jobs_(static_cast<std::size_t>(catalogue.database_count)) {}
+
+  // The names of database `number`, worked out once for the whole run.
+  const DerivedSetNames& names_of(int number) const {
+    return sets_[static_cast<std::size_t>(number - 1)];
+  }
 
   // Starts the workers; they are joined by the destructor, after they have seen the end of the
   // list (or a signal, which makes every remaining check stop at once).
@@ -323,13 +333,12 @@ class CheckJobs {
       std::exception_ptr failure;
       try {
         StopIfSignalled();
-        const CatalogueEntry& entry = catalogue_.entry(index + 1);
-        result.check = CheckDatabase(entry, &job.lines_read);
+        const DerivedSetNames& names = names_of(index + 1);
+        result.check = CheckDatabase(catalogue_.entry(index + 1), names, &job.lines_read);
         // Looked for once the files have been read, here rather than by the thread that prints:
         // the look searches the directory, and the printing thread would do it for every
         // database one after the other once they are all checked.
-        result.interrupted =
-            interrupted_set_note(DerivedSetNamesOf(entry.database_name), config_path_);
+        result.interrupted = interrupted_set_note(names, config_path_);
       } catch (...) {
         failure = std::current_exception();
       }
@@ -345,6 +354,7 @@ class CheckJobs {
 
   const Catalogue& catalogue_;
   const std::string& config_path_;
+  const std::vector<DerivedSetNames> sets_;
   std::vector<Job> jobs_;
   std::atomic<int> next_{0};
   std::mutex mutex_;
@@ -388,7 +398,7 @@ int RunCheck(const std::string& config_path, const BatchStreams& given, int work
       // them, and the operator must hear of that and of the run that repairs them.
       // An edit kept only in its recovery copy is work the door does not have yet: a warning
       // for whoever watches the check, whatever the derived files hold.
-      std::optional<std::string> unsaved = UnsavedEditTime(entry.database_name);
+      std::optional<std::string> unsaved = UnsavedEditTime(jobs.names_of(i));
       io.out << entry.database_name << ": "
              << (interrupted.empty() ? DescribeCheck(check) : interrupted);
       if (unsaved) {

@@ -14,6 +14,7 @@
 
 #include "app/batch_io.h"
 #include "catalogue/catalogue.h"
+#include "doorfiles/derived_set_names.h"
 
 namespace tovmu {
 
@@ -50,6 +51,9 @@ struct DatabaseCheck {
 // `lines_read`, when given, is kept up to date every few hundred lines for a progress line that
 // another thread shows. Throws BatchInterrupted after an ending signal.
 DatabaseCheck CheckDatabase(const CatalogueEntry& entry, std::atomic<int>* lines_read = nullptr);
+// The same for a walk that has the entry's names (`names`) already.
+DatabaseCheck CheckDatabase(const CatalogueEntry& entry, const DerivedSetNames& names,
+                            std::atomic<int>* lines_read = nullptr);
 
 // The verdict as the check prints it after the database's name: "up to date"; "missing: "
 // and the files; "stale: " and each file with how it differs; or the data file's problem.
