@@ -41,19 +41,12 @@ void RemoveNoteAt(const std::string& path) {
   }
 }
 
-}  // namespace
-
-std::string RebuildPendingPathFor(std::string_view database_name) {
-  return NotePathFor(DerivedBaseName(database_name));
-}
-
-FileStatus mark_rebuild_pending(std::string_view database_name) {
-  std::string path = RebuildPendingPathFor(database_name);
+FileStatus MarkAt(const std::string& path) {
   // O_EXCL and O_NOFOLLOW: nothing that stands at the name is ever written through.
   OwnedDescriptor fd(
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (!fd.is_open()) {
-    if (errno == EEXIST && rebuild_pending(database_name)) {
+    if (errno == EEXIST && NoteAt(path)) {
       return FileStatus::Ok();
     }
     return WriterFailure("write the rebuild note", path);
@@ -69,6 +62,16 @@ FileStatus mark_rebuild_pending(std::string_view database_name) {
   }
   SyncDirectoryOf(path);
   return FileStatus::Ok();
+}
+
+}  // namespace
+
+std::string RebuildPendingPathFor(std::string_view database_name) {
+  return NotePathFor(DerivedBaseName(database_name));
+}
+
+FileStatus mark_rebuild_pending(std::string_view database_name) {
+  return MarkAt(RebuildPendingPathFor(database_name));
 }
 
 bool rebuild_pending(std::string_view database_name) {
@@ -87,13 +90,13 @@ void clear_rebuild_pending(const DerivedSetNames& names) {
   RemoveNoteAt(NotePathFor(names.base));
 }
 
+// The note's path is worked out once, for the look, the write and the removal.
 RebuildNote::RebuildNote(std::string_view database_name)
-    : database_name_(database_name),
-      written_(!rebuild_pending(database_name) && mark_rebuild_pending(database_name).ok()) {}
+    : path_(RebuildPendingPathFor(database_name)), written_(!NoteAt(path_) && MarkAt(path_).ok()) {}
 
 RebuildNote::~RebuildNote() {
   if (written_) {
-    clear_rebuild_pending(database_name_);
+    RemoveNoteAt(path_);
   }
 }
 

@@ -48,7 +48,7 @@ class RebuildNote {
   void keep() { written_ = false; }
 
  private:
-  std::string database_name_;
+  std::string path_;  // the note's
   bool written_ = false;
 };
 
