@@ -1,6 +1,6 @@
 // A database's data file as the edit operation holds it: loaded into the line array with room
 // to grow, and saved back in the form the door reads. The screens around them are the edit
-// operation's (edit_database.cpp).
+// operation's (operations/edit_database.cpp).
 //
 // The editor reaches lines 1 .. kMaxEditorLine only, so the array never grows past that line:
 // a longer file's further lines are held aside as one text (LinesPastTheEditor), never shown,

@@ -1,8 +1,8 @@
 // The index build without a screen: one pass over a database's data file (record_pass.h) that
 // replaces its three derived files as one set (derived_set.h), under the set's lock, after the
 // repair of a set an earlier run left half replaced. What the caller shows while it runs and
-// how it tells a failure are its own: the interactive build (index_builder.h) shows the line
-// counter, takes the quit-key step and hands a failure to the error handler; --reindex
+// how it tells a failure are its own: the interactive build (operations/index_builder.h) shows the
+// line counter, takes the quit-key step and hands a failure to the error handler; --reindex
 // (app/batch_reindex.h) looks for signals, shows its progress line and reports in words.
 #pragma once
 

@@ -1,7 +1,8 @@
 // The data file of a database that the add wizard starts from nothing: whether the name finds
 // one, and the empty file made for it. It is written as every data file is (a replacement
 // file, synced, then renamed into place), but renamed without replacing, so never over a file
-// that stands there by then; filling it is the edit operation's business (edit_database.h).
+// that stands there by then; filling it is the edit operation's business
+// (operations/edit_database.h).
 #pragma once
 
 #include <string_view>

@@ -4,7 +4,7 @@
 // its directory, its identity, size and time at the load, the configuration and database) and
 // when it was written. Writing it (a temporary, synced, renamed), reading it back under bounds
 // and removing it are here; when the edit writes, offers and removes it is the edit operation's
-// (edit_database.cpp, recovery_offer.h).
+// (operations/edit_database.cpp, operations/edit_recovery.h).
 #pragma once
 
 #include <ctime>

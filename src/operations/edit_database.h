@@ -1,6 +1,6 @@
 // Menu choice 4: the operator picks a database, edits its data file in the full-screen editor,
 // and the file is saved (sorted on its leftmost field if wished) and indexed again. Loading and
-// saving the lines are data_file_lines.h; the editor is editor/edit_text.h.
+// saving the lines are doorfiles/data_file_lines.h; the editor is editor/edit_text.h.
 #pragma once
 
 #include "catalogue/catalogue.h"

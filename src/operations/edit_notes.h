@@ -1,7 +1,7 @@
 // The edit operation's notes in words: about a data file the editor cannot hold whole, about
 // what the saved form changes, about a save that failed, about a data file that another copy of
 // the program is editing and about one that another program wrote during the edit. Where and when
-// they are shown is edit_database.cpp's; the counts come from data_file_lines.h.
+// they are shown is edit_database.cpp's; the counts come from doorfiles/data_file_lines.h.
 #pragma once
 
 #include <sys/types.h>

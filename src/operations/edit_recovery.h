@@ -1,8 +1,8 @@
-// The edit operation's use of the recovery copy (recovery_copy.h): the copy's origin for one
-// edit and the hook that writes it while the editor runs, the question at the next edit when a
+// The edit operation's use of the recovery copy (doorfiles/recovery_copy.h): the copy's origin for
+// one edit and the hook that writes it while the editor runs, the question at the next edit when a
 // copy is found and the count of lines the copy and the file differ in. When each is called is
 // edit_database.cpp's; the databases with an unsaved edit, which the start-up and the batch
-// modes name, are unsaved_edits.h's.
+// modes name, are doorfiles/unsaved_edits.h's.
 #pragma once
 
 #include <optional>

@@ -1,7 +1,7 @@
 // The index builder on the screen: the build of the current database's derived set
-// (derived_build.h) with the running line counter and the quit-key step, its failures handed
-// to the error handler; then the rewrite of the configuration file and the completion screen.
-// The files' layout is in derived_files.cpp.
+// (doorfiles/derived_build.h) with the running line counter and the quit-key step, its failures
+// handed to the error handler; then the rewrite of the configuration file and the completion
+// screen. The files' layout is in doorfiles/derived_files.cpp.
 #pragma once
 
 #include <string>
