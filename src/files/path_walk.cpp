@@ -100,15 +100,20 @@ void PathWalk::leave() {
   directories_.back() = {std::move(parent), info};
 }
 
-bool PathWalk::start_at(bool absolute) {
+// The walk begins again with one directory, "/" or ".", whose identity is known.
+bool PathWalk::start_with(const char* directory, bool chain_known) {
   close_all();
-  chain_known_ = true;
-  OwnedDescriptor root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!root.is_open()) {
+  chain_known_ = chain_known;
+  OwnedDescriptor opened(::open(directory, O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!opened.is_open()) {
     return false;
   }
-  directories_.push_back({std::move(root), {}});
-  if (::fstat(directories_.back().fd.get(), &directories_.back().info) != 0) {
+  directories_.push_back({std::move(opened), {}});
+  return ::fstat(directories_.back().fd.get(), &directories_.back().info) == 0;
+}
+
+bool PathWalk::start_at(bool absolute) {
+  if (!start_with("/", true)) {
     return false;
   }
   if (absolute) {
@@ -130,14 +135,7 @@ bool PathWalk::start_at(bool absolute) {
     return true;
   }
   // The current directory is out of the root's reach (removed, or moved while getcwd ran).
-  close_all();
-  chain_known_ = false;
-  OwnedDescriptor current(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!current.is_open()) {
-    return false;
-  }
-  directories_.push_back({std::move(current), {}});
-  return ::fstat(directories_.back().fd.get(), &directories_.back().info) == 0;
+  return start_with(".", false);
 }
 
 void PathWalk::give_up(const std::vector<PathPart>& rest) {

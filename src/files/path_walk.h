@@ -75,6 +75,7 @@ class PathWalk {
   };
   void close_all();
   void reset();
+  bool start_with(const char* directory, bool chain_known);
   bool start_at(bool absolute);
   bool enter(const std::string& part);
   void leave();

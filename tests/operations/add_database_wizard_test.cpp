@@ -92,6 +92,13 @@ class AddDatabaseWizardTest : public ::testing::Test {
     return out;
   }
 
+  // The configuration file as the wizard must leave it: the existing entries and `added`.
+  std::string ConfigurationWith(const FixtureDatabase& added) const {
+    std::vector<FixtureDatabase> expected = existing_;
+    expected.push_back(added);
+    return ConfigurationText(expected);
+  }
+
   // The script's steps chain, so they are public.
  protected:
   ScratchDirectory dir_;
@@ -139,9 +146,7 @@ TEST_F(AddDatabaseWizardTest, ThroughEveryRefusalToTheSavedEntryAndItsFiles) {
   added.index_name_2 = "Item name";
   added.description = "Tools and toys";
   added.heading = " Maker   Item";
-  std::vector<FixtureDatabase> expected = existing_;
-  expected.push_back(added);
-  EXPECT_EQ(dir_.read("t.cfg"), ConfigurationText(expected));
+  EXPECT_EQ(dir_.read("t.cfg"), ConfigurationWith(added));
   EXPECT_EQ(catalogue_.database_count, 2);
   EXPECT_EQ(catalogue_.entry(2).database_name, "PROD") << "the new entry is the one built";
 
@@ -348,9 +353,7 @@ TEST_F(AddDatabaseWizardTest, QuitAtTheCompletionScreenKeepsTheNewDatabase) {
   added.index_name_2 = "N2";
   added.description = "D";
   added.heading = "H";
-  std::vector<FixtureDatabase> expected = existing_;
-  expected.push_back(added);
-  EXPECT_EQ(dir_.read("t.cfg"), ConfigurationText(expected));
+  EXPECT_EQ(dir_.read("t.cfg"), ConfigurationWith(added));
   EXPECT_EQ(dir_.read("PROD.idx"), "ABC       \x01\x00"s);
 }
 
@@ -421,8 +424,7 @@ TEST_F(AddDatabaseWizardTest, ControlCodesAreRefusedInEveryTextOfTheEntry) {
   const Code kCodes[] = {{'\x1b', "Esc"},    {'\t', "Tab"},       {'\x01', "Ctrl-A"},
                          {'\x1a', "Ctrl-Z"}, {'\x1c', "Ctrl-\\"}, {'\x7f', "DEL"}};
   const std::string config = dir_.read("t.cfg");
-  std::vector<FixtureDatabase> expected = existing_;
-  expected.push_back(OneFieldEntry("PROD"));
+  const std::string saved = ConfigurationWith(OneFieldEntry("PROD"));
   for (const Place& place : kPlaces) {
     for (const Code& code : kCodes) {
       SCOPED_TRACE(std::string(place.what) + " with " + code.name);
@@ -458,7 +460,7 @@ TEST_F(AddDatabaseWizardTest, ControlCodesAreRefusedInEveryTextOfTheEntry) {
       add_database(session, catalogue);
       EXPECT_EQ(program.display().keys_left(), 0u);
       EXPECT_EQ(program.beeps(), 1);
-      EXPECT_EQ(dir_.read("t.cfg"), ConfigurationText(expected));
+      EXPECT_EQ(dir_.read("t.cfg"), saved);
       dir_.write("t.cfg", config);
     }
   }
@@ -488,9 +490,7 @@ TEST_F(AddDatabaseWizardTest, MissingDataFileIsMadeEmptyWithTheEntry) {
   EXPECT_EQ(program_.display().keys_left(), 0u);
   EXPECT_EQ(program_.text(12, 31, 19), "Indexing Completed!");
   EXPECT_EQ(catalogue_.database_count, 2);
-  std::vector<FixtureDatabase> expected = existing_;
-  expected.push_back(OneFieldEntry("NEW"));
-  EXPECT_EQ(dir_.read("t.cfg"), ConfigurationText(expected));
+  EXPECT_EQ(dir_.read("t.cfg"), ConfigurationWith(OneFieldEntry("NEW")));
   for (const char* file : {"NEW.TXT", "NEW.dat", "NEW.idx", "NEW.inx"}) {
     ASSERT_TRUE(dir_.exists(file)) << file;
     EXPECT_EQ(dir_.read(file), "") << file;
@@ -582,9 +582,7 @@ TEST_F(AddDatabaseWizardTest, NoToTheOfferGoesBackToTheNameQuestion) {
   Script(program_, steps);
   ASSERT_TRUE(RunToEnd());
   EXPECT_EQ(program_.display().keys_left(), 0u);
-  std::vector<FixtureDatabase> expected = existing_;
-  expected.push_back(OneFieldEntry("PROD"));
-  EXPECT_EQ(dir_.read("t.cfg"), ConfigurationText(expected));
+  EXPECT_EQ(dir_.read("t.cfg"), ConfigurationWith(OneFieldEntry("PROD")));
   EXPECT_EQ(dir_.read("PROD.idx"), "ABC       \x01\x00"s);
   EXPECT_FALSE(dir_.exists("NEW.TXT"));
 }
