@@ -8,6 +8,7 @@
 
 #include "editor/edit_keeping.h"
 #include "editor/editor_params.h"
+#include "editor/field_layout.h"
 #include "shell/console.h"
 #include "support/direct_video.h"
 #include "support/line_array.h"
@@ -25,9 +26,10 @@ namespace tovmu {
 // editor, insertState the typing mode in force at the end, and `key_text` the last key read,
 // Esc (code 27). An array without lines is left alone and the call returns at once.
 //
-// `keeper`, when given, keeps a copy of the lines while they change (edit_keeping.h).
+// `keeper`, when given, keeps a copy of the lines while they change (edit_keeping.h); `fields`,
+// when given, are the database's fields the keys that work by field use (field_layout.h).
 void EditText(DirectVideo& video, Console& console, LineArray& lines, std::string& key_text,
               int& action, EditorParams& params, const std::string& file_name,
-              EditKeeper keeper = {});
+              EditKeeper keeper = {}, FieldLayout fields = {});
 
 }  // namespace tovmu

@@ -47,6 +47,8 @@ class EditorSession {
   // when one is due, at Esc, and when the run ends under the editor (a signal, the terminal
   // gone, the end of input), before that end goes on to the caller. Set before start().
   void set_keeper(EditKeeper keeper) { keeper_ = std::move(keeper); }
+  // The database's fields (field_layout.h). Set before start().
+  void set_fields(FieldLayout fields) { state_.fields = std::move(fields); }
 
   bool ended() const { return ended_; }
   const EditorState& state() const { return state_; }

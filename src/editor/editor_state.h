@@ -1,8 +1,8 @@
 // The state of one editor call: the caller's parameter record, the buffer over the caller's
 // line array, its undo history, the window and status line that draw it, and the per-call
 // state that is not part of the record (typing mode, lowest text code, line-dirty flag, key
-// line, cursor base line, highlight colour, the last search). One EditorState is made for
-// each call and dropped at its end, so nothing but the record and the lines outlives a call.
+// line, cursor base line, highlight colour, the fields, the last search). One EditorState is made
+// for each call and dropped at its end, so nothing but the record and the lines outlives a call.
 // The key commands work on it (editing_keys.h, line_keys.h, cursor_keys.h, word_moves.h,
 // find_keys.h, replace_key.h, undo_keys.h); the course of a call is editor_session.h's.
 #pragma once
@@ -12,6 +12,7 @@
 
 #include "editor/editor_params.h"
 #include "editor/editor_window.h"
+#include "editor/field_layout.h"
 #include "editor/status_line.h"
 #include "editor/text_buffer.h"
 #include "editor/undo_history.h"
@@ -62,6 +63,8 @@ struct EditorState {
   int key_line = 1;
   int cursor_base_line = 12;
   std::uint8_t highlight_attribute = 0x70;
+  // The database's fields, when the caller gave them (field_layout.h).
+  FieldLayout fields;
   // The last texts searched for and put in, offered again by the next Ctrl-F or Alt-R.
   std::string search_text;
   std::string replacement_text;

@@ -5,9 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/catalogue.h"
 #include "doorfiles/data_file_lines.h"
 #include "doorfiles/derived_files.h"
 #include "doorfiles/rebuild_pending.h"
+#include "editor/edit_text.h"
+#include "editor/field_layout.h"
 #include "files/edit_lock.h"
 #include "files/file_identity.h"
 #include "operations/database_list.h"
@@ -81,8 +84,17 @@ bool TakeEditLock(Session& session, EditLock& lock, const std::string& path) {
   return false;
 }
 
+// The database's fields as the editor works with them.
+FieldLayout FieldsOf(const CatalogueEntry& entry) {
+  std::vector<int> widths;
+  for (int field = 1; field <= entry.field_count; ++field) {
+    widths.push_back(entry.width_of(field));
+  }
+  return FieldLayout(widths, entry.heading);
+}
+
 void RunEditor(Session& session, DirectVideo& video, EditState& state, const std::string& path,
-               EditCopy& copy) {
+               EditCopy& copy, const CatalogueEntry& entry) {
   Console& console = session.console;
   console.view_print(1, TextScreen::kRows);
   EditorParams& params = state.params;
@@ -97,7 +109,7 @@ void RunEditor(Session& session, DirectVideo& video, EditState& state, const std
   int action = 0;
   console.set_quit_trap(false);
   EditText(video, console, state.lines, key_text, action, params, path,
-           KeeperOf(copy, path, state.lines, state.past_editor));
+           KeeperOf(copy, path, state.lines, state.past_editor), FieldsOf(entry));
   for (int poll = 0; poll < kFlushPolls; ++poll) {
     console.inkey();
   }
@@ -207,7 +219,7 @@ void edit_database(Session& session, Catalogue& catalogue, DirectVideo& video, E
   // asked after the two questions and before the sort, so that going back finds the lines as
   // the operator left them.
   for (;;) {
-    RunEditor(session, video, state, path, copy);
+    RunEditor(session, video, state, path, copy, catalogue.entry(choice));
     RedrawScreen(session);
     if (!AskYes(session, 7, "Save the changes ( ENTER ) = yes? ", 34)) {
       if (RemoveEditCopy(copy, path)) {
