@@ -5,12 +5,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "doorfiles/data_file_text.h"
 #include "files/file_path.h"
-#include "files/line_end_scan.h"
 #include "files/owned_descriptor.h"
 #include "files/replacement_file.h"
 #include "files/trusted_open.h"
@@ -18,23 +16,9 @@
 namespace tovmu {
 namespace {
 
-constexpr int kBlankPrefix = 10;
 // A file that is not there counts as -1 lines, as the line count has always given it: the array
 // of a new file has one line fewer than kSpareLines.
 constexpr int kNoLines = -1;
-
-// memchr scans a line many bytes at a time; find_first_of looked each character up in the set
-// of three, a call per character, and a byte loop was not much better over a whole array.
-bool HoldsLineBreakingCode(std::string_view line) {
-  for (char code : {'\r', '\n', kEndOfFileMark}) {
-    // A byte search over the line's own bytes, not a C string: no terminator is read.
-    // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
-    if (std::memchr(line.data(), code, line.size()) != nullptr) {
-      return true;
-    }
-  }
-  return false;
-}
 
 // Calls `each` with every line the save goes over, in order: the array's, then those held aside.
 template <typename Each>
@@ -104,9 +88,9 @@ std::optional<FileIdentity> DataFileIdentity(std::string_view name) {
 bool ToSavedLine(std::string_view line, std::string& saved) {
   saved.assign(line.substr(0, kSavedLineLength));
   saved.resize(kSavedLineLength, ' ');
-  if (HoldsLineBreakingCode(saved)) {
+  if (HoldsCodeSavedAsBlank(saved)) {
     for (char& c : saved) {
-      if (c == '\r' || c == '\n' || c == kEndOfFileMark) {
+      if (IsSavedAsBlank(c)) {
         c = ' ';
       }
     }
@@ -116,23 +100,11 @@ bool ToSavedLine(std::string_view line, std::string& saved) {
 
 SavedFormChanges SavedFormChangesOf(const LineArray& lines, const LinesPastTheEditor& past) {
   SavedFormChanges changes;
-  std::string saved;
   ForEachSavedLine(lines, past, [&](std::string_view line) {
-    bool written = ToSavedLine(line, saved);
-    if (!written) {
-      // Only a line with text loses something; an empty or blank line is no loss.
-      if (saved.find_first_not_of(' ') != std::string::npos ||
-          line.find_first_not_of(' ', kSavedLineLength) != std::string_view::npos) {
-        ++changes.left_out;
-      }
-      return true;
-    }
-    if (HoldsLineBreakingCode(line.substr(0, kSavedLineLength))) {
-      ++changes.blanked;
-    }
-    if (line.find_first_not_of(' ', kSavedLineLength) != std::string_view::npos) {
-      ++changes.cut;
-    }
+    const SavedLineLoss loss = SavedLineLossOf(line);
+    changes.left_out += loss.left_out ? 1 : 0;
+    changes.blanked += loss.blanked_column != 0 ? 1 : 0;
+    changes.cut += loss.cut_column != 0 ? 1 : 0;
     return true;
   });
   return changes;

@@ -8,11 +8,10 @@
 // size: the file's bytes once, no line object per line past the editor's reach, and no padded
 // copy of any line.
 //
-// Saved form, line by line over the whole array, then the lines held aside: each line
-// blank-padded or cut to exactly kSavedLineLength characters, followed by CR LF; a line whose
-// first ten characters are all blanks (an empty line included) is left out. A CR, LF or DOS
-// end-of-file mark (26) inside a line is saved as a blank, since reading the file again would
-// split the line there or end the file, shifting every later record.
+// Saved form, line by line over the whole array, then the lines held aside: each line in the
+// form files/saved_line_form.h sets out (blank-padded or cut to kSavedLineLength characters and
+// CR LF, line-breaking codes saved as blanks, a line of ten leading blanks left out), which the
+// editor's F4 looks for too.
 #pragma once
 
 #include <functional>
@@ -22,12 +21,12 @@
 
 #include "files/file_error.h"
 #include "files/file_identity.h"
+#include "files/saved_line_form.h"
 #include "platform/machine.h"
 #include "support/line_array.h"
 
 namespace tovmu {
 
-constexpr int kSavedLineLength = 79;
 // Spare lines after the loaded ones, the operator's room for new lines.
 constexpr int kSpareLines = 100;
 

@@ -1,10 +1,11 @@
 // The state of one editor call: the caller's parameter record, the buffer over the caller's
 // line array, its undo history, the window and status line that draw it, and the per-call
 // state that is not part of the record (typing mode, lowest text code, line-dirty flag, key
-// line, cursor base line, highlight colour, the fields, the last search). One EditorState is made
-// for each call and dropped at its end, so nothing but the record and the lines outlives a call.
-// The key commands work on it (editing_keys.h, line_keys.h, cursor_keys.h, word_moves.h,
-// find_keys.h, replace_key.h, undo_keys.h); the course of a call is editor_session.h's.
+// line, cursor base line, highlight colour, the fields, the last search, the line clipboard).
+// One EditorState is made for each call and dropped at its end, so nothing but the record and
+// the lines outlives a call. The key commands work on it (editing_keys.h, line_keys.h,
+// clipboard_keys.h, cursor_keys.h, word_moves.h, find_keys.h, replace_key.h, undo_keys.h,
+// problem_lines.h); the course of a call is editor_session.h's.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "editor/editor_params.h"
 #include "editor/editor_window.h"
 #include "editor/field_layout.h"
+#include "editor/line_clipboard.h"
 #include "editor/status_line.h"
 #include "editor/text_buffer.h"
 #include "editor/undo_history.h"
@@ -61,6 +63,9 @@ struct EditorState {
   int lowest_text_code = kFirstTextCode;  // 0 while literal-next is set
   bool line_dirty = false;
   int key_line = 1;
+  // The keys dispatched so far in the call, the one being handled included, so that a key can
+  // tell whether it comes right after another (the clipboard's runs).
+  std::uint64_t key_number = 0;
   int cursor_base_line = 12;
   std::uint8_t highlight_attribute = 0x70;
   // The database's fields, when the caller gave them (field_layout.h).
@@ -68,6 +73,11 @@ struct EditorState {
   // The last texts searched for and put in, offered again by the next Ctrl-F or Alt-R.
   std::string search_text;
   std::string replacement_text;
+  // The lines Ctrl-Y and Ctrl-K kept for Ctrl-U (line_clipboard.h).
+  LineClipboard clipboard;
+  // Where the last F4 put the cursor on a problem it found (line 0: none yet), so that the next
+  // F4 from there goes on past it (problem_lines.h).
+  CursorPlace problem_place{0, 0};
 };
 
 inline void EditorState::set_cursor_col(long column) {

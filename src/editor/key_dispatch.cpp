@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 
+#include "editor/clipboard_keys.h"
 #include "editor/cursor_keys.h"
 #include "editor/editing_keys.h"
 #include "editor/find_keys.h"
 #include "editor/go_to_line.h"
 #include "editor/help_window.h"
 #include "editor/line_keys.h"
+#include "editor/problem_lines.h"
 #include "editor/replace_key.h"
 #include "editor/undo_keys.h"
 #include "editor/word_moves.h"
@@ -28,7 +30,7 @@ constexpr CharacterKey kCharacterKeys[] = {
     {keys::kBackspace.code, delete_left},    // delete left / join with the line above
     {keys::kEnter.code, split_line},         // split the line / go to the next line
     {keys::kTab.code, next_tab_stop},        // next tab stop
-    {keys::kCtrlY.code, delete_line},        // delete the cursor's line
+    {keys::kCtrlY.code, delete_line},        // cut the cursor's line into the clipboard
     {keys::kCtrlN.code, insert_empty_line},  // insert an empty line at the cursor
     {keys::kCtrlP.code, literal_next},       // type the next key as a character
     {keys::kCtrlF.code, find_text},          // find a text
@@ -36,6 +38,8 @@ constexpr CharacterKey kCharacterKeys[] = {
     {keys::kCtrlD.code, duplicate_line},     // duplicate the cursor's line
     {keys::kCtrlZ.code, undo_change},        // undo
     {keys::kCtrlR.code, redo_change},        // redo
+    {keys::kCtrlK.code, copy_line},          // copy the cursor's line into the clipboard
+    {keys::kCtrlU.code, put_lines_back},     // put the clipboard's lines in above the cursor
 };
 
 void ShowHelp(EditorState& state) {
@@ -69,6 +73,7 @@ constexpr ExtendedKey kExtendedKeys[] = {
     {scan::kF3, find_next},                // the last search text again, forward
     {scan::kShiftF3, find_previous},       // the last search text again, backward
     {scan::kAltR, replace_text},           // replace a text
+    {scan::kF4, next_problem_line},        // the next line the save would change
 };
 
 // The Alt keys of the table above, in its order, so that the keys the editor reads whole from
@@ -106,6 +111,7 @@ UndoRun UndoRunOf(const EditorState& state, Key key) {
 }
 
 KeyOutcome DispatchKey(EditorState& state, Key key) {
+  ++state.key_number;
   if (key.extended()) {
     for (const ExtendedKey& entry : kExtendedKeys) {
       if (entry.scan == key.scan) {

@@ -1,7 +1,7 @@
 // The keys that work on whole lines: Enter (split the line or go to the next one), Ctrl-Y
-// (delete the cursor's line), Ctrl-N (insert an empty line at the cursor) and Ctrl-D
-// (duplicate the cursor's line). They change the
-// number of lines only through the buffer's InsertLine and DeleteLine (text_buffer.h), and
+// (cut the cursor's line), Ctrl-N (insert an empty line at the cursor) and Ctrl-D (duplicate
+// the cursor's line); copying a line and putting lines back are clipboard_keys.h's. They change
+// the number of lines only through the buffer's InsertLine and DeleteLine (text_buffer.h), and
 // never when the array is full, so no key pushes a line out of the array.
 #pragma once
 
@@ -18,7 +18,9 @@ void split_line(EditorState& state);
 
 // Ctrl-Y. The cursor's row is shown in the highlight colour until the next clock tick, then the
 // line is gone and the window redrawn; the cursor keeps its line number and column, so it
-// stands on the line that followed. Below the lines in use nothing happens.
+// stands on the line that followed. The line (trimmed, if it was changed) goes to the line
+// clipboard, after the lines of the Ctrl-Y just before, if there was one (line_clipboard.h), for
+// Ctrl-U to put back. Below the lines in use nothing happens.
 void delete_line(EditorState& state);
 
 // Ctrl-N. An empty line goes in at the cursor and the text from the cursor's line on moves

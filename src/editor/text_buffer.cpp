@@ -1,5 +1,6 @@
 #include "editor/text_buffer.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "support/string_array.h"
@@ -59,6 +60,40 @@ bool TextBuffer::InsertLine(int k, std::string text) {
   params_.linesInUse = static_cast<std::int16_t>(in_use);
   Line spare(std::move(text));
   ShiftStringsDown(lines_.elements(), k, spare, in_use - k);
+  return true;
+}
+
+bool TextBuffer::InsertLines(int k, std::span<const std::string> texts) {
+  assert(k >= 1 && k <= capacity_ && "inserted lines outside the array");
+  const int in_use = params_.linesInUse;
+  const auto count = static_cast<int>(texts.size());
+  // Past the text, line k - 1 is where the texts go on from; the lines between stay empty.
+  const int base = in_use < k ? k - 1 : in_use;
+  const int last = base + count;
+  if (count > capacity_ || last > capacity_) {
+    return false;
+  }
+  if (count == 0) {
+    return true;
+  }
+  if (recorder_ != nullptr) {
+    for (int i = 0; i < count; ++i) {
+      // Each as InsertLine would tell it: the count before the first, then one more each.
+      recorder_->line_inserting(k + i, texts[static_cast<std::size_t>(i)],
+                                i == 0 ? in_use : base + i);
+    }
+  }
+  ++changes_;
+  std::span<Line> elements = lines_.elements();
+  if (in_use >= k) {
+    // Lines in_use + 1 .. last are empty: turning k .. last round brings them up to k.
+    auto first = elements.begin() + k;
+    std::rotate(first, first + (in_use - k + 1), elements.begin() + last + 1);
+  }
+  for (int i = 0; i < count; ++i) {
+    elements[static_cast<std::size_t>(k + i)] = Line(texts[static_cast<std::size_t>(i)]);
+  }
+  params_.linesInUse = static_cast<std::int16_t>(last);
   return true;
 }
 

@@ -85,6 +85,11 @@ class TextBuffer {
   // out and lost; the array is then unchanged.
   bool InsertLine(int k, std::string text);
 
+  // Inserts `texts` as lines k, k + 1, ... at once, as InsertLine would one after another, but
+  // moving the lines below only once: O(the lines put in + the lines below). When they do not
+  // all fit (the last line in use would pass N) none goes in and it returns false.
+  bool InsertLines(int k, std::span<const std::string> texts);
+
   // Removes line k when it lies within the lines in use: the lines after it move up one place,
   // the last line in use becomes empty and the count goes down by one. Beyond the lines in use
   // nothing happens.

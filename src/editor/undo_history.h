@@ -43,6 +43,7 @@ enum class UndoRun : std::uint8_t {
 struct CursorPlace {
   int line = 1;
   int column = 1;
+  bool operator==(const CursorPlace&) const = default;
 };
 
 // What an undo or redo left: where the cursor goes, and whether the cursor's line counts as

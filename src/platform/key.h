@@ -102,6 +102,7 @@ constexpr bool IsAltKey(std::uint8_t code) {
 constexpr std::uint8_t kAltH = AltLetter('h');
 constexpr std::uint8_t kAltR = AltLetter('r');
 constexpr std::uint8_t kF3 = FunctionKey(3);
+constexpr std::uint8_t kF4 = FunctionKey(4);
 }  // namespace scan
 
 // The first character code that is text; the codes below it are control keys.
@@ -120,13 +121,16 @@ constexpr Key kEsc = Key::Char(27);
 constexpr Key kCtrlD = Ctrl('D');
 constexpr Key kCtrlF = Ctrl('F');
 constexpr Key kCtrlG = Ctrl('G');
+constexpr Key kCtrlK = Ctrl('K');
 constexpr Key kCtrlN = Ctrl('N');
 constexpr Key kCtrlP = Ctrl('P');
 constexpr Key kCtrlR = Ctrl('R');
+constexpr Key kCtrlU = Ctrl('U');
 constexpr Key kCtrlY = Ctrl('Y');
 constexpr Key kCtrlZ = Ctrl('Z');
 constexpr Key kF1 = Key::Extended(scan::kF1);
 constexpr Key kF3 = Key::Extended(scan::kF3);
+constexpr Key kF4 = Key::Extended(scan::kF4);
 constexpr Key kShiftF3 = Key::Extended(scan::kShiftF3);
 constexpr Key kShiftTab = Key::Extended(scan::kShiftTab);
 constexpr Key kAltH = Key::Extended(scan::kAltH);
