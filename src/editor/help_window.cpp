@@ -12,12 +12,12 @@
 namespace tovmu {
 namespace {
 
-// The window: a buffer as large as the screen, shown through rows 6-19, columns 10-70: the
+// The window: a buffer as large as the screen, shown through rows 4-22, columns 10-70: the
 // eight key lines from the window's row 2, the later keys' lines under them, the prompt on its
-// last row.
-constexpr int kTop = 6;
+// last row. It grew upwards and downwards from rows 6-19 as keys came, to stay in the middle.
+constexpr int kTop = 4;
 constexpr int kLeft = 10;
-constexpr int kBottom = 19;
+constexpr int kBottom = 22;
 constexpr int kRight = 70;
 constexpr int kFrameSet = 4;  // single vertical, double horizontal
 
@@ -38,6 +38,11 @@ constexpr std::string_view kMoreKeyLines[] = {
     "Alt-R               - Replace a text, asking at each match",
     "Ctrl-G/Ctrl-D       - Go to a line number/duplicate line",
     "Ctrl-Z/Ctrl-R       - Undo/redo the last change",
+    "Ctrl-K/Ctrl-U       - Copy line/put back lines cut or copied",
+    "F4                  - Next line the save would change",
+    "F2                  - Ruler of the fields on/off",
+    "Alt-Right/Left      - Move to the next/previous field",
+    "Ctrl-T              - Lock typing to the field on/off",
 };
 constexpr int kWindowColumns = kRight - kLeft + 1;
 constexpr int kPromptRow = kBottom - kTop + 1;
@@ -47,9 +52,13 @@ constexpr bool LinesFit() {
       return false;
     }
   }
-  return 1 + std::size(kHelpLines) + std::size(kMoreKeyLines) < kPromptRow;
+  // The frame stands on the rows just outside the window's.
+  return 1 + std::size(kHelpLines) + std::size(kMoreKeyLines) < kPromptRow && kTop > 1 &&
+         kBottom < TextScreen::kRows;
 }
-static_assert(LinesFit(), "a help line wider than the window, out of the key column, or no room");
+static_assert(LinesFit(),
+              "a help line wider than the window or out of the key column, no room, or the "
+              "frame off the screen");
 constexpr std::string_view kPrompt = "Press Escape to Exit Help";
 
 constexpr std::string_view kNoScreenMemory = "Sorry, insufficient memory to run Demo.";

@@ -73,7 +73,7 @@ TEST(HelpWindowOnTerminal, AltHShowsTheWindowAndEscBringsTheEditorScreenBack) {
 
   const std::size_t before = terminal.bytes_received();
   terminal.send("\x1Bh");  // Alt-H as terminals send it
-  ASSERT_TRUE(terminal.wait_for_text(19, 27, "Press Escape to Exit Help")) << terminal.row(19);
+  ASSERT_TRUE(terminal.wait_for_text(22, 27, "Press Escape to Exit Help")) << terminal.row(22);
   terminal.settle();
   const std::string explode = terminal.output().substr(before);
   EXPECT_LE(explode.size(), kExplodeBytes);
@@ -83,24 +83,25 @@ TEST(HelpWindowOnTerminal, AltHShowsTheWindowAndEscBringsTheEditorScreenBack) {
   EXPECT_EQ(Occurrences(explode, kTopLeft), 16u) << explode.size() << " bytes";
 
   const std::string margin(8, ' ');
-  EXPECT_EQ(terminal.row(4), "");
-  EXPECT_EQ(terminal.row(5), margin + kTopLeft + kHorizontal + "TOVMU Help Screen" +
+  EXPECT_EQ(terminal.row(2), "");
+  EXPECT_EQ(terminal.row(3), margin + kTopLeft + kHorizontal + "TOVMU Help Screen" +
                                  Repeated(kHorizontal, 43) + kTopRight);
-  EXPECT_EQ(terminal.text(7, 9, 58),
+  EXPECT_EQ(terminal.text(5, 9, 58),
             std::string(kVertical) + "Home/End            - Move Cursor to start/end of line   ");
-  EXPECT_EQ(terminal.text(14, 10, 47), "Escape              - Exit the editing function");
-  EXPECT_EQ(terminal.text(6, 71, 1), kVertical);
-  EXPECT_EQ(terminal.row(20), margin + kBottomLeft + Repeated(kHorizontal, 61) + kBottomRight);
-  EXPECT_EQ(terminal.row(21), "");
-  ExpectColours(terminal, 5, 9, kCursesWhite, kCursesRed);
-  ExpectColours(terminal, 5, 11, kCursesRed, kCursesLightGrey);
-  ExpectColours(terminal, 7, 10, kCursesYellow, kCursesCyan);
-  ExpectColours(terminal, 19, 27, kCursesWhite, kCursesBlue);
+  EXPECT_EQ(terminal.text(12, 10, 47), "Escape              - Exit the editing function");
+  EXPECT_EQ(terminal.text(4, 71, 1), kVertical);
+  EXPECT_EQ(terminal.text(21, 10, 53), "Ctrl-T              - Lock typing to the field on/off");
+  EXPECT_EQ(terminal.row(23), margin + kBottomLeft + Repeated(kHorizontal, 61) + kBottomRight);
+  EXPECT_EQ(terminal.row(24), "");
+  ExpectColours(terminal, 3, 9, kCursesWhite, kCursesRed);
+  ExpectColours(terminal, 3, 11, kCursesRed, kCursesLightGrey);
+  ExpectColours(terminal, 5, 10, kCursesYellow, kCursesCyan);
+  ExpectColours(terminal, 22, 27, kCursesWhite, kCursesBlue);
   EXPECT_FALSE(terminal.cursor_visible());
 
   terminal.send("x");  // thrown away
   terminal.settle();
-  EXPECT_EQ(terminal.text(19, 27, 25), "Press Escape to Exit Help");
+  EXPECT_EQ(terminal.text(22, 27, 25), "Press Escape to Exit Help");
 
   terminal.send("\x1B");
   ASSERT_TRUE(terminal.wait_for_text(25, 1, kStatus)) << terminal.row(25);

@@ -112,6 +112,10 @@ const std::vector<Case> kCommonCases = {
     {"Ctrl-D", std::string("\x04"), {Key::Char(4)}},
     {"Ctrl-R", std::string("\x12"), {Key::Char(18)}},
     {"Ctrl-Z", std::string("\x1A"), {Key::Char(26)}},
+    // The editor's Ctrl-K and Ctrl-U: Ctrl-U is the kill character of a cooked terminal, which
+    // raw mode hands over as well.
+    {"Ctrl-K", std::string("\x0B"), {Key::Char(11)}},
+    {"Ctrl-U", std::string("\x15"), {Key::Char(21)}},
     {"letter", std::string("q"), {Key::Char('q')}},
     {"Esc alone", std::string("\x1B"), {keys::kEsc}},
     {"Alt-H", std::string("\x1Bh"), {Ext(scan::kAltH)}},
@@ -164,6 +168,7 @@ const std::vector<Case> kXtermCases = {
     {"Shift-Tab", std::string("\x1B[Z"), {Ext(scan::kShiftTab)}},
     {"F3", std::string("\x1BOR"), {Ext(scan::kF3)}},
     {"Shift-F3", std::string("\x1B[1;2R"), {Ext(scan::kShiftF3)}},
+    {"F4", std::string("\x1BOS"), {Ext(scan::kF4)}},
 };
 
 // What screen and tmux send: Home and End as VT220 keys, Ctrl- keys passed through from the
@@ -188,6 +193,7 @@ const std::vector<Case> kLinuxCases = {
     {"Shift-Tab", std::string("\x1B\t"), {Ext(scan::kShiftTab)}},
     {"F3", std::string("\x1B[[C"), {Ext(scan::kF3)}},
     {"Shift-F3", std::string("\x1B[25~"), {Ext(scan::kShiftF3)}},
+    {"F4", std::string("\x1B[[D"), {Ext(scan::kF4)}},
 };
 
 // Keys as libvterm itself encodes them, in the modes the display has set.
@@ -203,6 +209,8 @@ const std::vector<Case> kEmulatorCases = {
     {"Escape", VtKey{VTERM_KEY_ESCAPE, VTERM_MOD_NONE}, {keys::kEsc}},
     {"Shift-Tab", VtKey{VTERM_KEY_TAB, VTERM_MOD_SHIFT}, {Ext(scan::kShiftTab)}},
     {"Alt-H", VtChar{U'h', VTERM_MOD_ALT}, {Ext(scan::kAltH)}},
+    {"F4", VtKey{static_cast<VTermKey>(VTERM_KEY_FUNCTION(4)), VTERM_MOD_NONE}, {Ext(scan::kF4)}},
+    {"Ctrl-U", VtChar{U'u', VTERM_MOD_CTRL}, {Key::Char(21)}},
     {"e acute", VtChar{U'\u00E9', VTERM_MOD_NONE}, {Key::Char(130)}},
 };
 

@@ -109,7 +109,7 @@ TEST(HelpWindowTest, TheWindowAtFullSizeCharactersAndColours) {
   const std::string inner(61, ' ');
   const char kSide = '\xB3';
   std::vector<std::string> text(25, blank);
-  text[4] = std::string(8, ' ') + "\xD5\xCD" + "TOVMU Help Screen" + std::string(43, '\xCD') +
+  text[2] = std::string(8, ' ') + "\xD5\xCD" + "TOVMU Help Screen" + std::string(43, '\xCD') +
             "\xB8" + std::string(9, ' ');
   const char* kLines[] = {
       "Home/End            - Move Cursor to start/end of line",
@@ -124,26 +124,31 @@ TEST(HelpWindowTest, TheWindowAtFullSizeCharactersAndColours) {
       "Alt-R               - Replace a text, asking at each match",
       "Ctrl-G/Ctrl-D       - Go to a line number/duplicate line",
       "Ctrl-Z/Ctrl-R       - Undo/redo the last change",
+      "Ctrl-K/Ctrl-U       - Copy line/put back lines cut or copied",
+      "F4                  - Next line the save would change",
+      "F2                  - Ruler of the fields on/off",
+      "Alt-Right/Left      - Move to the next/previous field",
+      "Ctrl-T              - Lock typing to the field on/off",
   };
-  for (int row = 6; row <= 19; ++row) {
+  for (int row = 4; row <= 22; ++row) {
     std::string content = inner;
-    if (row >= 7 && row <= 18) {
-      content = Padded(kLines[row - 7], 61);
-    } else if (row == 19) {
+    if (row >= 5 && row <= 21) {
+      content = Padded(kLines[row - 5], 61);
+    } else if (row == 22) {
       content = Padded(std::string(17, ' ') + "Press Escape to Exit Help", 61);
     }
     text[row - 1] = std::string(8, ' ') + kSide + content + kSide + std::string(9, ' ');
   }
-  text[19] = std::string(8, ' ') + "\xD4" + std::string(61, '\xCD') + "\xBE" + std::string(9, ' ');
+  text[22] = std::string(8, ' ') + "\xD4" + std::string(61, '\xCD') + "\xBE" + std::string(9, ' ');
 
   std::vector<std::string> colours(25, Runs({{80, 0x07}}));
-  colours[4] = Runs({{8, 0x07}, {2, 0x4F}, {17, 0x74}, {44, 0x4F}, {9, 0x07}});
-  for (int row = 6; row <= 19; ++row) {
+  colours[2] = Runs({{8, 0x07}, {2, 0x4F}, {17, 0x74}, {44, 0x4F}, {9, 0x07}});
+  for (int row = 4; row <= 22; ++row) {
     colours[row - 1] = Runs({{8, 0x07}, {1, 0x4F}, {61, 0x3E}, {1, 0x4F}, {9, 0x07}});
   }
-  colours[18] =
+  colours[21] =
       Runs({{8, 0x07}, {1, 0x4F}, {17, 0x3E}, {25, 0x1F}, {19, 0x3E}, {1, 0x4F}, {9, 0x07}});
-  colours[19] = Runs({{8, 0x07}, {63, 0x4F}, {9, 0x07}});
+  colours[22] = Runs({{8, 0x07}, {63, 0x4F}, {9, 0x07}});
 
   for (int row = 1; row <= 25; ++row) {
     std::string attributes;
@@ -167,7 +172,7 @@ TEST(HelpWindowTest, KeysOtherThanEscAreThrownAwayAndEscGivesTheScreenBack) {
   for (const TextScreen& shown : e.display.shown) {
     EXPECT_EQ(shown, e.display.shown[0]);
   }
-  EXPECT_EQ(Editor::Text(e.display.shown[0], 19, 27, 25), "Press Escape to Exit Help");
+  EXPECT_EQ(Editor::Text(e.display.shown[0], 22, 27, 25), "Press Escape to Exit Help");
   // The key after Esc is the editor's.
   EXPECT_EQ(e.display.keys().keys_left(), 1u);
 
@@ -229,7 +234,7 @@ TEST(HelpWindowTest, EnoughMemoryForTheScreenAndTheWindowIsEnough) {
   e.press({keys::kEsc});
   ShowHelpWindow(e.video, e.console, 12000);
   ASSERT_EQ(e.display.shown.size(), 1u);
-  EXPECT_EQ(Editor::Text(e.display.shown[0], 5, 11, 17), "TOVMU Help Screen");
+  EXPECT_EQ(Editor::Text(e.display.shown[0], 3, 11, 17), "TOVMU Help Screen");
   EXPECT_EQ(e.screen(), e.before);
 }
 
