@@ -1,0 +1,268 @@
+// Ctrl-Y, Ctrl-K and Ctrl-U, the keys of the line clipboard: which keys gather lines and which
+// start afresh, what Ctrl-U puts in and where the cursor goes, the full array, the empty
+// clipboard, and the block insert under Ctrl-U, held to InsertLine one line at a time.
+#include "editor/clipboard_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/text_buffer.h"
+#include "editor_fixture.h"
+
+namespace tovmu {
+namespace {
+
+using testing::EditorFixture;
+using namespace keys;
+
+std::vector<std::string> Lines(const EditorFixture& f, int count) {
+  std::vector<std::string> lines;
+  for (int k = 1; k <= count; ++k) {
+    lines.emplace_back(f.line(k));
+  }
+  return lines;
+}
+
+TEST(ClipboardKeysTest, SequencesOfCutCopyAndPut) {
+  struct Case {
+    const char* name;
+    int line;
+    int column;
+    std::vector<Key> keys;
+    std::vector<std::string> after;  // lines 1-8
+    int cursor_line;
+  };
+  // Lines a-e, then nothing.
+  const Case kCases[] = {
+      {"Ctrl-Y on consecutive lines gathers them, Ctrl-U puts them back in order",
+       2,
+       1,
+       {kCtrlY, kCtrlY, kDown, kCtrlU},
+       {"a", "d", "b", "c", "e", "", "", ""},
+       5},
+      {"Ctrl-U as often as pressed",
+       1,
+       1,
+       {kCtrlY, kCtrlU, kCtrlU},
+       {"a", "a", "b", "c", "d", "e", "", ""},
+       3},
+      {"a move between two Ctrl-Y starts a new gathering",
+       1,
+       1,
+       {kCtrlY, kDown, kCtrlY, kUp, kCtrlU},
+       {"c", "b", "d", "e", "", "", "", ""},
+       2},
+      {"any other key between them does too: Ctrl-N",
+       1,
+       1,
+       {kCtrlY, kCtrlN, kDown, kCtrlY, kCtrlU},
+       {"", "b", "c", "d", "e", "", "", ""},
+       3},
+      {"Ctrl-K copies and moves down; consecutive Ctrl-K gather",
+       1,
+       4,
+       {kCtrlK, kCtrlK, kCtrlK, kCtrlU},
+       {"a", "b", "c", "a", "b", "c", "d", "e"},
+       7},
+      {"Ctrl-K after Ctrl-Y starts afresh",
+       1,
+       1,
+       {kCtrlY, kCtrlK, kCtrlU},
+       {"b", "b", "c", "d", "e", "", "", ""},
+       3},
+      {"Ctrl-Y after Ctrl-K starts afresh",
+       1,
+       1,
+       {kCtrlK, kCtrlY, kCtrlU},
+       {"a", "b", "c", "d", "e", "", "", ""},
+       3},
+      {"Ctrl-Y of the last line in use",
+       5,
+       1,
+       {kCtrlY, kCtrlPgUp, kCtrlU},
+       {"e", "a", "b", "c", "d", "", "", ""},
+       2},
+      {"a Ctrl-Y below the text keeps the clipboard",
+       2,
+       1,
+       {kCtrlY, Key::Extended(scan::kCtrlPgDn), kDown, kDown, kCtrlY, kCtrlPgUp, kCtrlU},
+       {"b", "a", "c", "d", "e", "", "", ""},
+       2},
+      {"Ctrl-U past the text puts the lines where the cursor is",
+       1,
+       1,
+       {kCtrlK, kCtrlK, Key::Extended(scan::kCtrlPgDn), kDown, kDown, kCtrlU},
+       {"a", "b", "c", "d", "e", "", "a", "b"},
+       9},
+      {"Ctrl-P then Ctrl-Y types a character and ends the run",
+       1,
+       1,
+       {kCtrlY, kCtrlP, kCtrlY, kCtrlY, kCtrlY, kCtrlU},
+       {"\x19"
+        "b",
+        "c", "d", "e", "", "", "", ""},
+       3},
+  };
+  for (const Case& c : kCases) {
+    EditorFixture f({"a", "b", "c", "d", "e"}, 30);
+    f.start();
+    f.put_cursor(c.line, c.column);
+    for (Key key : c.keys) {
+      f.keys({key});
+    }
+    EXPECT_EQ(Lines(f, 8), c.after) << c.name;
+    EXPECT_EQ(f.cursor_line(), c.cursor_line) << c.name;
+    EXPECT_EQ(f.machine.beeps(), 0) << c.name;
+  }
+}
+
+TEST(ClipboardKeysTest, AChangedLineIsKeptAsLeavingItWouldLeaveIt) {
+  for (Key key : {kCtrlY, kCtrlK}) {
+    EditorFixture f({"abc", "next"}, 30);
+    f.start();
+    f.put_cursor(1, 4);
+    f.type("  ");
+    f.keys({key, kCtrlPgDn, kDown, kCtrlU});
+    EXPECT_EQ(f.line(key == kCtrlY ? 2 : 3), "abc") << int{key.code};
+  }
+}
+
+TEST(ClipboardKeysTest, CtrlUMovesTheCursorWithItsLineAndKeepsItsChangeForLater) {
+  EditorFixture f({"one", "two"}, 30);
+  f.start();
+  f.keys({kCtrlK});  // "one"; the cursor on "two"
+  f.put_cursor(2, 4);
+  f.type("!  ");
+  f.keys({kCtrlU});
+  EXPECT_EQ(Lines(f, 3), (std::vector<std::string>{"one", "one", "two!  "}));
+  EXPECT_EQ(f.cursor_line(), 3);
+  EXPECT_EQ(f.cursor_col(), 7);
+  f.keys({kUp});
+  EXPECT_EQ(Lines(f, 3), (std::vector<std::string>{"one", "one", "two!"}))
+      << "the typed line is trimmed when the cursor leaves it, the line put in above is not it";
+}
+
+TEST(ClipboardKeysTest, WhenTheLinesDoNotAllFitItBeepsAndPutsInNone) {
+  struct Case {
+    const char* name;
+    int text_lines;  // "line 1" ...
+    int line;        // Ctrl-U here after Ctrl-K on lines 1-3
+  };
+  const Case kCases[] = {
+      {"the text would pass the array's end", 28, 10},
+      {"past the text, the lines would pass it", 5, 29},
+  };
+  for (const Case& c : kCases) {
+    std::vector<std::string> text;
+    for (int k = 1; k <= c.text_lines; ++k) {
+      text.push_back("line " + std::to_string(k));
+    }
+    EditorFixture f(text, 30);
+    f.start();
+    f.keys({kCtrlK, kCtrlK, kCtrlK});
+    f.put_cursor(c.line, 1);
+    const std::vector<std::string> before = Lines(f, 30);
+    f.keys({kCtrlU});
+    EXPECT_EQ(f.machine.beeps(), 1) << c.name;
+    EXPECT_EQ(Lines(f, 30), before) << c.name;
+    EXPECT_EQ(f.params.linesInUse, c.text_lines) << c.name;
+    EXPECT_EQ(f.cursor_line(), c.line) << c.name;
+  }
+  // Exactly room: three lines below a text of 27 fill the array.
+  std::vector<std::string> text(27, "x");
+  EditorFixture f(text, 30);
+  f.start();
+  f.keys({kCtrlK, kCtrlK, kCtrlK, kCtrlU});
+  EXPECT_EQ(f.machine.beeps(), 0);
+  EXPECT_EQ(f.params.linesInUse, 30);
+  EXPECT_EQ(f.cursor_line(), 7);
+}
+
+TEST(ClipboardKeysTest, CtrlKOnTheArraysLastLineCopiesItOnce) {
+  EditorFixture f({"a"}, 30);
+  f.lines[30] = "last";
+  f.start();
+  f.put_cursor(30, 2);
+  f.keys({kCtrlK, kCtrlK});
+  const LineClipboard& clipboard = f.session->state().clipboard;
+  ASSERT_EQ(clipboard.lines().size(), 1u);
+  EXPECT_EQ(clipboard.lines()[0], "last");
+  EXPECT_EQ(f.cursor_line(), 30);
+  EXPECT_EQ(f.cursor_col(), 2);
+}
+
+TEST(ClipboardKeysTest, NothingToPutBackIsSaidAndBelowTheTextNothingIsKept) {
+  EditorFixture f({"a"}, 30);
+  f.start();
+  f.put_cursor(5, 1);
+  f.keys({kCtrlK, kCtrlY, kCtrlU});
+  EXPECT_EQ(f.machine.text(1, 27, static_cast<int>(kNothingToPutBack.size())), kNothingToPutBack);
+  EXPECT_EQ(f.params.linesInUse, 1);
+  EXPECT_EQ(f.cursor_line(), 5);
+  f.keys({kDown});
+  EXPECT_EQ(f.machine.text(1, 35, 9), "Editing: ") << "the note stands until the next key";
+}
+
+// The block insert is InsertLine a line at a time, but for moving the lines below only once:
+// the same lines, count and recorded changes for every place and size.
+TEST(TextBufferTest, InsertLinesIsInsertLineOneAfterTheOther) {
+  struct Recorder final : LineChangeRecorder {
+    void line_changing(int k, std::string_view) override { log.push_back("edit " + std::to_string(k)); }
+    void line_inserting(int k, std::string_view text, int count_before) override {
+      log.push_back("insert " + std::to_string(k) + " " + std::string(text) + " " +
+                    std::to_string(count_before));
+    }
+    void line_deleting(int k, std::string_view, int) override {
+      log.push_back("delete " + std::to_string(k));
+    }
+    void count_changing(int before, int after) override {
+      log.push_back("count " + std::to_string(before) + " " + std::to_string(after));
+    }
+    std::vector<std::string> log;
+  };
+  const std::vector<std::string> kTexts = {"X", "Y", "Z"};
+  for (int in_use = 0; in_use <= 8; ++in_use) {
+    for (int k = 1; k <= 10; ++k) {
+      for (std::size_t n = 0; n <= kTexts.size(); ++n) {
+        LineArray one_by_one(10);
+        LineArray at_once(10);
+        for (int j = 1; j <= in_use; ++j) {
+          one_by_one[j] = at_once[j] = "L" + std::to_string(j);
+        }
+        EditorParams params_one;
+        EditorParams params_block;
+        TextBuffer one(one_by_one, params_one);
+        TextBuffer block(at_once, params_block);
+        one.count_lines_in_use();
+        block.count_lines_in_use();
+        Recorder log_one;
+        Recorder log_block;
+        one.set_recorder(&log_one);
+        block.set_recorder(&log_block);
+
+        // One at a time, refused as a whole when any would be refused or pass the array.
+        const int base = in_use < k ? k - 1 : in_use;
+        const bool fits = base + static_cast<int>(n) <= 10;
+        if (fits) {
+          for (std::size_t i = 0; i < n; ++i) {
+            ASSERT_TRUE(one.InsertLine(k + static_cast<int>(i), kTexts[i]));
+          }
+        }
+        const std::span<const std::string> texts(kTexts.data(), n);
+        const std::string name = "in use " + std::to_string(in_use) + ", at " +
+                                 std::to_string(k) + ", " + std::to_string(n) + " lines";
+        EXPECT_EQ(block.InsertLines(k, texts), fits) << name;
+        EXPECT_EQ(params_block.linesInUse, params_one.linesInUse) << name;
+        for (int j = 1; j <= 10; ++j) {
+          EXPECT_EQ(at_once[j], one_by_one[j]) << name << ", line " << j;
+        }
+        EXPECT_EQ(log_block.log, log_one.log) << name;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tovmu
