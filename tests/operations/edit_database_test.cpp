@@ -167,6 +167,46 @@ TEST_F(EditDatabaseTest, LineBreakingCodesTypedWithCtrlPAreSavedAsBlanksAndCount
   EXPECT_EQ(data(), CrLfLines({Saved(" abcdefghi")}));
 }
 
+// The lines Ctrl-Y cuts and Ctrl-K copies, put back with Ctrl-U, as the saved file holds them.
+TEST_F(EditDatabaseTest, LinesCutCopiedAndPutBackAreSavedInTheirNewPlaces) {
+  using namespace keys;
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    std::vector<std::string> saved;
+  };
+  const Key kToEnd = Key::Extended(scan::kCtrlPgDn);
+  const Case kCases[] = {
+      {"two lines cut and put back after the last",
+       {kCtrlY, kCtrlY, kToEnd, kDown, kCtrlU},
+       {"L3", "L4", "L1", "L2"}},
+      {"two lines copied and put back twice at the top",
+       {kCtrlK, kCtrlK, kCtrlPgUp, kCtrlU, kCtrlU},
+       {"L1", "L2", "L1", "L2", "L1", "L2", "L3", "L4"}},
+      {"a move between two cuts: only the second is put back",
+       {kCtrlY, kDown, kCtrlY, kCtrlPgUp, kCtrlU},
+       {"L3", "L2", "L4"}},
+      {"a put back taken back with Ctrl-Z", {kCtrlK, kCtrlU, kCtrlZ}, {"L1", "L2", "L3", "L4"}},
+  };
+  for (const Case& c : kCases) {
+    dir_.write("PROD.TXT", CrLfLines({"L1", "L2", "L3", "L4"}));
+    machine_.answer("1");
+    for (Key key : c.keys) {
+      machine_.press(key);
+    }
+    machine_.press(kEsc);
+    answer_later("");
+    answer_later("n");
+    machine_.display().press_when_waiting(kEnter);  // "Press any key" after the build
+    edit_database(session_, catalogue_, video_, state_);
+    std::vector<std::string> saved;
+    for (const std::string& line : c.saved) {
+      saved.push_back(Saved(line));
+    }
+    EXPECT_EQ(data(), CrLfLines(saved)) << c.name;
+  }
+}
+
 TEST_F(EditDatabaseTest, ADosEndOfFileMarkIsNotALine) {
   dir_.write("PROD.TXT", "abcdefghi\r\nxyz\r\n\x1a");
   edit("", "", "n");
