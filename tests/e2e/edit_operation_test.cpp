@@ -485,7 +485,7 @@ TEST_F(EditOperation, AltHShowsTheHelpWindowAndEscGivesTheEditorBack) {
 
   const std::size_t before = terminal.bytes_received();
   terminal.send_char(U'h', VTERM_MOD_ALT);
-  ASSERT_TRUE(terminal.wait_for_text(19, 27, "Press Escape to Exit Help")) << terminal.row(19);
+  ASSERT_TRUE(terminal.wait_for_text(22, 27, "Press Escape to Exit Help")) << terminal.row(22);
   terminal.settle();
   const std::size_t explode = terminal.bytes_received() - before;
   EXPECT_LE(explode, kMostBytesForTheExplode);
@@ -494,18 +494,18 @@ TEST_F(EditOperation, AltHShowsTheHelpWindowAndEscGivesTheEditorBack) {
   EXPECT_EQ(Occurrences(terminal.output().substr(before), kTopLeft), 16u);
   RecordProperty("explode_bytes", static_cast<int>(explode));
   std::printf("bytes for the help window's explode: %zu\n", explode);
-  EXPECT_EQ(terminal.text(5, 9, 1), kTopLeft);
-  EXPECT_EQ(terminal.text(5, 71, 1), kTopRight);
-  EXPECT_EQ(terminal.text(20, 9, 1), kBottomLeft);
-  EXPECT_EQ(terminal.text(20, 71, 1), kBottomRight);
-  EXPECT_NE(terminal.row(5).find("TOVMU Help Screen"), std::string::npos) << terminal.row(5);
-  EXPECT_EQ(terminal.text(7, 10, 54), "Home/End            - Move Cursor to start/end of line");
+  EXPECT_EQ(terminal.text(3, 9, 1), kTopLeft);
+  EXPECT_EQ(terminal.text(3, 71, 1), kTopRight);
+  EXPECT_EQ(terminal.text(23, 9, 1), kBottomLeft);
+  EXPECT_EQ(terminal.text(23, 71, 1), kBottomRight);
+  EXPECT_NE(terminal.row(3).find("TOVMU Help Screen"), std::string::npos) << terminal.row(3);
+  EXPECT_EQ(terminal.text(5, 10, 54), "Home/End            - Move Cursor to start/end of line");
   EXPECT_EQ(terminal.row(1), "");  // the editor's screen is gone while the window is up
   EXPECT_EQ(terminal.row(25), "");
 
   terminal.send("x");  // thrown away
   terminal.settle();
-  EXPECT_EQ(terminal.text(19, 27, 25), "Press Escape to Exit Help");
+  EXPECT_EQ(terminal.text(22, 27, 25), "Press Escape to Exit Help");
 
   terminal.send_key(VTERM_KEY_ESCAPE);
   EXPECT_TRUE(terminal.wait_until([&] {

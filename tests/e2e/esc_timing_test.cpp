@@ -90,7 +90,7 @@ TEST_F(EscTiming, AnEscTypedWhileTheHelpOpensClosesItAndTheNextLetterIsTyped) {
   terminal.send("x");
   ASSERT_TRUE(terminal.wait_for_text(2, 1, "x" + kLines[0])) << terminal.row(2);
   terminal.settle();
-  EXPECT_EQ(terminal.row(19).find(kHelpPrompt), std::string::npos) << "the help is closed";
+  EXPECT_EQ(terminal.row(22).find(kHelpPrompt), std::string::npos) << "the help is closed";
   terminal.send("\x1b");
   ASSERT_TRUE(terminal.wait_for_text(7, 1, kSaveQuestion)) << terminal.row(7);
   terminal.settle();
@@ -100,7 +100,7 @@ TEST_F(EscTiming, AnEscTypedWhileTheHelpOpensClosesItAndTheNextLetterIsTyped) {
 TEST_F(EscTiming, EscAndHTypedApartWhileTheHelpClosesAreEscAndH) {
   PtyTerminal& terminal = open_editor();
   terminal.send("\x1bh");
-  ASSERT_TRUE(terminal.wait_for_text(19, 27, kHelpPrompt)) << terminal.row(19);
+  ASSERT_TRUE(terminal.wait_for_text(22, 27, kHelpPrompt)) << terminal.row(22);
   terminal.settle();
   // The Esc closes the help; the next Esc and the h come while its closing effect runs, a good
   // deal further apart than the Esc delay. Read together after the effect they would be Alt-H,

@@ -183,8 +183,8 @@ TEST_F(EscapeSequences, InTheHelpWindowNoneAndNoAltLetterClosesItOrTypes) {
   edit_from_menu();
   terminal.send("\x1bh");
   ASSERT_TRUE(terminal.wait_until([&] {
-    return terminal.row(5).find("TOVMU Help Screen") != std::string::npos;
-  })) << terminal.row(5);
+    return terminal.row(3).find("TOVMU Help Screen") != std::string::npos;
+  })) << terminal.row(3);
   terminal.settle();
   std::vector<Sequence> sent(std::begin(kSequences), std::end(kSequences));
   // Alt-X, Alt-H, Alt-Q, Alt-N and Alt-1 (Esc, then the digit: "\x1b1" would be one code).
@@ -194,7 +194,7 @@ TEST_F(EscapeSequences, InTheHelpWindowNoneAndNoAltLetterClosesItOrTypes) {
   for (const Sequence& sequence : sent) {
     terminal.send(sequence.bytes);
     terminal.settle(milliseconds(100));
-    EXPECT_NE(terminal.row(5).find("TOVMU Help Screen"), std::string::npos) << sequence.name;
+    EXPECT_NE(terminal.row(3).find("TOVMU Help Screen"), std::string::npos) << sequence.name;
   }
   terminal.send_key(VTERM_KEY_ESCAPE);
   ASSERT_TRUE(terminal.wait_until([&] { return terminal.row(2) == kLines[0]; })) << terminal.row(2);
