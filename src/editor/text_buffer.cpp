@@ -90,8 +90,9 @@ bool TextBuffer::InsertLines(int k, std::span<const std::string> texts) {
     auto first = elements.begin() + k;
     std::rotate(first, first + (in_use - k + 1), elements.begin() + last + 1);
   }
-  for (int i = 0; i < count; ++i) {
-    elements[static_cast<std::size_t>(k + i)] = Line(texts[static_cast<std::size_t>(i)]);
+  auto put = elements.begin() + k;
+  for (const std::string& text : texts) {
+    *put++ = Line(text);
   }
   params_.linesInUse = static_cast<std::int16_t>(last);
   return true;

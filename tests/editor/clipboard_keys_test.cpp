@@ -209,7 +209,9 @@ TEST(ClipboardKeysTest, NothingToPutBackIsSaidAndBelowTheTextNothingIsKept) {
 // the same lines, count and recorded changes for every place and size.
 TEST(TextBufferTest, InsertLinesIsInsertLineOneAfterTheOther) {
   struct Recorder final : LineChangeRecorder {
-    void line_changing(int k, std::string_view) override { log.push_back("edit " + std::to_string(k)); }
+    void line_changing(int k, std::string_view) override {
+      log.push_back("edit " + std::to_string(k));
+    }
     void line_inserting(int k, std::string_view text, int count_before) override {
       log.push_back("insert " + std::to_string(k) + " " + std::string(text) + " " +
                     std::to_string(count_before));
@@ -251,8 +253,8 @@ TEST(TextBufferTest, InsertLinesIsInsertLineOneAfterTheOther) {
           }
         }
         const std::span<const std::string> texts(kTexts.data(), n);
-        const std::string name = "in use " + std::to_string(in_use) + ", at " +
-                                 std::to_string(k) + ", " + std::to_string(n) + " lines";
+        const std::string name = "in use " + std::to_string(in_use) + ", at " + std::to_string(k) +
+                                 ", " + std::to_string(n) + " lines";
         EXPECT_EQ(block.InsertLines(k, texts), fits) << name;
         EXPECT_EQ(params_block.linesInUse, params_one.linesInUse) << name;
         for (int j = 1; j <= 10; ++j) {

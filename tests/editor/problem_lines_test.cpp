@@ -54,20 +54,30 @@ TEST(ProblemsOfTest, WhatEachLineHoldsInColumnOrder) {
       {"blanks only, past column 79 too", std::string(120, ' '), {}, {}},
       {"nine leading blanks are saved", Text(9, "x"), {}, {}},
       {"ten leading blanks", Text(10, "x"), {{kLeftOut, 11}}, {{kLeftOut, 11}}},
-      {"ten leading blanks with text only past 79", Text(85, "x"), {{kLeftOut, 86}},
+      {"ten leading blanks with text only past 79",
+       Text(85, "x"),
+       {{kLeftOut, 86}},
        {{kLeftOut, 86}}},
-      {"a CR among the first ten makes them blanks", "\r" + Text(9, "x"), {{kLeftOut, 11}},
+      {"a CR among the first ten makes them blanks",
+       "\r" + Text(9, "x"),
+       {{kLeftOut, 11}},
        {{kLeftOut, 11}}},
-      {"left out says nothing more", Text(10, "x\r") + Text(70, "y"), {{kLeftOut, 11}},
+      {"left out says nothing more",
+       Text(10, "x\r") + Text(70, "y"),
+       {{kLeftOut, 11}},
        {{kLeftOut, 11}}},
       {"text past the record's width", "Acme" + Text(55, "x"), {{kPastRecord, 60}}, {}},
       {"text up to the record's width", "Acme" + Text(54, "x"), {}, {}},
       {"blanks past the record's width", "Acme" + std::string(70, ' '), {}, {}},
-      {"a code saved as blank, not counted as text past the record", "Acme" + Text(60, "\x1a"),
-       {{kBlanked, 65}}, {{kBlanked, 65}}},
+      {"a code saved as blank, not counted as text past the record",
+       "Acme" + Text(60, "\x1a"),
+       {{kBlanked, 65}},
+       {{kBlanked, 65}}},
       {"a line feed", "ab\ncd", {{kBlanked, 3}}, {{kBlanked, 3}}},
       {"text cut past column 79", "Acme" + Text(75, "y"), {{kCut, 80}}, {{kCut, 80}}},
-      {"text up to 79 and past it", "Acme" + Text(74, "xy"), {{kPastRecord, 79}, {kCut, 80}},
+      {"text up to 79 and past it",
+       "Acme" + Text(74, "xy"),
+       {{kPastRecord, 79}, {kCut, 80}},
        {{kCut, 80}}},
       {"blanks past column 79 are no loss", "Acme" + std::string(100, ' '), {}, {}},
       {"each kind once, by its first column",
@@ -132,7 +142,10 @@ TEST(NextProblemTest, WithoutFieldsTextPastTheRecordIsNoProblem) {
 }
 
 TEST(NextProblemTest, FindsAProblemAtTheCursorUnlessTheF4BeforePutItThere) {
-  EditorFixture f({"\x1a" "abc", "fine", "ab\x1a"}, 30);
+  EditorFixture f({"\x1a"
+                   "abc",
+                   "fine", "ab\x1a"},
+                  30);
   f.start();
   f.keys({keys::kF4});
   EXPECT_EQ(f.cursor_line(), 1) << "the first F4 finds the problem under the cursor";
