@@ -15,15 +15,9 @@ namespace tovmu {
 namespace {
 
 using testing::EditorFixture;
+using testing::Lines;
+using testing::NumberedLines;
 using namespace keys;
-
-std::vector<std::string> Lines(const EditorFixture& f, int count) {
-  std::vector<std::string> lines;
-  for (int k = 1; k <= count; ++k) {
-    lines.emplace_back(f.line(k));
-  }
-  return lines;
-}
 
 TEST(ClipboardKeysTest, SequencesOfCutCopyAndPut) {
   struct Case {
@@ -155,11 +149,7 @@ TEST(ClipboardKeysTest, WhenTheLinesDoNotAllFitItBeepsAndPutsInNone) {
       {"past the text, the lines would pass it", 5, 29},
   };
   for (const Case& c : kCases) {
-    std::vector<std::string> text;
-    for (int k = 1; k <= c.text_lines; ++k) {
-      text.push_back("line " + std::to_string(k));
-    }
-    EditorFixture f(text, 30);
+    EditorFixture f(NumberedLines(c.text_lines), 30);
     f.start();
     f.keys({kCtrlK, kCtrlK, kCtrlK});
     f.put_cursor(c.line, 1);

@@ -13,15 +13,8 @@ namespace tovmu {
 namespace {
 
 using testing::EditorFixture;
+using testing::NumberedLines;
 using namespace keys;
-
-std::vector<std::string> NumberedLines(int count) {
-  std::vector<std::string> text;
-  for (int k = 1; k <= count; ++k) {
-    text.push_back("line " + std::to_string(k));
-  }
-  return text;
-}
 
 TEST(ArrowTest, OneStepOrTwoWhenTheSameArrowIsWaiting) {
   struct Case {

@@ -110,4 +110,22 @@ struct EditorFixture {
   std::unique_ptr<EditorSession> session;
 };
 
+// Lines "line 1", "line 2", ... "line `count`".
+inline std::vector<std::string> NumberedLines(int count) {
+  std::vector<std::string> text;
+  for (int k = 1; k <= count; ++k) {
+    text.push_back("line " + std::to_string(k));
+  }
+  return text;
+}
+
+// Lines 1 .. `count` of the fixture's array, as they stand.
+inline std::vector<std::string> Lines(const EditorFixture& f, int count) {
+  std::vector<std::string> lines;
+  for (int k = 1; k <= count; ++k) {
+    lines.emplace_back(f.line(k));
+  }
+  return lines;
+}
+
 }  // namespace tovmu::testing

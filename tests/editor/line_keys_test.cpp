@@ -14,6 +14,7 @@ namespace tovmu {
 namespace {
 
 using testing::EditorFixture;
+using testing::NumberedLines;
 using namespace keys;
 
 TEST(EnterTest, SplitsAndIndents) {
@@ -68,11 +69,7 @@ TEST(EnterTest, OnTheArraysLastLineDoesNothing) {
 }
 
 TEST(EnterTest, WithEveryLineInUseMovesWithoutSplitting) {
-  std::vector<std::string> text;
-  for (int k = 1; k <= 30; ++k) {
-    text.push_back("line " + std::to_string(k));
-  }
-  EditorFixture f(text, 30);
+  EditorFixture f(NumberedLines(30), 30);
   f.start();
   f.put_cursor(29, 3);
   f.keys({keys::kEnter});
@@ -244,11 +241,7 @@ TEST(CtrlDTest, FullArrayOrLastLineBeepsAndChangesNothing) {
       {"the array's last line", 5, 30},
   };
   for (const Case& c : kCases) {
-    std::vector<std::string> text;
-    for (int k = 1; k <= c.text_lines; ++k) {
-      text.push_back("line " + std::to_string(k));
-    }
-    EditorFixture f(text, 30);
+    EditorFixture f(NumberedLines(c.text_lines), 30);
     f.start();
     f.put_cursor(c.line, 1);
     f.keys({kCtrlD});

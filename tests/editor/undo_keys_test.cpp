@@ -15,15 +15,8 @@ namespace tovmu {
 namespace {
 
 using testing::EditorFixture;
+using testing::Lines;
 using namespace keys;
-
-std::vector<std::string> Lines(const EditorFixture& f, int count) {
-  std::vector<std::string> lines;
-  for (int k = 1; k <= count; ++k) {
-    lines.emplace_back(f.line(k));
-  }
-  return lines;
-}
 
 const UndoHistory& History(const EditorFixture& f) {
   return f.session->state().history;
