@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "editor/text_buffer.h"
@@ -198,21 +200,22 @@ TEST(ClipboardKeysTest, NothingToPutBackIsSaidAndBelowTheTextNothingIsKept) {
 // The block insert is InsertLine a line at a time, but for moving the lines below only once:
 // the same lines, count and recorded changes for every place and size.
 TEST(TextBufferTest, InsertLinesIsInsertLineOneAfterTheOther) {
+  // Each change as (kind, line, text, count before, count after).
+  using Change = std::tuple<char, int, std::string, int, int>;
   struct Recorder final : LineChangeRecorder {
-    void line_changing(int k, std::string_view) override {
-      log.push_back("edit " + std::to_string(k));
+    void line_changing(int k, std::string_view text) override {
+      log.emplace_back('e', k, std::string(text), 0, 0);
     }
     void line_inserting(int k, std::string_view text, int count_before) override {
-      log.push_back("insert " + std::to_string(k) + " " + std::string(text) + " " +
-                    std::to_string(count_before));
+      log.emplace_back('i', k, std::string(text), count_before, 0);
     }
-    void line_deleting(int k, std::string_view, int) override {
-      log.push_back("delete " + std::to_string(k));
+    void line_deleting(int k, std::string_view text, int count_before) override {
+      log.emplace_back('d', k, std::string(text), count_before, 0);
     }
     void count_changing(int before, int after) override {
-      log.push_back("count " + std::to_string(before) + " " + std::to_string(after));
+      log.emplace_back('c', 0, std::string(), before, after);
     }
-    std::vector<std::string> log;
+    std::vector<Change> log;
   };
   const std::vector<std::string> kTexts = {"X", "Y", "Z"};
   for (int in_use = 0; in_use <= 8; ++in_use) {
@@ -221,7 +224,7 @@ TEST(TextBufferTest, InsertLinesIsInsertLineOneAfterTheOther) {
         LineArray one_by_one(10);
         LineArray at_once(10);
         for (int j = 1; j <= in_use; ++j) {
-          one_by_one[j] = at_once[j] = "L" + std::to_string(j);
+          one_by_one[j] = at_once[j] = std::to_string(j);
         }
         EditorParams params_one;
         EditorParams params_block;
@@ -243,14 +246,14 @@ TEST(TextBufferTest, InsertLinesIsInsertLineOneAfterTheOther) {
           }
         }
         const std::span<const std::string> texts(kTexts.data(), n);
-        const std::string name = "in use " + std::to_string(in_use) + ", at " + std::to_string(k) +
-                                 ", " + std::to_string(n) + " lines";
-        EXPECT_EQ(block.InsertLines(k, texts), fits) << name;
-        EXPECT_EQ(params_block.linesInUse, params_one.linesInUse) << name;
+        std::ostringstream name;
+        name << "in use " << in_use << ", at " << k << ", " << n << " lines";
+        EXPECT_EQ(block.InsertLines(k, texts), fits) << name.str();
+        EXPECT_EQ(params_block.linesInUse, params_one.linesInUse) << name.str();
         for (int j = 1; j <= 10; ++j) {
-          EXPECT_EQ(at_once[j], one_by_one[j]) << name << ", line " << j;
+          EXPECT_EQ(at_once[j], one_by_one[j]) << name.str() << ", line " << j;
         }
-        EXPECT_EQ(log_block.log, log_one.log) << name;
+        EXPECT_EQ(log_block.log, log_one.log) << name.str();
       }
     }
   }

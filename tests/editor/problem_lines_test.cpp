@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor_fixture.h"
@@ -17,8 +19,18 @@ using testing::EditorFixture;
 // Fields of 20, 30 and 9 columns: a record of 59.
 const FieldLayout kFields({20, 30, 9}, "Maker               Item                          Price");
 
+// A line of parts, each some blanks and then a text. Built by appending: GCC 12 at -O3 takes
+// `"text" + std::string(...)` for an overlapping copy (a -Wrestrict false positive).
+std::string Text(std::initializer_list<std::pair<int, std::string_view>> parts) {
+  std::string line;
+  for (auto [blanks, text] : parts) {
+    line.append(static_cast<std::size_t>(blanks), ' ');
+    line += text;
+  }
+  return line;
+}
 std::string Text(int blanks, std::string_view text) {
-  return std::string(static_cast<std::size_t>(blanks), ' ') + std::string(text);
+  return Text({{blanks, text}});
 }
 
 struct Stop {
@@ -59,29 +71,29 @@ TEST(ProblemsOfTest, WhatEachLineHoldsInColumnOrder) {
        {{kLeftOut, 86}},
        {{kLeftOut, 86}}},
       {"a CR among the first ten makes them blanks",
-       "\r" + Text(9, "x"),
+       Text({{0, "\r"}, {9, "x"}}),
        {{kLeftOut, 11}},
        {{kLeftOut, 11}}},
       {"left out says nothing more",
-       Text(10, "x\r") + Text(70, "y"),
+       Text({{10, "x\r"}, {70, "y"}}),
        {{kLeftOut, 11}},
        {{kLeftOut, 11}}},
-      {"text past the record's width", "Acme" + Text(55, "x"), {{kPastRecord, 60}}, {}},
-      {"text up to the record's width", "Acme" + Text(54, "x"), {}, {}},
-      {"blanks past the record's width", "Acme" + std::string(70, ' '), {}, {}},
+      {"text past the record's width", Text({{0, "Acme"}, {55, "x"}}), {{kPastRecord, 60}}, {}},
+      {"text up to the record's width", Text({{0, "Acme"}, {54, "x"}}), {}, {}},
+      {"blanks past the record's width", Text({{0, "Acme"}, {70, ""}}), {}, {}},
       {"a code saved as blank, not counted as text past the record",
-       "Acme" + Text(60, "\x1a"),
+       Text({{0, "Acme"}, {60, "\x1a"}}),
        {{kBlanked, 65}},
        {{kBlanked, 65}}},
       {"a line feed", "ab\ncd", {{kBlanked, 3}}, {{kBlanked, 3}}},
-      {"text cut past column 79", "Acme" + Text(75, "y"), {{kCut, 80}}, {{kCut, 80}}},
+      {"text cut past column 79", Text({{0, "Acme"}, {75, "y"}}), {{kCut, 80}}, {{kCut, 80}}},
       {"text up to 79 and past it",
-       "Acme" + Text(74, "xy"),
+       Text({{0, "Acme"}, {74, "xy"}}),
        {{kPastRecord, 79}, {kCut, 80}},
        {{kCut, 80}}},
-      {"blanks past column 79 are no loss", "Acme" + std::string(100, ' '), {}, {}},
+      {"blanks past column 79 are no loss", Text({{0, "Acme"}, {100, ""}}), {}, {}},
       {"each kind once, by its first column",
-       "a\rb\rc" + Text(60, "pq") + Text(20, "zz"),
+       Text({{0, "a\rb\rc"}, {60, "pq"}, {20, "zz"}}),
        {{kBlanked, 2}, {kPastRecord, 66}, {kCut, 88}},
        {{kBlanked, 2}, {kCut, 88}}},
   };
@@ -99,7 +111,7 @@ TEST(NextProblemTest, StopsAtEachProblemOfAFileInTurn) {
       Text(10, "Indented too far"),
       "Acme                Gadget                        4.50     note",
       "Acme\rBolt",
-      "Acme" + Text(90, "cut"),
+      Text({{0, "Acme"}, {90, "cut"}}),
       "Zeta                Last                          1.00",
   };
   EditorFixture f(kText, 30);
@@ -134,7 +146,7 @@ TEST(NextProblemTest, StopsAtEachProblemOfAFileInTurn) {
 }
 
 TEST(NextProblemTest, WithoutFieldsTextPastTheRecordIsNoProblem) {
-  EditorFixture f({"Acme" + Text(66, "x"), "ab\rc"}, 30);
+  EditorFixture f({Text({{0, "Acme"}, {66, "x"}}), "ab\rc"}, 30);
   f.start();
   f.keys({keys::kF4});
   EXPECT_EQ(f.cursor_line(), 2);
