@@ -3,9 +3,9 @@
 // short file (24 lines and its 100 spare lines: 124) and for the largest one whose lines the
 // editor's 16-bit fields can all name (32 767 lines and 100 spare: 32 867). The mix's time is
 // the large array's; the small array's time is the floor, and the ratio between the two shows
-// whether a key's cost depends on the size of the file (it must not). Beside it, the three
-// keys that move every line after the cursor, Ctrl-Y, Ctrl-N and a Backspace join, at the top
-// of the large array, each against the same key on the small one.
+// whether a key's cost depends on the size of the file (it must not). Beside it, the keys that
+// move every line after the cursor, Ctrl-Y, Ctrl-N, a Backspace join and a Ctrl-U of twenty
+// lines, at the top of the large array, each against the same key on the small one.
 //
 // The editor runs headless, keys fed one at a time as the operator would press them; the clock
 // is the manual one, so Ctrl-Y's wait for the next tick costs nothing here.
@@ -140,5 +140,15 @@ void BM_BackspaceJoinAtLineOne(benchmark::State& state) {
   RunLineKey(state, {{keys::kDown}, keys::kBackspace, {keys::kEnter, keys::kUp}});
 }
 BENCHMARK(BM_BackspaceJoinAtLineOne)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Ctrl-U of twenty lines at line 1: twenty Ctrl-Y there first cut them into the clipboard (and
+// make room), and the Ctrl-U puts them back where they were. The lines below move once for all
+// twenty, so on the large array it costs about what one Ctrl-N does there, not twenty times it.
+void BM_CtrlUOfTwentyLinesAtLineOne(benchmark::State& state) {
+  LineKey line_key{{}, tovmu::keys::kCtrlU, {tovmu::keys::kCtrlPgUp}};
+  Repeat(line_key.before, tovmu::keys::kCtrlY, 20);
+  RunLineKey(state, line_key);
+}
+BENCHMARK(BM_CtrlUOfTwentyLinesAtLineOne)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

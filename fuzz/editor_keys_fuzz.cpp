@@ -40,7 +40,7 @@ constexpr std::uint8_t kScans[] = {
     scan::kPgUp,     scan::kLeft,     scan::kRight,    scan::kEnd,      scan::kDown,
     scan::kPgDn,     scan::kIns,      scan::kDel,      scan::kCtrlLeft, scan::kCtrlRight,
     scan::kCtrlEnd,  scan::kCtrlPgDn, scan::kCtrlHome, scan::kCtrlPgUp, scan::AltLetter('x'),
-    scan::kF3,       scan::kShiftF3,  scan::kAltR,
+    scan::kF3,       scan::kShiftF3,  scan::kAltR,     scan::kF4,
 };
 
 // Scripts what a prompt opened by `key` reads: up to four bytes of `data` from `i` on as
