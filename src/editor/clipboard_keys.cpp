@@ -1,9 +1,5 @@
 #include "editor/clipboard_keys.h"
 
-#include <string>
-#include <utility>
-
-#include "editor/line_text.h"
 #include "support/text_helpers.h"
 
 namespace tovmu {
@@ -18,12 +14,9 @@ void copy_line(EditorState& state) {
   if (last_line && state.clipboard.continues(Gathering::kCopy, state.key_number, at)) {
     return;  // the Ctrl-K before took this line already and could not move on
   }
-  std::string copy(state.cursor_line());
-  if (state.line_dirty) {
-    TrimTrailingBlanks(copy);
-  }
   const CursorPlace left_at{last_line ? p.cursorLine : p.cursorLine + 1, p.cursorCol};
-  state.clipboard.take(std::move(copy), Gathering::kCopy, state.key_number, at, left_at);
+  state.clipboard.take(state.cursor_line_as_left(), Gathering::kCopy, state.key_number, at,
+                       left_at);
   if (!last_line) {
     state.window.FollowCursorDown(left_at.line);
   }

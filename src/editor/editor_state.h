@@ -15,6 +15,7 @@
 #include "editor/editor_window.h"
 #include "editor/field_layout.h"
 #include "editor/line_clipboard.h"
+#include "editor/line_text.h"
 #include "editor/status_line.h"
 #include "editor/text_buffer.h"
 #include "editor/undo_history.h"
@@ -45,6 +46,9 @@ struct EditorState {
   // The cursor's line, about to be changed in place (the undo history hears of it first).
   std::string& edit_cursor_line() { return buffer.edit_line(params.cursorLine); }
   int cursor_line_length() const { return static_cast<int>(buffer.line(params.cursorLine).size()); }
+  // A copy of the cursor's line as leaving it would leave it: without its trailing blanks when
+  // it was changed in place.
+  std::string cursor_line_as_left() const;
   // Sets the cursor's column, kept within 1 .. kMaxEditorColumn (the 16-bit field's range), so
   // that a column computed from a very long line can never wrap round.
   void set_cursor_col(long column);
@@ -79,6 +83,14 @@ struct EditorState {
   // F4 from there goes on past it (problem_lines.h).
   CursorPlace problem_place{0, 0};
 };
+
+inline std::string EditorState::cursor_line_as_left() const {
+  std::string text(cursor_line());
+  if (line_dirty) {
+    TrimTrailingBlanks(text);
+  }
+  return text;
+}
 
 inline void EditorState::set_cursor_col(long column) {
   if (column < 1) {

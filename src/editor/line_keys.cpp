@@ -1,8 +1,5 @@
 #include "editor/line_keys.h"
 
-#include <string>
-#include <utility>
-
 #include "editor/line_text.h"
 #include "support/keyboard_timing.h"
 #include "support/screen_region.h"
@@ -45,13 +42,9 @@ void delete_line(EditorState& state) {
   if (p.cursorLine > state.buffer.lines_in_use()) {
     return;
   }
-  // The line as leaving it would leave it goes to the clipboard.
-  std::string kept(state.cursor_line());
-  if (state.line_dirty) {
-    TrimTrailingBlanks(kept);
-  }
   const CursorPlace place{p.cursorLine, p.cursorCol};
-  state.clipboard.take(std::move(kept), Gathering::kCut, state.key_number, place, place);
+  state.clipboard.take(state.cursor_line_as_left(), Gathering::kCut, state.key_number, place,
+                       place);
   const int row = state.window.cursor_row();
   PaintRegion(state.video, row, p.windowLeft, row, p.windowLeft + p.windowCols - 1,
               state.highlight_attribute);
