@@ -96,9 +96,7 @@ TEST(ClipboardKeysTest, SequencesOfCutCopyAndPut) {
        1,
        1,
        {kCtrlY, kCtrlP, kCtrlY, kCtrlY, kCtrlY, kCtrlU},
-       {"\x19"
-        "b",
-        "c", "d", "e", "", "", "", ""},
+       {"\031b", "c", "d", "e", "", "", "", ""},
        3},
   };
   for (const Case& c : kCases) {
@@ -197,63 +195,61 @@ TEST(ClipboardKeysTest, NothingToPutBackIsSaidAndBelowTheTextNothingIsKept) {
   EXPECT_EQ(f.machine.text(1, 35, 9), "Editing: ") << "the note stands until the next key";
 }
 
+// Each change a buffer told of, as (kind, line, text, count before, count after).
+using Change = std::tuple<char, int, std::string, int, int>;
+struct ChangeLog final : LineChangeRecorder {
+  void line_changing(int k, std::string_view text) override {
+    log.emplace_back('e', k, std::string(text), 0, 0);
+  }
+  void line_inserting(int k, std::string_view text, int count_before) override {
+    log.emplace_back('i', k, std::string(text), count_before, 0);
+  }
+  void line_deleting(int k, std::string_view text, int count_before) override {
+    log.emplace_back('d', k, std::string(text), count_before, 0);
+  }
+  void count_changing(int before, int after) override {
+    log.emplace_back('c', 0, std::string(), before, after);
+  }
+  std::vector<Change> log;
+};
+
+// A buffer of ten lines, the first `in_use` holding text, telling its changes to a log.
+struct LoggedBuffer {
+  explicit LoggedBuffer(int in_use) : lines(10), buffer(lines, params) {
+    for (int j = 1; j <= in_use; ++j) {
+      lines[j] = std::to_string(j);
+    }
+    buffer.count_lines_in_use();
+    buffer.set_recorder(&changes);
+  }
+  LineArray lines;
+  EditorParams params;
+  TextBuffer buffer;
+  ChangeLog changes;
+};
+
 // The block insert is InsertLine a line at a time, but for moving the lines below only once:
 // the same lines, count and recorded changes for every place and size.
 TEST(TextBufferTest, InsertLinesIsInsertLineOneAfterTheOther) {
-  // Each change as (kind, line, text, count before, count after).
-  using Change = std::tuple<char, int, std::string, int, int>;
-  struct Recorder final : LineChangeRecorder {
-    void line_changing(int k, std::string_view text) override {
-      log.emplace_back('e', k, std::string(text), 0, 0);
-    }
-    void line_inserting(int k, std::string_view text, int count_before) override {
-      log.emplace_back('i', k, std::string(text), count_before, 0);
-    }
-    void line_deleting(int k, std::string_view text, int count_before) override {
-      log.emplace_back('d', k, std::string(text), count_before, 0);
-    }
-    void count_changing(int before, int after) override {
-      log.emplace_back('c', 0, std::string(), before, after);
-    }
-    std::vector<Change> log;
-  };
   const std::vector<std::string> kTexts = {"X", "Y", "Z"};
   for (int in_use = 0; in_use <= 8; ++in_use) {
     for (int k = 1; k <= 10; ++k) {
       for (std::size_t n = 0; n <= kTexts.size(); ++n) {
-        LineArray one_by_one(10);
-        LineArray at_once(10);
-        for (int j = 1; j <= in_use; ++j) {
-          one_by_one[j] = at_once[j] = std::to_string(j);
-        }
-        EditorParams params_one;
-        EditorParams params_block;
-        TextBuffer one(one_by_one, params_one);
-        TextBuffer block(at_once, params_block);
-        one.count_lines_in_use();
-        block.count_lines_in_use();
-        Recorder log_one;
-        Recorder log_block;
-        one.set_recorder(&log_one);
-        block.set_recorder(&log_block);
-
+        LoggedBuffer one(in_use);
+        LoggedBuffer block(in_use);
         // One at a time, refused as a whole when any would be refused or pass the array.
-        const int base = in_use < k ? k - 1 : in_use;
-        const bool fits = base + static_cast<int>(n) <= 10;
-        if (fits) {
-          for (std::size_t i = 0; i < n; ++i) {
-            ASSERT_TRUE(one.InsertLine(k + static_cast<int>(i), kTexts[i]));
-          }
+        const bool fits = (in_use < k ? k - 1 : in_use) + static_cast<int>(n) <= 10;
+        for (std::size_t i = 0; fits && i < n; ++i) {
+          ASSERT_TRUE(one.buffer.InsertLine(k + static_cast<int>(i), kTexts[i]));
         }
-        const std::span<const std::string> texts(kTexts.data(), n);
         std::ostringstream name;
         name << "in use " << in_use << ", at " << k << ", " << n << " lines";
-        EXPECT_EQ(block.InsertLines(k, texts), fits) << name.str();
-        EXPECT_EQ(params_block.linesInUse, params_one.linesInUse) << name.str();
+        EXPECT_EQ(block.buffer.InsertLines(k, std::span(kTexts.data(), n)), fits) << name.str();
+        EXPECT_EQ(block.params.linesInUse, one.params.linesInUse) << name.str();
         for (int j = 1; j <= 10; ++j) {
-          EXPECT_EQ(at_once[j], one_by_one[j]) << name.str() << ", line " << j;
+          EXPECT_EQ(block.lines[j], one.lines[j]) << name.str() << ", line " << j;
         }
-        EXPECT_EQ(log_block.log, log_one.log) << name.str();
+        EXPECT_EQ(block.changes.log, one.changes.log) << name.str();
       }
     }
   }

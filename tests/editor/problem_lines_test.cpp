@@ -41,6 +41,7 @@ struct Stop {
 
 std::vector<Stop> Stops(const LineProblems& problems) {
   std::vector<Stop> stops;
+  stops.reserve(static_cast<std::size_t>(problems.count));
   for (int i = 0; i < problems.count; ++i) {
     stops.push_back({problems.found[static_cast<std::size_t>(i)].problem,
                      problems.found[static_cast<std::size_t>(i)].column});
