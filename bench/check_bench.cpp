@@ -170,7 +170,7 @@ void BM_CheckAgainstReadingEveryFile(benchmark::State& state) {
     int status = 0;
     double time = Timed([&] {
       std::ostringstream out, err;
-      status = RunCheck("t.cfg", BatchStreams{out, err, false}, workers);
+      status = RunCheck("t.cfg", BatchStreams{out, err, false}, {}, workers);
     });
     if (status != exit_status::kSuccess) {
       state.SkipWithError("the check did not find every database up to date");

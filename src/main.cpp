@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,10 +21,15 @@
 #include "app/batch_io.h"
 #include "app/batch_reindex.h"
 #include "app/batch_signals.h"
+#include "app/check_outcome.h"
 #include "app/command_line.h"
+#include "app/deadline_watch.h"
 #include "app/journal_priority.h"
+#include "app/json_report.h"
+#include "app/nagios_report.h"
 #include "app/program.h"
 #include "app/report_output.h"
+#include "app/run_report.h"
 #include "files/owned_descriptor.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
@@ -68,27 +74,68 @@ int RunOnTerminal(const std::vector<std::string>& arguments) {
   return Finish(result);
 }
 
+// What a check past its time limit ends with when it cannot stop by itself (deadline_watch.h):
+// the report of a run that timed out, in the form asked for.
+std::optional<tovmu::DeadlineWatch> WatchTimeLimit(const tovmu::CommandLine& command) {
+  const tovmu::BatchOptions& options = command.options;
+  if (!options.time_limit) {
+    return std::nullopt;
+  }
+  tovmu::RunOutcome timed_out;
+  timed_out.configuration = command.config_path;
+  timed_out.stop = tovmu::RunStop::kTimedOut;
+  timed_out.stop_cause = tovmu::TimeLimitCause(options);
+  timed_out.started = timed_out.ended = tovmu::RealTimeNow();
+  std::string out;
+  int status = tovmu::exit_status::kFailure;
+  if (options.format == tovmu::ReportFormat::kNagios) {
+    out = tovmu::NagiosLine(timed_out);
+    status = tovmu::NagiosStatus(timed_out);
+  } else if (options.format == tovmu::ReportFormat::kJson) {
+    out = tovmu::JsonReport(timed_out);
+  }
+  return std::optional<tovmu::DeadlineWatch>(std::in_place, *options.time_limit, out,
+                                             tovmu::ReportLine(timed_out.stop_cause) + "\n",
+                                             status);
+}
+
 // The batch modes need no terminal whatever standard input and output are; the progress line
 // appears on standard error only when that is a terminal. Under systemd their error lines are
 // the journal's errors (journal_priority.h).
-// A report that cannot be written whole fails the run (report_output.h).
+// A report that cannot be written whole fails the run (report_output.h); in the plugin's form
+// that is UNKNOWN.
 int RunBatch(const tovmu::CommandLine& command) {
   tovmu::BatchSignals signals;
   tovmu::ReportOutput report(STDOUT_FILENO);
   tovmu::ErrorOutput err(std::cerr, STDERR_FILENO, std::getenv("JOURNAL_STREAM"));
   tovmu::BatchStreams io{report.stream(), err.stream(), isatty(STDERR_FILENO) != 0};
-  int status = command.mode == tovmu::RunMode::kReindex
-                   ? tovmu::RunReindex(command.config_path, command.names, io)
-                   : tovmu::RunCheck(command.config_path, io);
+  int status = 0;
+  {
+    std::optional<tovmu::DeadlineWatch> watch = WatchTimeLimit(command);
+    status = command.mode == tovmu::RunMode::kReindex
+                 ? tovmu::RunReindex(command.config_path, command.names, io, command.options)
+                 : tovmu::RunCheck(command.config_path, io, command.options);
+  }
+  if (command.options.format == tovmu::ReportFormat::kNagios && !report.finish()) {
+    tovmu::FinishReport(report, status, err.stream());
+    return static_cast<int>(tovmu::Severity::kUnknown);
+  }
   return tovmu::FinishReport(report, status, err.stream());
 }
 
 // A malformed command line, on standard error; an error of the journal's too, since a unit
-// whose command line is wrong is the administrator's to mend.
+// whose command line is wrong is the administrator's to mend. A monitoring plugin's command
+// line (--format=nagios) gets the plugin's answer as well: UNKNOWN on standard output, status 3.
 int RefuseCommandLine(const tovmu::CommandLine& command) {
   tovmu::ErrorOutput err(std::cerr, STDERR_FILENO, std::getenv("JOURNAL_STREAM"));
   err.stream() << tovmu::ReportLine(command.problem) << "\nTry 'tovmu --help'.\n";
   err.stream().flush();
+  if (command.options.format == tovmu::ReportFormat::kNagios) {
+    tovmu::ReportOutput output(STDOUT_FILENO);
+    output.stream() << tovmu::NagiosUnknownLine(command.problem);  // its names shown visibly
+    output.finish();
+    return static_cast<int>(tovmu::Severity::kUnknown);
+  }
   return tovmu::exit_status::kUsage;
 }
 

@@ -22,13 +22,16 @@
 #include <vector>
 
 #include "app/batch_signals.h"
+#include "app/check_outcome.h"
 #include "app/progress_line.h"
+#include "app/run_report.h"
 #include "app/visible_streams.h"
 #include "catalogue/configuration_file.h"
 #include "doorfiles/derived_files.h"
 #include "doorfiles/derived_set.h"
 #include "doorfiles/derived_set_names.h"
 #include "doorfiles/record_pass.h"
+#include "doorfiles/set_times.h"
 #include "doorfiles/unsaved_edits.h"
 #include "files/configuration_owner.h"
 #include "files/file_path.h"
@@ -167,13 +170,13 @@ class ComparisonSink final : public RecordSink {
   Comparison& secondary_index_;
 };
 
-std::string StaleDetail(const DerivedFileCheck& file) {
+std::string DifferenceDetail(const DerivedFileCheck& file) {
   if (file.actual_size != file.expected_size &&
       file.first_difference == std::min(file.actual_size, file.expected_size)) {
     return file.name + " (" + std::to_string(file.actual_size) + " bytes, " +
            std::to_string(file.expected_size) + " expected)";
   }
-  return file.name + " (differs from record " +
+  return file.name + " (from record " +
          std::to_string(file.first_difference / file.record_length + 1) + ")";
 }
 
@@ -206,6 +209,7 @@ DatabaseCheck CheckDatabase(const CatalogueEntry& entry, const DerivedSetNames& 
   PassResult opened = OpenDataFile(data, names.data_file);
   if (!opened.done()) {
     check.data_problem = PassRefusal(opened, names.data_file);
+    check.data_outcome = opened.outcome;
     return check;
   }
 
@@ -234,6 +238,7 @@ DatabaseCheck CheckDatabase(const CatalogueEntry& entry, const DerivedSetNames& 
   });
   if (!pass.done()) {
     check.data_problem = PassRefusal(pass, names.data_file);
+    check.data_outcome = pass.outcome;
     return check;
   }
   record_file.finish();
@@ -243,11 +248,13 @@ DatabaseCheck CheckDatabase(const CatalogueEntry& entry, const DerivedSetNames& 
   return check;
 }
 
+constexpr std::string_view kUpToDate = "up to date";
+
 std::string DescribeCheck(const DatabaseCheck& check) {
   if (!check.data_problem.empty()) {
     return check.data_problem;
   }
-  std::string missing, stale, unreadable;
+  std::string missing, differs, unreadable;
   for (const DerivedFileCheck& file : check.files) {
     switch (file.state) {
       case DerivedFileState::kSame:
@@ -256,7 +263,7 @@ std::string DescribeCheck(const DatabaseCheck& check) {
         missing += (missing.empty() ? "" : ", ") + file.name;
         break;
       case DerivedFileState::kDiffers:
-        stale += (stale.empty() ? "" : ", ") + StaleDetail(file);
+        differs += (differs.empty() ? "" : ", ") + DifferenceDetail(file);
         break;
       case DerivedFileState::kUnreadable:
         unreadable += (unreadable.empty() ? "" : ", ") + file.cause;
@@ -265,9 +272,9 @@ std::string DescribeCheck(const DatabaseCheck& check) {
   }
   std::string verdict;
   AddToList(verdict, "missing", missing);
-  AddToList(verdict, "stale", stale);
+  AddToList(verdict, "differs", differs);
   AddToList(verdict, "unreadable", unreadable);
-  return verdict.empty() ? "up to date" : verdict;
+  return verdict.empty() ? std::string(kUpToDate) : verdict;
 }
 
 namespace {
@@ -295,10 +302,13 @@ class CheckJobs {
     }
   }
 
-  // What a worker found of one database: the check, and the note on a marker beside its set.
+  // What a worker found of one database: the check, the notes on a marker beside its set
+  // (interrupted, or kept copies of old files left over), the set's times.
   struct Found {
     DatabaseCheck check;
     std::string interrupted;
+    std::string kept_copies;
+    SetTimes times;
   };
 
   // Waits for database `number`'s result, calling `waiting` with its lines read so far about
@@ -309,6 +319,8 @@ class CheckJobs {
     while (!job.done) {
       finished_.wait_for(lock, kLook);
       waiting(job.lines_read.load(std::memory_order_relaxed));
+      // Past the time limit the run ends here, whatever a worker is waiting for.
+      StopIfSignalled();
     }
     if (job.failure) {
       std::rethrow_exception(job.failure);
@@ -339,6 +351,8 @@ class CheckJobs {
         // the look searches the directory, and the printing thread would do it for every
         // database one after the other once they are all checked.
         result.interrupted = interrupted_set_note(names, config_path_);
+        result.kept_copies = kept_copies_note(names, config_path_);
+        result.times = SetTimesOf(names);
       } catch (...) {
         failure = std::current_exception();
       }
@@ -372,52 +386,150 @@ int WorkersFor(int databases, int asked) {
 
 }  // namespace
 
-int RunCheck(const std::string& config_path, const BatchStreams& given, int workers) {
-  VisibleStreams visible(given);
-  const BatchStreams& io = visible.streams();
-  // A check as root on another user's configuration reads only what that user could.
-  ConfigurationOwnerScope acting_for;
+namespace {
+
+// The words of a stale set: when its data file changed and when the set was built, to the
+// nanosecond where both fall within one second.
+std::string StaleWords(const DerivedSetNames& names, const SetTimes& times) {
+  bool same_second = times.data_file->tv_sec == times.set->tv_sec;
+  return "stale: " + names.data_file + " changed after the set was built (data file " +
+         LocalTimeText(*times.data_file, same_second) + ", set " +
+         LocalTimeText(*times.set, same_second) + ")";
+}
+
+void AddFileFindings(const DatabaseCheck& check, DatabaseOutcome& outcome) {
+  if (!check.data_problem.empty()) {
+    outcome.add(check.data_outcome == PassOutcome::kDataFileMissing ? Finding::kMissingDataFile
+                                                                   : Finding::kBadDataFile);
+    return;
+  }
+  for (const DerivedFileCheck& file : check.files) {
+    switch (file.state) {
+      case DerivedFileState::kSame:
+        break;
+      case DerivedFileState::kMissing:
+        outcome.add(Finding::kMissingSet);
+        break;
+      case DerivedFileState::kDiffers:
+        outcome.add(Finding::kDiffers);
+        break;
+      case DerivedFileState::kUnreadable:
+        outcome.add(Finding::kUnreadableSet);
+        break;
+    }
+  }
+}
+
+// Everything the check found of one database, with the plain report's words.
+DatabaseOutcome Gather(const DerivedSetNames& names, const CheckJobs::Found& found,
+                       const std::optional<std::string>& unsaved) {
+  DatabaseOutcome outcome;
+  outcome.name = names.database_name;
+  outcome.lines = found.check.lines;
+  outcome.times = found.times;
+  AddFileFindings(found.check, outcome);
+  // A marker beside the set: whatever the files hold now, a run stopped while it replaced
+  // them, and the operator must hear of that and of the run that repairs them.
+  std::string detail = DescribeCheck(found.check);
+  if (!found.interrupted.empty()) {
+    outcome.add(Finding::kInterrupted);
+    detail = found.interrupted;
+  }
+  // A set half replaced has the times of two builds; the repair comes first.
+  if (found.interrupted.empty() && IsStale(found.times)) {
+    outcome.add(Finding::kStale);
+    detail = detail == kUpToDate ? StaleWords(names, found.times) + ", though its files still match it"
+                                 : detail + "; " + StaleWords(names, found.times);
+  }
+  if (!found.kept_copies.empty()) {
+    outcome.add(Finding::kKeptCopies);
+    detail += "; " + found.kept_copies;
+  }
+  // An edit kept only in its recovery copy is work the door does not have yet: a warning
+  // for whoever watches the check, whatever the derived files hold.
+  if (unsaved) {
+    outcome.add(Finding::kUnsavedEdit);
+    detail += "; " + UnsavedEditVerdict(*unsaved);
+  }
+  if (outcome.findings.empty()) {
+    outcome.add(Finding::kWhole);
+  }
+  outcome.detail = std::move(detail);
+  return outcome;
+}
+
+// The check of every database into `outcome`, the plain lines printed as they come. Returns
+// the run's plain status.
+int CheckAll(const std::string& config_path, const BatchStreams& io, std::ostream& progress_stream,
+             const BatchOptions& options, int workers, RunOutcome& outcome) {
   Catalogue catalogue;
   FileStatus read = read_configuration(config_path, catalogue);
   if (!read.ok()) {
     io.err << kReportPrefix << read.cause << "\n";
+    outcome.stop = RunStop::kUnusable;
+    outcome.stop_cause = read.cause;
     return exit_status::kUsage;
   }
-  ProgressLine progress(visible.progress_stream(), io.show_progress);
+  const bool plain = options.format == ReportFormat::kPlain;
+  ProgressLine progress(progress_stream, io.show_progress);
   int status = exit_status::kSuccess;
   try {
     CheckJobs jobs(catalogue, config_path);
     jobs.start(WorkersFor(catalogue.database_count, workers));
     for (int i = 1; i <= catalogue.database_count; ++i) {
-      const CatalogueEntry& entry = catalogue.entry(i);
-      progress.start(entry.database_name);
-      auto [check, interrupted] =
+      const DerivedSetNames& names = jobs.names_of(i);
+      progress.start(names.database_name);
+      CheckJobs::Found found =
           jobs.wait_for(i, [&progress](int lines) { progress.update(lines); });
       progress.clear();
-      // A marker beside the set: whatever the files hold now, a run stopped while it replaced
-      // them, and the operator must hear of that and of the run that repairs them.
-      // An edit kept only in its recovery copy is work the door does not have yet: a warning
-      // for whoever watches the check, whatever the derived files hold.
-      std::optional<std::string> unsaved = UnsavedEditTime(jobs.names_of(i));
-      io.out << entry.database_name << ": "
-             << (interrupted.empty() ? DescribeCheck(check) : interrupted);
-      if (unsaved) {
-        io.out << "; " << UnsavedEditVerdict(*unsaved);
+      DatabaseOutcome& database =
+          outcome.databases.emplace_back(Gather(names, found, UnsavedEditTime(names)));
+      if (plain) {
+        io.out << database.name << ": " << database.detail << "\n";
+        io.out.flush();
       }
-      io.out << "\n";
-      io.out.flush();
-      if (!check.up_to_date() || !interrupted.empty() || unsaved) {
+      if (database.status() != Finding::kWhole) {
         status = exit_status::kFailure;
       }
     }
   } catch (const BatchInterrupted& interrupted) {
     progress.clear();
     io.out.flush();
-    io.err << kReportPrefix << "ended by signal SIG" << sigabbrev_np(interrupted.signal_number())
-           << "\n";
+    outcome.stop = RunStop::kSignalled;
+    outcome.stop_cause =
+        std::string("ended by signal SIG") + sigabbrev_np(interrupted.signal_number());
+    io.err << kReportPrefix << outcome.stop_cause << "\n";
     return exit_status::kSignalBase + interrupted.signal_number();
+  } catch (const BatchTimedOut&) {
+    progress.clear();
+    io.out.flush();
+    outcome.stop = RunStop::kTimedOut;
+    outcome.stop_cause = TimeLimitCause(options);
+    io.err << kReportPrefix << outcome.stop_cause << "\n";
+    return exit_status::kFailure;
   }
   return status;
+}
+
+}  // namespace
+
+int RunCheck(const std::string& config_path, const BatchStreams& given, const BatchOptions& options,
+             int workers) {
+  VisibleStreams visible(given);
+  const BatchStreams& io = visible.streams();
+  RunOutcome outcome;
+  outcome.configuration = config_path;
+  outcome.started = RealTimeNow();
+  int status = exit_status::kSuccess;
+  {
+    // A check as root on another user's configuration reads only what that user could; the
+    // metrics file, which the command line names, is written after, as the one who runs it.
+    ConfigurationOwnerScope acting_for;
+    BatchDeadline deadline(options.time_limit);
+    status = CheckAll(config_path, io, visible.progress_stream(), options, workers, outcome);
+  }
+  outcome.ended = RealTimeNow();
+  return FinishRun(outcome, options, io, status);
 }
 
 }  // namespace tovmu

@@ -13,8 +13,10 @@
 #include <string>
 
 #include "app/batch_io.h"
+#include "app/batch_options.h"
 #include "catalogue/catalogue.h"
 #include "doorfiles/derived_set_names.h"
+#include "doorfiles/record_pass.h"
 
 namespace tovmu {
 
@@ -41,6 +43,7 @@ struct DatabaseCheck {
   // Why the data file itself could not give the derived files (missing, more than 32,767
   // lines, unreadable); empty when it was read whole. The derived files are then not judged.
   std::string data_problem;
+  PassOutcome data_outcome = PassOutcome::kDone;  // which kind of problem that is
   std::array<DerivedFileCheck, 3> files;  // the record file, the primary and secondary index
   int lines = 0;                          // data lines read
 
@@ -55,16 +58,27 @@ DatabaseCheck CheckDatabase(const CatalogueEntry& entry, std::atomic<int>* lines
 DatabaseCheck CheckDatabase(const CatalogueEntry& entry, const DerivedSetNames& names,
                             std::atomic<int>* lines_read = nullptr);
 
-// The verdict as the check prints it after the database's name: "up to date"; "missing: "
-// and the files; "stale: " and each file with how it differs; or the data file's problem.
+// The verdict on the files as the check prints it after the database's name: "up to date";
+// "missing: " and the files; "differs: " and each file with how it differs; or the data file's
+// problem.
 std::string DescribeCheck(const DatabaseCheck& check);
 
 // Reads and validates the configuration file as the start-up does, without creating or
-// rewriting it, and prints one "NAME: verdict" line per database on io.out. Returns kSuccess
-// when all are up to date (or there are none), kFailure otherwise, kUsage when the
-// configuration file cannot be used, kSignalBase + n after signal n. Control codes in what it
-// prints are shown in their visible form (app/visible_streams.h). Takes no lock. `workers`
-// is how many databases are checked at a time; 0 lets the machine's processors decide.
-int RunCheck(const std::string& config_path, const BatchStreams& io, int workers = 0);
+// rewriting it, and checks every database: its files against what its data file gives, its
+// set's times (stale: the data file changed after the build, doorfiles/set_times.h), a marker
+// of a run stopped while it replaced the set, copies of old files left beside it, an unsaved
+// edit. In the plain form it prints one "NAME: verdict" line per database on io.out as each is
+// known; in the nagios and JSON forms one line or one document once all are known
+// (nagios_report.h, json_report.h), nothing else on io.out. With options.metrics_path the
+// figures go to that file too (metrics_file.h), before the report; a file that cannot be
+// written is said on io.err and fails the run. Control codes in what it prints are shown in
+// their visible form (app/visible_streams.h). Takes no lock. `workers` is how many databases
+// are checked at a time; 0 lets the machine's processors decide.
+//
+// Returns, plain and JSON: kSuccess when all are up to date (or there are none), kFailure
+// otherwise (a check past options.time_limit included), kUsage when the configuration file
+// cannot be used, kSignalBase + n after signal n. Nagios: the plugin's status, 0 to 3.
+int RunCheck(const std::string& config_path, const BatchStreams& io,
+             const BatchOptions& options = {}, int workers = 0);
 
 }  // namespace tovmu

@@ -12,7 +12,9 @@
 #include <utility>
 
 #include "app/batch_signals.h"
+#include "app/check_outcome.h"
 #include "app/progress_line.h"
+#include "app/run_report.h"
 #include "app/visible_streams.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/configuration_file.h"
@@ -20,6 +22,7 @@
 #include "doorfiles/derived_set.h"
 #include "doorfiles/derived_set_names.h"
 #include "doorfiles/rebuild_pending.h"
+#include "doorfiles/set_times.h"
 #include "doorfiles/unsaved_edits.h"
 #include "files/ascii_case.h"
 #include "files/configuration_lock.h"
@@ -69,12 +72,15 @@ std::string DatabaseNames(const Catalogue& catalogue) {
 }
 
 // One database, whose names are `names`, through the build's core; every failure, a missing
-// file included, ends this database's build with its cause. Returns whether it was rebuilt with
-// nothing left over (a copy of an old file that could not be removed counts against it, so that
-// cron's mail tells the operator); reports either way, what the build noted on standard error.
-bool ReindexOne(const CatalogueEntry& entry, const DerivedSetNames& names, const BatchStreams& io,
-                ProgressLine& progress) {
+// file included, ends this database's build with its cause. Its outcome says whether it was
+// rebuilt with nothing left over (a copy of an old file that could not be removed counts
+// against it, so that cron's mail tells the operator); reports either way, what the build noted
+// on standard error.
+DatabaseOutcome ReindexOne(const CatalogueEntry& entry, const DerivedSetNames& names,
+                           const BatchStreams& io, ProgressLine& progress) {
   const std::string& name = names.database_name;
+  DatabaseOutcome outcome;
+  outcome.name = name;
   progress.start(name);
   BuildWatch watch{StopIfSignalled, [&progress](int lines) {
                      StopIfSignalled();
@@ -82,31 +88,43 @@ bool ReindexOne(const CatalogueEntry& entry, const DerivedSetNames& names, const
                    }};
   PassResult built = BuildDerivedSet(names, entry, watch);
   progress.clear();
+  outcome.lines = built.lines;
   if (!built.done()) {
     const DerivedFileNames& files = names.targets;
+    outcome.add(Finding::kNotRebuilt);
+    outcome.detail = PassRefusal(built, names.data_file) + "; " + files.records + ", " +
+                     files.primary_index + " and " + files.secondary_index +
+                     " were left as they were";
     io.out.flush();
-    io.err << kReportPrefix << name << ": " << PassRefusal(built, names.data_file) << "; "
-           << files.records << ", " << files.primary_index << " and " << files.secondary_index
-           << " were left as they were\n";
+    io.err << kReportPrefix << name << ": " << outcome.detail << "\n";
     io.err.flush();
-    return false;
+    return outcome;
   }
-  io.out << name << ": " << built.lines << (built.lines == 1 ? " line" : " lines") << " indexed\n";
+  outcome.add(Finding::kRebuilt);
+  outcome.detail =
+      std::to_string(built.lines) + (built.lines == 1 ? " line" : " lines") + " indexed";
+  io.out << name << ": " << outcome.detail << "\n";
   io.out.flush();
   for (const std::string& note : built.notes) {
     io.err << kReportPrefix << name << ": " << note << "\n";
+    outcome.detail += "; " + note;
   }
   io.err.flush();
-  return !built.left_over;
+  if (built.left_over) {
+    outcome.add(Finding::kKeptCopies);
+  }
+  return outcome;
 }
 
 // The configuration file read and checked as the start-up does, and the names looked up in
 // it; a refusal is reported and gives the run's status (kUsage), nothing having been done.
 int ReadAndSelect(const std::string& config_path, const std::vector<std::string>& names,
-                  const BatchStreams& io, Catalogue& catalogue, std::vector<int>& selected) {
+                  const BatchStreams& io, Catalogue& catalogue, std::vector<int>& selected,
+                  std::string& refusal) {
   FileStatus read = read_configuration(config_path, catalogue);
   if (!read.ok()) {
     io.err << kReportPrefix << read.cause << "\n";
+    refusal = read.cause;
     return exit_status::kUsage;
   }
   std::vector<std::string> unknown;
@@ -115,7 +133,9 @@ int ReadAndSelect(const std::string& config_path, const std::vector<std::string>
     for (const std::string& name : unknown) {
       io.err << kReportPrefix << "no database named \"" << name << "\" in " << config_path << "\n";
     }
-    io.err << kReportPrefix << DatabaseNames(catalogue) << "; nothing was rebuilt\n";
+    refusal = DatabaseNames(catalogue) + "; nothing was rebuilt";
+    io.err << kReportPrefix << refusal << "\n";
+    refusal = "no database named \"" + unknown.front() + "\" in " + config_path + "; " + refusal;
     return exit_status::kUsage;
   }
   return exit_status::kSuccess;
@@ -124,7 +144,7 @@ int ReadAndSelect(const std::string& config_path, const std::vector<std::string>
 // Everything of a reindex run after the lock is held, on the catalogue read and the databases
 // selected.
 int ReindexUnderLock(const Catalogue& catalogue, std::vector<int> selected, const BatchStreams& io,
-                     std::ostream& progress_stream) {
+                     std::ostream& progress_stream, RunOutcome& outcome) {
   ProgressLine progress(progress_stream, io.show_progress);
   int status = exit_status::kSuccess;
   // Each database's names, worked out once for the whole walk: entry i's at i - 1.
@@ -152,22 +172,30 @@ int ReindexUnderLock(const Catalogue& catalogue, std::vector<int> selected, cons
     }
     for (int number : selected) {
       const DerivedSetNames& names = names_of(number);
-      if (!ReindexOne(catalogue.entry(number), names, io, progress)) {
+      DatabaseOutcome& database =
+          outcome.databases.emplace_back(ReindexOne(catalogue.entry(number), names, io, progress));
+      if (database.status() != Finding::kRebuilt) {
         status = exit_status::kFailure;
       }
       // The copy is the operator's to take or throw away at the next edit; the build indexed
       // the data file as it stands on disk.
       if (std::optional<std::string> unsaved = UnsavedEditTime(names)) {
-        io.out << names.database_name << ": " << UnsavedEditVerdict(*unsaved)
-               << " not indexed and left for the next edit\n";
+        std::string words = UnsavedEditVerdict(*unsaved) + " not indexed and left for the next edit";
+        io.out << names.database_name << ": " << words << "\n";
         io.out.flush();
+        database.add(Finding::kUnsavedEdit);
+        database.detail += "; " + words;
       }
+      database.times = SetTimesOf(names);
     }
   } catch (const BatchInterrupted& interrupted) {
     progress.clear();
     io.out.flush();
-    io.err << kReportPrefix << "ended by signal SIG" << sigabbrev_np(interrupted.signal_number())
-           << "; the database being rebuilt was left as it was\n";
+    outcome.stop = RunStop::kSignalled;
+    outcome.stop_cause = std::string("ended by signal SIG") +
+                         sigabbrev_np(interrupted.signal_number()) +
+                         "; the database being rebuilt was left as it was";
+    io.err << kReportPrefix << outcome.stop_cause << "\n";
     return exit_status::kSignalBase + interrupted.signal_number();
   }
   return status;
@@ -175,20 +203,25 @@ int ReindexUnderLock(const Catalogue& catalogue, std::vector<int> selected, cons
 
 }  // namespace
 
-int RunReindex(const std::string& config_path, const std::vector<std::string>& names,
-               const BatchStreams& given) {
-  VisibleStreams visible(given);
-  const BatchStreams& io = visible.streams();
-  // A run as root on another user's configuration reads and writes only where that user could.
-  ConfigurationOwnerScope acting_for;
+namespace {
+
+// The whole run into `outcome`, on the streams the report goes to. Returns its plain status.
+int ReindexAll(const std::string& config_path, const std::vector<std::string>& names,
+               const BatchStreams& io, std::ostream& progress_stream, RunOutcome& outcome) {
   // The file is read and the names looked up before the lock is taken: a run that refuses them
   // does nothing, and leaves no lock file behind either (one made is never removed, see
   // files/configuration_lock.h).
   Catalogue catalogue;
   std::vector<int> selected;
-  if (int refused = ReadAndSelect(config_path, names, io, catalogue, selected);
-      refused != exit_status::kSuccess) {
-    return refused;
+  auto refused = [&outcome](int status, std::string cause, RunStop stop = RunStop::kUnusable) {
+    outcome.stop = stop;
+    outcome.stop_cause = std::move(cause);
+    return status;
+  };
+  std::string refusal;
+  if (int status = ReadAndSelect(config_path, names, io, catalogue, selected, refusal);
+      status != exit_status::kSuccess) {
+    return refused(status, refusal);
   }
   // The whole run holds the configuration lock, the one the interactive program holds for its
   // operations, so no database is rebuilt while another copy works on the same files.
@@ -196,22 +229,52 @@ int RunReindex(const std::string& config_path, const std::vector<std::string>& n
   switch (lock.try_lock(config_path)) {
     case ConfigurationLock::Attempt::kTaken:
       break;
-    case ConfigurationLock::Attempt::kHeldByAnother:
-      io.err << kReportPrefix << "another copy of tovmu is working on " << config_path
-             << "; nothing was rebuilt\n";
-      return exit_status::kFailure;
-    case ConfigurationLock::Attempt::kFailed:
-      io.err << kReportPrefix << lock.failure().cause << "; nothing was rebuilt\n";
-      return exit_status::kFailure;
+    case ConfigurationLock::Attempt::kHeldByAnother: {
+      std::string cause = "another copy of tovmu is working on " + config_path + "; nothing was rebuilt";
+      io.err << kReportPrefix << cause << "\n";
+      return refused(exit_status::kFailure, cause, RunStop::kLocked);
+    }
+    case ConfigurationLock::Attempt::kFailed: {
+      std::string cause = lock.failure().cause + "; nothing was rebuilt";
+      io.err << kReportPrefix << cause << "\n";
+      return refused(exit_status::kFailure, cause, RunStop::kLocked);
+    }
   }
   // Another copy may have rewritten the file before the lock was ours: what it wrote counts.
   if (configuration_changed_on_disk(config_path, catalogue)) {
-    if (int refused = ReadAndSelect(config_path, names, io, catalogue, selected);
-        refused != exit_status::kSuccess) {
-      return refused;
+    if (int status = ReadAndSelect(config_path, names, io, catalogue, selected, refusal);
+        status != exit_status::kSuccess) {
+      return refused(status, refusal);
     }
   }
-  return ReindexUnderLock(catalogue, std::move(selected), io, visible.progress_stream());
+  return ReindexUnderLock(catalogue, std::move(selected), io, progress_stream, outcome);
+}
+
+}  // namespace
+
+int RunReindex(const std::string& config_path, const std::vector<std::string>& names,
+               const BatchStreams& given, const BatchOptions& options) {
+  VisibleStreams visible(given);
+  const BatchStreams& shown = visible.streams();
+  // The plain lines go out as the run goes; a report in another form is the only thing on
+  // standard output, written at the end.
+  std::ostream discarded(nullptr);
+  const BatchStreams io{options.format == ReportFormat::kPlain ? shown.out : discarded, shown.err,
+                        shown.show_progress};
+  RunOutcome outcome;
+  outcome.reindex = true;
+  outcome.configuration = config_path;
+  outcome.started = RealTimeNow();
+  int status = exit_status::kSuccess;
+  {
+    // A run as root on another user's configuration reads and writes only where that user
+    // could; the metrics file, which the command line names, is written after, as the one who
+    // runs it.
+    ConfigurationOwnerScope acting_for;
+    status = ReindexAll(config_path, names, io, visible.progress_stream(), outcome);
+  }
+  outcome.ended = RealTimeNow();
+  return FinishRun(outcome, options, shown, status);
 }
 
 }  // namespace tovmu

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/batch_io.h"
+#include "app/batch_options.h"
 
 namespace tovmu {
 
@@ -21,8 +22,10 @@ namespace tovmu {
 // Control codes in what it prints (a name, a path) are shown in their visible form
 // (app/visible_streams.h). Returns kSuccess when every database selected was rebuilt, kFailure
 // otherwise, kUsage for an unusable configuration file or an unknown name, kSignalBase + n after
-// signal n.
+// signal n. With options.format kJson the report lines give way to one JSON document at the end
+// (json_report.h), and options.metrics_path names a metrics file to write (metrics_file.h), as
+// --check does (batch_check.h).
 int RunReindex(const std::string& config_path, const std::vector<std::string>& names,
-               const BatchStreams& io);
+               const BatchStreams& io, const BatchOptions& options = {});
 
 }  // namespace tovmu

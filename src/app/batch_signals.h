@@ -5,8 +5,10 @@
 // once (the terminal layer's handlers, which restore nothing here since no terminal is in use).
 #pragma once
 
+#include <chrono>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace tovmu {
 
@@ -34,8 +36,25 @@ class BatchSignals {
   std::unique_ptr<TerminalSignals> signals_;
 };
 
-// Throws BatchInterrupted when an ending signal has arrived; cheap enough for every line. Without
-// a BatchSignals alive no signal is ever noted, so in-process tests run unaffected.
+// A run that went on past its time limit (--timeout): it stops at its next step, as on a signal.
+class BatchTimedOut : public std::exception {
+ public:
+  const char* what() const noexcept override { return "past its time limit"; }
+};
+
+// The time limit of one run, from now, for its lifetime (one at a time); nothing: none. A
+// limit of zero is past at once.
+class BatchDeadline {
+ public:
+  explicit BatchDeadline(std::optional<std::chrono::seconds> limit);
+  ~BatchDeadline();
+  BatchDeadline(const BatchDeadline&) = delete;
+  BatchDeadline& operator=(const BatchDeadline&) = delete;
+};
+
+// Throws BatchInterrupted when an ending signal has arrived, BatchTimedOut once the run's time
+// limit is past; cheap enough for every line. Without a BatchSignals alive no signal is ever
+// noted, so in-process tests run unaffected.
 void StopIfSignalled();
 
 }  // namespace tovmu

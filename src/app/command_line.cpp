@@ -2,7 +2,10 @@
 // once the display is up, so that the usage message appears on it.
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "files/startup_file.h"
 #include "platform/program_end.h"
@@ -31,6 +34,129 @@ void ShowUsage(Session& session) {
 
 }  // namespace
 
+namespace {
+
+bool IsBatchOption(std::string_view word) {
+  for (std::string_view option : {"--format", "--metrics", "--timeout"}) {
+    if (word == option || (word.starts_with(option) && word.size() > option.size() &&
+                           word[option.size()] == '=')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether the words ask for the plugin's form, so that even a command line refused for
+// another reason is answered as a plugin is expected to answer (UNKNOWN).
+bool AsksForNagios(const std::vector<std::string>& arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == "--format=nagios" ||
+        (arguments[i] == "--format" && i + 1 < arguments.size() &&
+         arguments[i + 1] == "nagios")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A whole number of seconds from 1 to kMaxTimeLimitSeconds, digits only.
+std::optional<std::chrono::seconds> TimeLimitOf(std::string_view text) {
+  if (text.empty() || text.size() > 5 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  int seconds = std::stoi(std::string(text));
+  if (seconds < 1 || seconds > kMaxTimeLimitSeconds) {
+    return std::nullopt;
+  }
+  return std::chrono::seconds(seconds);
+}
+
+// One option of the batch modes (`option`, "--format" ..., with its value) into `command`;
+// the problem when it cannot be taken.
+std::string TakeOption(const std::string& option, const std::string& value, CommandLine& command) {
+  BatchOptions& options = command.options;
+  const bool check = command.mode == RunMode::kCheck;
+  if (option == "--format") {
+    if (value == "plain") {
+      options.format = ReportFormat::kPlain;
+    } else if (value == "json") {
+      options.format = ReportFormat::kJson;
+    } else if (value == "nagios" && check) {
+      options.format = ReportFormat::kNagios;
+    } else if (value == "nagios") {
+      return "--format=nagios goes with --check only";
+    } else {
+      return "--format takes plain, json or nagios, not \"" + value + "\"";
+    }
+    return {};
+  }
+  if (option == "--metrics") {
+    if (value.empty()) {
+      return "--metrics needs the name of the file to write";
+    }
+    options.metrics_path = value;
+    return {};
+  }
+  if (!check) {
+    return "--timeout goes with --check only";
+  }
+  options.time_limit = TimeLimitOf(value);
+  if (!options.time_limit) {
+    return "--timeout takes a whole number of seconds from 1 to " +
+           std::to_string(kMaxTimeLimitSeconds) + ", not \"" + value + "\"";
+  }
+  return {};
+}
+
+// The words after --reindex or --check: options wherever they stand, the configuration file
+// first of the others, then (--reindex) the names.
+CommandLine BatchCommand(const std::vector<std::string>& arguments) {
+  CommandLine command;
+  const std::string& mode = arguments.front();
+  command.mode = mode == "--reindex" ? RunMode::kReindex : RunMode::kCheck;
+  std::vector<std::string> words;
+  std::vector<std::string> given;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& word = arguments[i];
+    if (!word.starts_with("--")) {
+      words.push_back(word);
+      continue;
+    }
+    if (!IsBatchOption(word)) {
+      return UsageError("unknown option " + word + " for " + mode);
+    }
+    std::size_t equals = word.find('=');
+    std::string option = word.substr(0, equals);
+    std::string value;
+    if (equals != std::string::npos) {
+      value = word.substr(equals + 1);
+    } else if (i + 1 < arguments.size()) {
+      value = arguments[++i];
+    } else {
+      return UsageError(option + " needs a value");
+    }
+    if (std::find(given.begin(), given.end(), option) != given.end()) {
+      return UsageError(option + " is given twice");
+    }
+    given.push_back(option);
+    if (std::string problem = TakeOption(option, value, command); !problem.empty()) {
+      return UsageError(problem);
+    }
+  }
+  if (words.empty() || words.front().empty()) {
+    return UsageError(mode + " needs the configuration file");
+  }
+  if (command.mode == RunMode::kCheck && words.size() > 1) {
+    return UsageError("--check takes one configuration file and no database names");
+  }
+  command.config_path = words.front();
+  command.names.assign(words.begin() + 1, words.end());
+  return command;
+}
+
+}  // namespace
+
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine command;
   if (arguments.empty() || arguments.front().rfind("--", 0) != 0) {
@@ -47,24 +173,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return command;
   }
   if (option == "--reindex" || option == "--check") {
-    if (extra == 0 || arguments[1].empty()) {
-      return UsageError(option + " needs the configuration file");
-    }
-    if (option == "--check" && extra > 1) {
-      return UsageError("--check takes one configuration file and no database names");
-    }
-    command.mode = option == "--reindex" ? RunMode::kReindex : RunMode::kCheck;
-    command.config_path = arguments[1];
-    command.names.assign(arguments.begin() + 2, arguments.end());
-    return command;
+    command = BatchCommand(arguments);
+  } else if (IsBatchOption(option)) {
+    command = UsageError(option.substr(0, option.find('=')) + " goes with --check or --reindex");
+  } else {
+    command = UsageError("unknown option " + option);
   }
-  return UsageError("unknown option " + option);
+  if (command.mode == RunMode::kUsageError && AsksForNagios(arguments)) {
+    command.options.format = ReportFormat::kNagios;
+  }
+  return command;
 }
 
 const char* HelpText() {
   return "Usage: tovmu CONFIG-FILE\n"
-         "       tovmu --reindex CONFIG-FILE [NAME...]\n"
-         "       tovmu --check CONFIG-FILE\n"
+         "       tovmu --reindex [--format=FORMAT] [--metrics=FILE] CONFIG-FILE [NAME...]\n"
+         "       tovmu --check [--format=FORMAT] [--metrics=FILE] [--timeout=SECONDS]\n"
+         "             CONFIG-FILE\n"
          "\n"
          "Maintains the databases of the Tovrel Door listed in CONFIG-FILE.\n"
          "\n"
@@ -75,14 +200,24 @@ const char* HelpText() {
          "                       one line per database on standard output, failures on\n"
          "                       standard error; exit status 0 when every one was rebuilt\n"
          "  --check              tell for each database whether its .dat, .idx and .inx files\n"
-         "                       are what its data file gives today; writes nothing; exit\n"
-         "                       status 0 when all are up to date, 1 otherwise\n"
+         "                       are what its data file gives today and were built after its\n"
+         "                       last change (not stale); writes nothing but the metrics file;\n"
+         "                       exit status 0 when all are up to date, 1 otherwise\n"
+         "  --format=FORMAT      the report on standard output: plain (the default), json (one\n"
+         "                       JSON document), or with --check nagios (the monitoring\n"
+         "                       plugin's line; exit status 0 OK, 1 WARNING, 2 CRITICAL,\n"
+         "                       3 UNKNOWN)\n"
+         "  --metrics=FILE       also write the run's figures to FILE in the Prometheus text\n"
+         "                       format, replacing it whole (for a node exporter's textfile\n"
+         "                       collector)\n"
+         "  --timeout=SECONDS    end a check that takes longer, as UNKNOWN (status 3 with\n"
+         "                       nagios, 1 otherwise)\n"
          "  --help               show this text and exit\n"
          "  --version            show the version and exit\n"
          "\n"
          "Exit status 1 also when a report, this text or the version cannot be written to\n"
-         "standard output; 2: the command line or the configuration file cannot be used.\n"
-         "See tovmu(1).\n";
+         "standard output; 2: the command line or the configuration file cannot be used\n"
+         "(3 with --format=nagios). See tovmu(1).\n";
 }
 
 void check_command_line(Session& session, const std::vector<std::string>& arguments) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/batch_options.h"
 #include "shell/session.h"
 
 namespace tovmu {
@@ -20,12 +21,18 @@ struct CommandLine {
   std::vector<std::string> arguments;
   std::string config_path;         // kReindex, kCheck
   std::vector<std::string> names;  // kReindex: the databases named, none for all
+  BatchOptions options;            // kReindex, kCheck; and the format asked for, also when
+                                   // the rest of the words are a usage error
   std::string problem;             // kUsageError: what is wrong, for standard error
 };
 
-// `arguments` are the words after the program name. An option is recognised as the first word
+// `arguments` are the words after the program name. A mode is recognised as the first word
 // only; any other first word beginning with "--" is refused rather than taken as a file name,
 // so a mistyped option never creates a configuration file of that name (./--name still works).
+// After --reindex or --check every word beginning with "--" is one of the modes' options,
+// wherever it stands: --format=FORMAT (plain, json; nagios with --check), --metrics=FILE,
+// --timeout=SECONDS (--check only, 1 to kMaxTimeLimitSeconds), each also as two words and each
+// at most once.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The text of --help: the three ways to run the program and the options.

@@ -145,7 +145,7 @@ FileStatus install_derived_set(std::span<ReplacementFile* const> files, const Se
 }
 
 std::string interrupted_set_note(const DerivedSetNames& names, std::string_view config_path) {
-  if (!HasSetMarker(names.base)) {
+  if (LookAtSetMarker(names.base) != SetMarkerFinding::kInterrupted) {
     return {};
   }
   const DerivedFileNames& files = names.targets;
@@ -153,6 +153,16 @@ std::string interrupted_set_note(const DerivedSetNames& names, std::string_view 
          files.primary_index + " and " + files.secondary_index + "; \"tovmu --reindex " +
          std::string(config_path) + "\" or the next start of tovmu " + std::string(config_path) +
          " repairs them";
+}
+
+std::string kept_copies_note(const DerivedSetNames& names, std::string_view config_path) {
+  if (LookAtSetMarker(names.base) != SetMarkerFinding::kKeptCopiesLeft) {
+    return {};
+  }
+  return "kept copies: copies of the old files stay beside " + names.targets.records + ", " +
+         names.targets.primary_index + " and " + names.targets.secondary_index + " (" +
+         SetMarkerPathFor(names.base) + " names them); \"tovmu --reindex " +
+         std::string(config_path) + "\" removes them";
 }
 
 }  // namespace tovmu

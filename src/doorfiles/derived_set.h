@@ -59,8 +59,13 @@ std::vector<DerivedSetRepair> repair_all_derived_sets(std::span<const DerivedSet
 FileStatus install_derived_set(std::span<ReplacementFile* const> files, const SetLock& lock,
                                std::string* left_over = nullptr);
 
-// What --check says of a database whose set carries a marker: interrupted, and the run that
-// repairs it; empty when there is no marker.
+// What --check says of a database whose set carries a marker of a run stopped before its set
+// was whole: interrupted, and the run that repairs it; empty when there is no such marker.
 std::string interrupted_set_note(const DerivedSetNames& names, std::string_view config_path);
+
+// What --check says of a database whose set is whole and new but whose marker stays for the
+// copies of its old files that could not be removed (files/replacement_set.h,
+// kKeptCopiesLeft): "kept copies: ..." and the run that removes them; empty otherwise.
+std::string kept_copies_note(const DerivedSetNames& names, std::string_view config_path);
 
 }  // namespace tovmu

@@ -322,6 +322,25 @@ std::string SetMarkerPathFor(std::string_view base) {
   return HiddenPathBeside(ResolvePathToCreate(native), LastPartOf(native), kMarkerEnding);
 }
 
+SetMarkerFinding LookAtSetMarker(std::string_view base) {
+  std::string path = SetMarkerPathFor(base);
+  if (!Exists(path)) {
+    return SetMarkerFinding::kNone;
+  }
+  // Only a marker that a repair would act on can tell that its renames are done; anything
+  // else at its name stays a set to look at.
+  std::string bytes;
+  if (ReadMarkerBytes(base, path, bytes)) {
+    return SetMarkerFinding::kInterrupted;
+  }
+  ParsedMarker parsed = Parse(bytes);
+  bool all_installed =
+      parsed.form == MarkerForm::kWhole && parsed.state == kInstalling && !parsed.files.empty() &&
+      std::all_of(parsed.files.begin(), parsed.files.end(),
+                  [](const SetFile& file) { return Holds(file.target, file.new_file); });
+  return all_installed ? SetMarkerFinding::kKeptCopiesLeft : SetMarkerFinding::kInterrupted;
+}
+
 bool HasSetMarker(std::string_view base) {
   return Exists(SetMarkerPathFor(base));
 }

@@ -105,6 +105,14 @@ struct SetRepair {
 // of the program's patterns for them); any other is refused with the marker named, and left.
 SetRepair RepairReplacementSet(const SetNames& set);
 
+// What a look at a set's marker, without the set's lock and changing nothing, finds: no
+// marker; a marker whose renames are all done, of a set that is whole and new, which stays only
+// for the copies of its old files kept beside it that could not be removed (the next run's
+// repair removes them); or any other marker (a run stopped before or between its renames, a
+// put-back to finish, a torn or foreign marker), which leaves the set to be repaired.
+enum class SetMarkerFinding { kNone, kKeptCopiesLeft, kInterrupted };
+SetMarkerFinding LookAtSetMarker(std::string_view base);
+
 // The marker's path for a set's base; whether something stands there.
 std::string SetMarkerPathFor(std::string_view base);
 bool HasSetMarker(std::string_view base);

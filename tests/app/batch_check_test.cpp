@@ -1,4 +1,4 @@
-// --check in-process: each verdict on derived files that are up to date, stale, missing or
+// --check in-process: each verdict on derived files that are up to date, differing, missing or
 // cut short, exactly worded, with nothing written; the exit statuses.
 #include "app/batch_check.h"
 
@@ -12,6 +12,7 @@
 
 #include "app/batch_reindex.h"
 #include "app/batch_signals.h"
+#include "doorfiles/set_times.h"
 #include "harness/batch_fixture.h"
 
 namespace tovmu {
@@ -67,6 +68,19 @@ void Remove(const ScratchDirectory& dir, const std::string& name) {
   std::filesystem::remove(dir.path() / name);
 }
 
+// Gives the set of `base` a fixed build time and its data file one 5 seconds later; the words
+// the check says of that.
+std::string StampDataFileAfterSet(const ScratchDirectory& dir, const std::string& base) {
+  const std::timespec built{1780000000, 0};
+  const std::timespec changed{built.tv_sec + 5, 0};
+  for (const char* ending : {".dat", ".idx", ".inx"}) {
+    testing::SetModified(dir, base + ending, built);
+  }
+  testing::SetModified(dir, base + ".TXT", changed);
+  return "stale: " + base + ".TXT changed after the set was built (data file " +
+         LocalTimeText(changed) + ", set " + LocalTimeText(built) + ")";
+}
+
 class BatchCheckTest : public ::testing::Test {
  protected:
   void SetUp() override { BuildAll(dir_); }
@@ -90,6 +104,9 @@ TEST_F(BatchCheckTest, EachWayAFileCanBeWrongIsNamed) {
     const char* what;
     std::function<void(const ScratchDirectory&)> spoil;
     std::string verdict;  // of PROD, the first database
+    // The data file changed after the build: its time is set 5 seconds after the set's, and the
+    // verdict ends with the staleness.
+    bool data_changed = false;
   };
   using Dir = const ScratchDirectory&;
   const std::string idx_size = std::to_string(std::filesystem::file_size(dir_.path() / "PROD.idx"));
@@ -97,16 +114,16 @@ TEST_F(BatchCheckTest, EachWayAFileCanBeWrongIsNamed) {
   const std::string idx_with_one_more = std::to_string(std::stoul(idx_size) + 6);  // "MORE"
   const Case kCases[] = {
       {"a byte of the last record changed", [](Dir d) { Change(d, "PROD.dat", 2000 * 80 - 1); },
-       "stale: PROD.dat (differs from record 2000)"},
+       "differs: PROD.dat (from record 2000)"},
       {"a key in the middle changed", [](Dir d) { Change(d, "PROD.inx", 3 * 1000); },
-       "stale: PROD.inx (differs from record 1001)"},
+       "differs: PROD.inx (from record 1001)"},
       {"record file cut short", [](Dir d) { Truncate(d, "PROD.dat", 80 * 1500 + 7); },
-       "stale: PROD.dat (120007 bytes, 160000 expected)"},
+       "differs: PROD.dat (120007 bytes, 160000 expected)"},
       {"secondary index emptied", [](Dir d) { Truncate(d, "PROD.inx", 0); },
-       "stale: PROD.inx (0 bytes, 6000 expected)"},
+       "differs: PROD.inx (0 bytes, 6000 expected)"},
       {"primary index one byte too long",
        [](Dir d) { d.write("PROD.idx", d.read("PROD.idx") + "x"); },
-       "stale: PROD.idx (" + idx_longer + " bytes, " + idx_size + " expected)"},
+       "differs: PROD.idx (" + idx_longer + " bytes, " + idx_size + " expected)"},
       {"two files missing",
        [](Dir d) {
          Remove(d, "PROD.dat");
@@ -118,23 +135,24 @@ TEST_F(BatchCheckTest, EachWayAFileCanBeWrongIsNamed) {
          Remove(d, "PROD.idx");
          Truncate(d, "PROD.inx", 5999);
        },
-       "missing: PROD.idx; stale: PROD.inx (5999 bytes, 6000 expected)"},
+       "missing: PROD.idx; differs: PROD.inx (5999 bytes, 6000 expected)"},
       {"data file edited since",
        [](Dir d) {
          std::string data = d.read("PROD.TXT");
          data[0] = 'Z';  // the first line's first key and its record
          d.write("PROD.TXT", data);
        },
-       "stale: PROD.dat (differs from record 1), PROD.idx (differs from record 1)"},
+       "differs: PROD.dat (from record 1), PROD.idx (from record 1)", true},
       {"data file longer since",
        [](Dir d) { d.write("PROD.TXT", d.read("PROD.TXT") + "more\r\n"); },
-       "stale: PROD.dat (160000 bytes, 160080 expected), PROD.idx (" + idx_size + " bytes, " +
-           idx_with_one_more + " expected), PROD.inx (6000 bytes, 6003 expected)"},
+       "differs: PROD.dat (160000 bytes, 160080 expected), PROD.idx (" + idx_size + " bytes, " +
+           idx_with_one_more + " expected), PROD.inx (6000 bytes, 6003 expected)",
+       true},
       {"data file gone", [](Dir d) { Remove(d, "PROD.TXT"); },
        "the data file PROD.TXT does not exist"},
       {"data file over the line limit",
        [](Dir d) { d.write("PROD.TXT", testing::BatchDataText(32768, 0)); },
-       "PROD.TXT has more than 32767 lines, the most an index can hold"},
+       "PROD.TXT has more than 32767 lines, the most an index can hold", true},
       {"a directory in place of the record file",
        [](Dir d) {
          Remove(d, "PROD.dat");
@@ -146,10 +164,14 @@ TEST_F(BatchCheckTest, EachWayAFileCanBeWrongIsNamed) {
     ScratchDirectory dir;  // each case on files of its own
     BuildAll(dir);
     c.spoil(dir);
+    std::string verdict = c.verdict;
+    if (c.data_changed) {
+      verdict += "; " + StampDataFileAfterSet(dir, "PROD");
+    }
     std::string before = Snapshot(dir);
     ProgramOutcome outcome = Check();
     EXPECT_EQ(outcome.status, 1) << c.what;
-    EXPECT_EQ(outcome.out, "PROD: " + c.verdict + "\nTools: up to date\nPAINT.V2: up to date\n")
+    EXPECT_EQ(outcome.out, "PROD: " + verdict + "\nTools: up to date\nPAINT.V2: up to date\n")
         << c.what;
     EXPECT_EQ(outcome.err, "") << c.what;
     EXPECT_EQ(Snapshot(dir), before) << c.what << ": nothing written";
@@ -163,8 +185,8 @@ TEST_F(BatchCheckTest, OneWorkerOrManyGiveTheSameReportAndTheProgressLineIsWiped
   Truncate(dir_, "Tools.idx", 1);
   for (int workers : {1, 2, 0}) {
     std::ostringstream out, err;
-    EXPECT_EQ(RunCheck("t.cfg", BatchStreams{out, err, true}, workers), 1) << workers;
-    EXPECT_EQ(out.str(), "PROD: up to date\nTools: stale: Tools.idx (1 bytes, " + size +
+    EXPECT_EQ(RunCheck("t.cfg", BatchStreams{out, err, true}, {}, workers), 1) << workers;
+    EXPECT_EQ(out.str(), "PROD: up to date\nTools: differs: Tools.idx (1 bytes, " + size +
                              " expected)\nPAINT.V2: up to date\n")
         << workers;
     std::string shown = err.str();
@@ -210,7 +232,7 @@ TEST(BatchCheckEdgeTest, EmptyDataFileGivesThreeEmptyFilesAndNoDatabasesIsAllUpT
   }
   EXPECT_EQ(Check().out, "PROD: up to date\n");
   dir.write("PROD.idx", "A");
-  EXPECT_EQ(Check().out, "PROD: stale: PROD.idx (1 bytes, 0 expected)\n");
+  EXPECT_EQ(Check().out, "PROD: differs: PROD.idx (1 bytes, 0 expected)\n");
 
   dir.write("t.cfg", testing::ConfigurationText({}));
   ProgramOutcome none = Check();

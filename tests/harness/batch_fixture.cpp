@@ -1,5 +1,9 @@
 #include "harness/batch_fixture.h"
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -78,6 +82,11 @@ DerivedBytes BuildThroughMenu(const ScratchDirectory& dir,
   program.press(keys::kEnter).answer("1").answer(std::to_string(number)).press(keys::kEnter);
   program.run({"t.cfg"});
   return ReadDerived(dir, databases[static_cast<std::size_t>(number - 1)]);
+}
+
+void SetModified(const ScratchDirectory& dir, const std::string& name, const std::timespec& time) {
+  const std::timespec times[2] = {{0, UTIME_OMIT}, time};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (dir.path() / name).c_str(), times, 0), 0) << name;
 }
 
 std::vector<std::string> FilesIn(const ScratchDirectory& dir) {

@@ -2,6 +2,7 @@
 // files that menu choice 1 of the whole program (run in-process) makes of the same data.
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ void RemoveDerived(const ScratchDirectory& dir, const FixtureDatabase& database)
 // program in-process; the files it leaves, read back.
 DerivedBytes BuildThroughMenu(const ScratchDirectory& dir,
                               const std::vector<FixtureDatabase>& databases, int number);
+
+// Sets the modification time of the file `name` in the directory.
+void SetModified(const ScratchDirectory& dir, const std::string& name, const std::timespec& time);
 
 // The names in the directory, sorted; the lock files of the configuration, the sets and the
 // edits left out.
