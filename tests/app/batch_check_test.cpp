@@ -196,6 +196,29 @@ TEST_F(BatchCheckTest, OneWorkerOrManyGiveTheSameReportAndTheProgressLineIsWiped
   }
 }
 
+// A data file saved after the build, whatever it holds, is stale: within one second of the
+// build too, told apart to the nanosecond; a rebuild makes it up to date again.
+TEST_F(BatchCheckTest, ADataFileSavedAfterTheBuildIsStaleToTheNanosecond) {
+  const std::timespec built{1780000000, 100};
+  const std::timespec saved{1780000000, 200};
+  for (const char* ending : {".dat", ".idx", ".inx"}) {
+    testing::SetModified(dir_, std::string("Tools") + ending, built);
+  }
+  testing::SetModified(dir_, "Tools.TXT", saved);
+  ProgramOutcome stale = Check();
+  EXPECT_EQ(stale.status, 1);
+  EXPECT_EQ(stale.out, "PROD: up to date\nTools: stale: Tools.TXT changed after the set was built "
+                       "(data file " +
+                           LocalTimeText(saved, true) + ", set " + LocalTimeText(built, true) +
+                           "), though its files still match it\nPAINT.V2: up to date\n");
+  testing::SetModified(dir_, "Tools.TXT", built);
+  EXPECT_EQ(Check().status, 0) << "saved at the very instant of the build: not newer";
+  testing::SetModified(dir_, "Tools.TXT", saved);
+  std::ostringstream out, err;
+  ASSERT_EQ(RunReindex("t.cfg", {"Tools"}, BatchStreams{out, err, false}), 0);
+  EXPECT_EQ(Check().out, "PROD: up to date\nTools: up to date\nPAINT.V2: up to date\n");
+}
+
 TEST_F(BatchCheckTest, AnEndingSignalStopsTheCheck) {
   std::ostringstream out, err;
   int status = -1;

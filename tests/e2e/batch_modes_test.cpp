@@ -190,7 +190,7 @@ TEST(BatchProcessTest, FullDiskDuringOneDatabaseKeepsItsOldFilesAndTheNextIsRebu
 
   std::filesystem::remove("filler");
   ProgramOutcome check = RunTovmu({"--check", "t.cfg"});
-  EXPECT_EQ(check.out.rfind("BIG: stale: BIG.dat", 0), 0u) << check.out;
+  EXPECT_EQ(check.out.rfind("BIG: differs: BIG.dat", 0), 0u) << check.out;
   EXPECT_NE(check.out.find("\nSMALL: up to date\n"), std::string::npos) << check.out;
   EXPECT_EQ(testing::NamesIn("."),
             (std::set<std::string>{".big.tovmu-lock", ".small.tovmu-lock", ".t.cfg.lock", "BIG.TXT",
