@@ -158,6 +158,12 @@ PassResult BuildDerivedSet(const DerivedSetNames& names, const CatalogueEntry& e
   if (!pass.done()) {
     return pass;
   }
+  // A data file dated ahead of this machine's clock (one from a machine whose clock is set
+  // wrong) would leave the set older than it, and stale however often it is rebuilt
+  // (set_times.h): the set is dated no earlier than the data file it was built from.
+  for (ReplacementFile* file : sink.files()) {
+    file->modified_no_earlier_than(data.identity().modified);
+  }
   data.close();
   return InstallBuiltSet(names, set_lock, sink, std::move(pass));
 }

@@ -301,6 +301,16 @@ FileStatus ReplacementFile::finish() {
   if (!flushed.ok()) {
     return flushed;
   }
+  if (earliest_modified_) {
+    struct stat info {};
+    const std::timespec& earliest = *earliest_modified_;
+    if (::fstat(fd_.get(), &info) == 0 &&
+        (info.st_mtim.tv_sec < earliest.tv_sec ||
+         (info.st_mtim.tv_sec == earliest.tv_sec && info.st_mtim.tv_nsec < earliest.tv_nsec))) {
+      const std::timespec times[2] = {{0, UTIME_OMIT}, earliest};
+      (void)::futimens(fd_.get(), times);  // an aid to the reader of the times, no condition
+    }
+  }
   if (::fsync(fd_.get()) != 0) {
     return fail(WriterFailure("write", target_));
   }

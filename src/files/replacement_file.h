@@ -15,6 +15,7 @@
 
 #include <sys/types.h>
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,6 +83,10 @@ class ReplacementFile {
   // together and the first one's sync commits the others' place on disk as well. A failure is
   // kept for finish() to report.
   void start_write_out();
+  // Has finish() date the file `time` when its last write left it earlier: a file made from
+  // another that is dated ahead of this machine's clock is then never older than its source.
+  // Where the time cannot be set the file keeps its own (nothing fails for it).
+  void modified_no_earlier_than(const std::timespec& time) { earliest_modified_ = time; }
   // Flushes everything to disk (fsync) and closes the temporary file.
   FileStatus finish();
   // The finished file's identity, which the installed target keeps (a rename changes none of
@@ -111,6 +116,7 @@ class ReplacementFile {
   TemporaryPath temporary_;  // removed with the file unless it was installed
   std::string note_;
   std::string buffer_;
+  std::optional<std::timespec> earliest_modified_;
 };
 
 // Whether `name` (the last part of a path) is a temporary file that create() makes for a

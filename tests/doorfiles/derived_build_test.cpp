@@ -3,13 +3,18 @@
 // whenever it does not complete.
 #include "doorfiles/derived_build.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ctime>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "doorfiles/set_times.h"
 #include "files/error_location.h"
 #include "harness/file_size_limit.h"
 #include "harness/product_entry.h"
@@ -58,6 +63,28 @@ TEST(DerivedBuildTest, ABuildInstallsTheSetAndCountsItsLines) {
   EXPECT_EQ(built.lines, 300);
   EXPECT_EQ(dir.read("PROD.dat").size(), 300u * 80);
   EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
+}
+
+// A build leaves its set not stale: dated by its own writes after a data file of the past, and
+// no earlier than a data file dated ahead of the clock (a machine whose clock is set wrong).
+TEST(DerivedBuildTest, ABuildLeavesItsSetNotStaleWhateverTheDataFilesDate) {
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t dated : {now - 3600, now + 3600}) {
+    ScratchDirectory dir;
+    dir.write("PROD.TXT", Lines(30));
+    const std::timespec times[2] = {{0, UTIME_OMIT}, {dated, 123}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, "PROD.TXT", times, 0), 0);
+    ASSERT_TRUE(Build().done());
+    SetTimes built = SetTimesOf(DerivedSetNamesOf("PROD"));
+    ASSERT_TRUE(built.set && built.data_file);
+    EXPECT_FALSE(IsStale(built)) << dated - now;
+    if (dated > now) {
+      EXPECT_EQ(built.set->tv_sec, dated) << "the set dated as its data file";
+      EXPECT_EQ(built.set->tv_nsec, 123);
+    } else {
+      EXPECT_GE(built.set->tv_sec, now - 1) << "the set dated by its writes";
+    }
+  }
 }
 
 TEST(DerivedBuildTest, EveryWayItEndsUnbuiltComesBackWithCauseAndLocation) {
