@@ -8,10 +8,11 @@ set -euo pipefail
 # groff-base) checks the manual page; dpkg-dev's dpkg-shlibdeps finds the Debian package's
 # runtime dependencies, lintian checks the package (python3-debian reads its copyright file),
 # and systemd's systemd-analyze verifies its units (it works without a running systemd;
-# nothing is started).
+# nothing is started). nlohmann-json3-dev (header-only, compiled in) writes the batch modes'
+# JSON reports; the package needs it only to build.
 packages=(cmake ninja-build make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev libvterm-dev clang-tidy clang-format clang man-db groff-base dpkg-dev
-          lintian python3-debian systemd)
+          lintian python3-debian systemd nlohmann-json3-dev)
 
 missing=()
 for package in "${packages[@]}"; do

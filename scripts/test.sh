@@ -192,8 +192,7 @@ for command in "${commands[@]}"; do
   fi
 done
 # The plain check on the shipped examples as they are: nothing is built yet, so every database
-# is missing its three files and the check fails. (The monitoring plugin's form of the check
-# comes later.)
+# is missing its three files and the check fails.
 fresh="$scratch/fresh"
 cp -r "$examples" "$fresh"
 set +e
@@ -205,6 +204,29 @@ if [ "$status" -ne 1 ] || [ "$(grep -c ': missing: ' <<<"$output")" -ne "$databa
   echo "--check on the shipped examples: status $status, not every database missing" >&2
   exit 1
 fi
+# The monitoring plugin's form of the check on the same examples: CRITICAL (2), every database
+# named missing its set; and on the board the units' job has just built: OK (0), one label of
+# performance data per database.
+set +e
+output="$(cd "$fresh" && "$install_root/usr/bin/tovmu" --check --format=nagios "$config")"
+status=$?
+set -e
+echo "$output"
+if [ "$status" -ne 2 ] || [[ "$output" != "TOVMU CRITICAL - $databases databases; "* ]] ||
+   [ "$(grep -o -- ': missing-set' <<<"$output" | wc -l)" -ne "$databases" ]; then
+  echo "--check --format=nagios on the shipped examples: status $status, not CRITICAL" >&2
+  exit 1
+fi
+set +e
+output="$(as_the_job "$install_root/usr/bin/tovmu" --check --format=nagios --timeout=60 "$config")"
+status=$?
+set -e
+echo "$output"
+if [ "$status" -ne 0 ] || [[ "$output" != "TOVMU OK - $databases databases, every set whole | "* ]] ||
+   [ "$(grep -o -- " lines'=" <<<"$output" | wc -l)" -ne "$databases" ]; then
+  echo "--check --format=nagios on the built board: status $status, not OK" >&2
+  exit 1
+fi
 
 # Removing the package leaves nothing behind of it in the scratch root.
 in_root -r tovmu >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log" >&2; exit 1; }
@@ -213,4 +235,5 @@ if [ -n "$left" ]; then
   echo "removing the package left: $left" >&2
   exit 1
 fi
-echo "installed package: the units' job and --check ran from the scratch root; removed whole"
+echo "installed package: the units' job, --check and its plugin's form ran from the scratch root;" \
+  "removed whole"
