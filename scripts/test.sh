@@ -127,7 +127,8 @@ fi
 unit_dir="$install_root/usr/lib/systemd/system"
 examples="$install_root/usr/share/doc/tovmu/examples"
 for file in usr/bin/tovmu usr/share/man/man1/tovmu.1.gz usr/share/doc/tovmu/copyright \
-            usr/share/doc/tovmu/changelog.gz usr/lib/systemd/system/tovmu-reindex@.service \
+            usr/share/doc/tovmu/changelog.gz usr/share/doc/tovmu/tovmu-report.schema.json \
+            usr/lib/systemd/system/tovmu-reindex@.service \
             usr/lib/systemd/system/tovmu-reindex@.timer \
             usr/share/doc/tovmu/examples/tovmu-reindex-board.conf; do
   test -f "$install_root/$file" || { echo "the package does not install /$file" >&2; exit 1; }
