@@ -63,9 +63,15 @@ std::string Text(const RunOutcome& outcome) {
 std::string PerformanceData(const RunOutcome& outcome) {
   std::string data =
       "databases=" + std::to_string(outcome.databases.size()) + ";;;0;" + std::to_string(kMaxDatabases);
+  // Appended piece by piece: GCC 12 at -O3 takes a text put in front of a temporary string for
+  // an overlapping copy (-Wrestrict), a known false positive.
   for (const DatabaseOutcome& database : outcome.databases) {
-    data += " " + QuotedLabel(database.name + " lines") + "=" + std::to_string(database.lines) +
-            ";;;0;" + std::to_string(kMaxDataLines);
+    data += ' ';
+    data += QuotedLabel(database.name + " lines");
+    data += '=';
+    data += std::to_string(database.lines);
+    data += ";;;0;";
+    data += std::to_string(kMaxDataLines);
   }
   return data;
 }
