@@ -400,7 +400,7 @@ std::string StaleWords(const DerivedSetNames& names, const SetTimes& times) {
 void AddFileFindings(const DatabaseCheck& check, DatabaseOutcome& outcome) {
   if (!check.data_problem.empty()) {
     outcome.add(check.data_outcome == PassOutcome::kDataFileMissing ? Finding::kMissingDataFile
-                                                                   : Finding::kBadDataFile);
+                                                                    : Finding::kBadDataFile);
     return;
   }
   for (const DerivedFileCheck& file : check.files) {
@@ -438,8 +438,9 @@ DatabaseOutcome Gather(const DerivedSetNames& names, const CheckJobs::Found& fou
   // A set half replaced has the times of two builds; the repair comes first.
   if (found.interrupted.empty() && IsStale(found.times)) {
     outcome.add(Finding::kStale);
-    detail = detail == kUpToDate ? StaleWords(names, found.times) + ", though its files still match it"
-                                 : detail + "; " + StaleWords(names, found.times);
+    detail = detail == kUpToDate
+                 ? StaleWords(names, found.times) + ", though its files still match it"
+                 : detail + "; " + StaleWords(names, found.times);
   }
   if (!found.kept_copies.empty()) {
     outcome.add(Finding::kKeptCopies);
@@ -479,8 +480,7 @@ int CheckAll(const std::string& config_path, const BatchStreams& io, std::ostrea
     for (int i = 1; i <= catalogue.database_count; ++i) {
       const DerivedSetNames& names = jobs.names_of(i);
       progress.start(names.database_name);
-      CheckJobs::Found found =
-          jobs.wait_for(i, [&progress](int lines) { progress.update(lines); });
+      CheckJobs::Found found = jobs.wait_for(i, [&progress](int lines) { progress.update(lines); });
       progress.clear();
       DatabaseOutcome& database =
           outcome.databases.emplace_back(Gather(names, found, UnsavedEditTime(names)));

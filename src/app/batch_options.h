@@ -17,7 +17,7 @@ enum class ReportFormat {
 
 struct BatchOptions {
   ReportFormat format = ReportFormat::kPlain;
-  std::string metrics_path;                      // empty: no metrics file
+  std::string metrics_path;                        // empty: no metrics file
   std::optional<std::chrono::seconds> time_limit;  // --check only
 };
 

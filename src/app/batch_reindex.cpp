@@ -180,7 +180,8 @@ int ReindexUnderLock(const Catalogue& catalogue, std::vector<int> selected, cons
       // The copy is the operator's to take or throw away at the next edit; the build indexed
       // the data file as it stands on disk.
       if (std::optional<std::string> unsaved = UnsavedEditTime(names)) {
-        std::string words = UnsavedEditVerdict(*unsaved) + " not indexed and left for the next edit";
+        std::string words =
+            UnsavedEditVerdict(*unsaved) + " not indexed and left for the next edit";
         io.out << names.database_name << ": " << words << "\n";
         io.out.flush();
         database.add(Finding::kUnsavedEdit);
@@ -230,7 +231,8 @@ int ReindexAll(const std::string& config_path, const std::vector<std::string>& n
     case ConfigurationLock::Attempt::kTaken:
       break;
     case ConfigurationLock::Attempt::kHeldByAnother: {
-      std::string cause = "another copy of tovmu is working on " + config_path + "; nothing was rebuilt";
+      std::string cause =
+          "another copy of tovmu is working on " + config_path + "; nothing was rebuilt";
       io.err << kReportPrefix << cause << "\n";
       return refused(exit_status::kFailure, cause, RunStop::kLocked);
     }

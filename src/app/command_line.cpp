@@ -38,8 +38,8 @@ namespace {
 
 bool IsBatchOption(std::string_view word) {
   for (std::string_view option : {"--format", "--metrics", "--timeout"}) {
-    if (word == option || (word.starts_with(option) && word.size() > option.size() &&
-                           word[option.size()] == '=')) {
+    if (word == option ||
+        (word.starts_with(option) && word.size() > option.size() && word[option.size()] == '=')) {
       return true;
     }
   }
@@ -51,8 +51,7 @@ bool IsBatchOption(std::string_view word) {
 bool AsksForNagios(const std::vector<std::string>& arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     if (arguments[i] == "--format=nagios" ||
-        (arguments[i] == "--format" && i + 1 < arguments.size() &&
-         arguments[i + 1] == "nagios")) {
+        (arguments[i] == "--format" && i + 1 < arguments.size() && arguments[i + 1] == "nagios")) {
       return true;
     }
   }

@@ -37,7 +37,7 @@ class DeadlineWatch {
   int status_;
   std::mutex mutex_;
   std::condition_variable stopped_;
-  bool stop_ = false;  // guarded by mutex_
+  bool stop_ = false;   // guarded by mutex_
   std::thread thread_;  // last: started once the rest is ready
 };
 

@@ -117,12 +117,11 @@ std::optional<std::string> SecondsOrNothing(const std::optional<std::timespec>& 
 
 std::string MetricsText(const RunOutcome& outcome) {
   MetricsWriter writer(outcome);
-  PerDatabase(writer, outcome, "tovmu_database_status",
-              "The database's state: 0 OK, 1 warning (stale, kept copies, an unsaved edit), 2 "
-              "critical (differs, interrupted, missing, not rebuilt).",
-              [](const DatabaseOutcome& d) {
-                return std::to_string(static_cast<int>(d.severity()));
-              });
+  PerDatabase(
+      writer, outcome, "tovmu_database_status",
+      "The database's state: 0 OK, 1 warning (stale, kept copies, an unsaved edit), 2 "
+      "critical (differs, interrupted, missing, not rebuilt).",
+      [](const DatabaseOutcome& d) { return std::to_string(static_cast<int>(d.severity())); });
   PerDatabase(writer, outcome, "tovmu_database_lines",
               "The data lines of the database that the run read or indexed.",
               [](const DatabaseOutcome& d) { return std::to_string(d.lines); });

@@ -61,8 +61,8 @@ std::string Text(const RunOutcome& outcome) {
 }
 
 std::string PerformanceData(const RunOutcome& outcome) {
-  std::string data =
-      "databases=" + std::to_string(outcome.databases.size()) + ";;;0;" + std::to_string(kMaxDatabases);
+  std::string data = "databases=" + std::to_string(outcome.databases.size()) + ";;;0;" +
+                     std::to_string(kMaxDatabases);
   // Appended piece by piece: GCC 12 at -O3 takes a text put in front of a temporary string for
   // an overlapping copy (-Wrestrict), a known false positive.
   for (const DatabaseOutcome& database : outcome.databases) {
@@ -79,7 +79,8 @@ std::string PerformanceData(const RunOutcome& outcome) {
 }  // namespace
 
 std::string NagiosLine(const RunOutcome& outcome) {
-  std::string line = "TOVMU " + std::string(SeverityWord(outcome.severity())) + " - " + Text(outcome);
+  std::string line =
+      "TOVMU " + std::string(SeverityWord(outcome.severity())) + " - " + Text(outcome);
   if (outcome.stop == RunStop::kNone) {
     line += " | " + PerformanceData(outcome);
   }

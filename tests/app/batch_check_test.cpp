@@ -207,10 +207,11 @@ TEST_F(BatchCheckTest, ADataFileSavedAfterTheBuildIsStaleToTheNanosecond) {
   testing::SetModified(dir_, "Tools.TXT", saved);
   ProgramOutcome stale = Check();
   EXPECT_EQ(stale.status, 1);
-  EXPECT_EQ(stale.out, "PROD: up to date\nTools: stale: Tools.TXT changed after the set was built "
-                       "(data file " +
-                           LocalTimeText(saved, true) + ", set " + LocalTimeText(built, true) +
-                           "), though its files still match it\nPAINT.V2: up to date\n");
+  EXPECT_EQ(stale.out,
+            "PROD: up to date\nTools: stale: Tools.TXT changed after the set was built "
+            "(data file " +
+                LocalTimeText(saved, true) + ", set " + LocalTimeText(built, true) +
+                "), though its files still match it\nPAINT.V2: up to date\n");
   testing::SetModified(dir_, "Tools.TXT", built);
   EXPECT_EQ(Check().status, 0) << "saved at the very instant of the build: not newer";
   testing::SetModified(dir_, "Tools.TXT", saved);

@@ -112,7 +112,12 @@ TEST(CommandLineTest, BatchOptionsAreTakenWhereverTheyStand) {
        "m.prom",
        0,
        {"PROD", "tools"}},
-      {{"--reindex", "t.cfg", "--format=plain"}, RunMode::kReindex, ReportFormat::kPlain, "", 0, {}},
+      {{"--reindex", "t.cfg", "--format=plain"},
+       RunMode::kReindex,
+       ReportFormat::kPlain,
+       "",
+       0,
+       {}},
   };
   for (const Case& c : kCases) {
     CommandLine command = ParseCommandLine(c.arguments);

@@ -183,7 +183,8 @@ Exposition Parse(const std::string& text) {
   return parsed;
 }
 
-ProgramOutcome CheckWithMetrics(const std::string& path, ReportFormat format = ReportFormat::kPlain) {
+ProgramOutcome CheckWithMetrics(const std::string& path,
+                                ReportFormat format = ReportFormat::kPlain) {
   BatchOptions options;
   options.format = format;
   options.metrics_path = path;
@@ -230,7 +231,8 @@ TEST_F(MetricsFileTest, TheCheckWritesItsFiguresInTheTextFormat) {
             *parsed.value("tovmu_data_file_time_seconds", "PROD"))
       << "a build leaves its set not stale";
   EXPECT_GE(*parsed.value("tovmu_run_duration_seconds"), 0);
-  EXPECT_GE(*parsed.value("tovmu_run_time_seconds"), *parsed.value("tovmu_data_file_time_seconds", "PROD"));
+  EXPECT_GE(*parsed.value("tovmu_run_time_seconds"),
+            *parsed.value("tovmu_data_file_time_seconds", "PROD"));
   for (const Sample& sample : parsed.samples) {
     EXPECT_EQ(sample.labels.at("configuration"), "t.cfg");
     EXPECT_EQ(sample.labels.at("mode"), "check");

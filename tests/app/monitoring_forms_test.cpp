@@ -54,9 +54,9 @@ ProgramOutcome CheckIn(ReportFormat format, const std::string& config = "t.cfg")
 }
 
 int ReindexQuietly(const std::vector<std::string>& names) {
-  return RunBatchMode([&](const BatchStreams& streams) {
-           return RunReindex("t.cfg", names, streams);
-         }).status;
+  return RunBatchMode(
+             [&](const BatchStreams& streams) { return RunReindex("t.cfg", names, streams); })
+      .status;
 }
 
 void Build(const ScratchDirectory& dir) {
@@ -117,18 +117,20 @@ struct Case {
 
 const Case kCases[] = {
     {"whole", [](const ScratchDirectory&) {}, 0, "up to date", "whole", "ok"},
-    {"stale", MakeStale, 1, "stale: PROD.TXT changed after the set was built (data file ",
-     "stale", "warning"},
+    {"stale", MakeStale, 1, "stale: PROD.TXT changed after the set was built (data file ", "stale",
+     "warning"},
     {"differing", MakeDiffer, 1, "differs: PROD.dat (from record 1)", "differs", "critical"},
     {"interrupted", Interrupt, 1,
      "interrupted: a run was stopped while it replaced PROD.dat, PROD.idx and PROD.inx",
      "interrupted", "critical"},
-    {"missing data file", [](const ScratchDirectory& d) { std::filesystem::remove(d.path() / "PROD.TXT"); }, 1,
+    {"missing data file",
+     [](const ScratchDirectory& d) { std::filesystem::remove(d.path() / "PROD.TXT"); }, 1,
      "the data file PROD.TXT does not exist", "missing-data-file", "critical"},
-    {"missing set", [](const ScratchDirectory& d) { std::filesystem::remove(d.path() / "PROD.idx"); }, 1,
+    {"missing set",
+     [](const ScratchDirectory& d) { std::filesystem::remove(d.path() / "PROD.idx"); }, 1,
      "missing: PROD.idx", "missing-set", "critical"},
-    {"recovery copy", WriteCopy, 1, "up to date; unsaved edit (recovery copy of ",
-     "unsaved-edit", "warning"},
+    {"recovery copy", WriteCopy, 1, "up to date; unsaved edit (recovery copy of ", "unsaved-edit",
+     "warning"},
     {"kept copy", LeaveKeptCopies, 1,
      "up to date; kept copies: copies of the old files stay beside PROD.dat, PROD.idx and "
      "PROD.inx (.PROD.tovmu-set names them); \"tovmu --reindex t.cfg\" removes them",

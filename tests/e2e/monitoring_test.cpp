@@ -49,9 +49,8 @@ TEST_F(MonitoringProcessTest, ThePluginsLineAndStatuses) {
   std::filesystem::remove("PROD.inx");
   ProgramOutcome critical = RunTovmu({"--check", "--format=nagios", "--timeout=30", "t.cfg"});
   EXPECT_EQ(critical.status, 2);
-  EXPECT_EQ(critical.out.rfind("TOVMU CRITICAL - 3 databases; PROD: missing-set; Tools: stale | ",
-                               0),
-            0u)
+  EXPECT_EQ(
+      critical.out.rfind("TOVMU CRITICAL - 3 databases; PROD: missing-set; Tools: stale | ", 0), 0u)
       << critical.out;
 }
 
@@ -61,8 +60,7 @@ TEST_F(MonitoringProcessTest, WhatThePluginCannotDoIsUnknown) {
     std::string line;
   };
   const Case kCases[] = {
-      {{"--check", "--format=nagios"},
-       "TOVMU UNKNOWN - --check needs the configuration file\n"},
+      {{"--check", "--format=nagios"}, "TOVMU UNKNOWN - --check needs the configuration file\n"},
       {{"--check", "--format=nagios", "--timeout=soon", "t.cfg"},
        "TOVMU UNKNOWN - --timeout takes a whole number of seconds from 1 to 86400, not \"soon\"\n"},
       {{"--check", "--format=nagios", "absent.cfg"}, ""},  // its cause is the reader's
@@ -76,9 +74,9 @@ TEST_F(MonitoringProcessTest, WhatThePluginCannotDoIsUnknown) {
     EXPECT_EQ(run.out.rfind("TOVMU UNKNOWN - ", 0), 0u) << run.out;
     EXPECT_NE(run.err, "") << "said on standard error too";
   }
-  testing::RedirectedOutcome full = RunRedirected(
-      TOVMU_BINARY, {"--check", "--format=nagios", "t.cfg"},
-      testing::Redirection{.out = testing::StandardOutput::kFull});
+  testing::RedirectedOutcome full =
+      RunRedirected(TOVMU_BINARY, {"--check", "--format=nagios", "t.cfg"},
+                    testing::Redirection{.out = testing::StandardOutput::kFull});
   EXPECT_EQ(full.status, 3) << "a report that cannot be written";
   EXPECT_NE(full.err.find("cannot write the report to standard output"), std::string::npos)
       << full.err;

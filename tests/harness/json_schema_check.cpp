@@ -10,13 +10,20 @@ namespace {
 using nlohmann::json;
 
 bool HasType(const json& value, const std::string& type) {
-  if (type == "object") return value.is_object();
-  if (type == "array") return value.is_array();
-  if (type == "string") return value.is_string();
-  if (type == "integer") return value.is_number_integer();
-  if (type == "number") return value.is_number();
-  if (type == "boolean") return value.is_boolean();
-  if (type == "null") return value.is_null();
+  if (type == "object")
+    return value.is_object();
+  if (type == "array")
+    return value.is_array();
+  if (type == "string")
+    return value.is_string();
+  if (type == "integer")
+    return value.is_number_integer();
+  if (type == "number")
+    return value.is_number();
+  if (type == "boolean")
+    return value.is_boolean();
+  if (type == "null")
+    return value.is_null();
   return false;
 }
 
@@ -26,9 +33,9 @@ class Checker {
 
   void check(const json& value, const json& schema, const std::string& at) {
     static const std::set<std::string> kUnderstood = {
-        "$schema", "$id",   "title",    "description",          "$defs",
-        "$ref",    "type",  "enum",     "required",             "properties",
-        "items",   "minItems", "minimum", "maximum", "additionalProperties"};
+        "$schema", "$id",      "title",   "description", "$defs",
+        "$ref",    "type",     "enum",    "required",    "properties",
+        "items",   "minItems", "minimum", "maximum",     "additionalProperties"};
     for (const auto& [key, rule] : schema.items()) {
       if (!kUnderstood.contains(key)) {
         problem(at, "the schema's \"" + key + "\" is not understood by the checker");
