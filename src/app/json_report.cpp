@@ -6,7 +6,7 @@ namespace tovmu {
 namespace {
 
 // Keys in the order written, so that "schema" comes first for whoever reads the document.
-using json = nlohmann::ordered_json;
+using Json = nlohmann::ordered_json;
 
 std::string Lower(std::string_view word) {
   std::string lower(word);
@@ -16,8 +16,8 @@ std::string Lower(std::string_view word) {
   return lower;
 }
 
-json TimeOrNull(const std::optional<std::timespec>& time) {
-  return time ? json(SecondsOf(*time)) : json(nullptr);
+Json TimeOrNull(const std::optional<std::timespec>& time) {
+  return time ? Json(SecondsOf(*time)) : Json(nullptr);
 }
 
 std::string_view StopReason(RunStop stop) {
@@ -35,8 +35,8 @@ std::string_view StopReason(RunStop stop) {
   return "locked";
 }
 
-json Database(const DatabaseOutcome& database) {
-  json findings = json::array();
+Json Database(const DatabaseOutcome& database) {
+  Json findings = Json::array();
   for (Finding finding : database.findings) {
     findings.push_back(FindingWord(finding));
   }
@@ -53,14 +53,14 @@ json Database(const DatabaseOutcome& database) {
 }  // namespace
 
 std::string JsonReport(const RunOutcome& outcome) {
-  json databases = json::array();
+  Json databases = Json::array();
   for (const DatabaseOutcome& database : outcome.databases) {
     databases.push_back(Database(database));
   }
-  json stop = outcome.stop == RunStop::kNone
-                  ? json(nullptr)
-                  : json{{"reason", StopReason(outcome.stop)}, {"cause", outcome.stop_cause}};
-  json document = {{"schema", kJsonSchema},
+  Json stop = outcome.stop == RunStop::kNone
+                  ? Json(nullptr)
+                  : Json{{"reason", StopReason(outcome.stop)}, {"cause", outcome.stop_cause}};
+  Json document = {{"schema", kJsonSchema},
                    {"mode", outcome.reindex ? "reindex" : "check"},
                    {"configuration", outcome.configuration},
                    {"status", Lower(SeverityWord(outcome.severity()))},
@@ -68,7 +68,7 @@ std::string JsonReport(const RunOutcome& outcome) {
                    {"ended", SecondsOf(outcome.ended)},
                    {"stop", std::move(stop)},
                    {"databases", std::move(databases)}};
-  return document.dump(2, ' ', true, json::error_handler_t::replace) + "\n";
+  return document.dump(2, ' ', true, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace tovmu

@@ -31,6 +31,7 @@
 #include <cstring>
 #include <limits>
 
+#include "doorfiles/set_times.h"
 #include "files/directory_sync.h"
 #include "files/file_path.h"
 #include "files/hidden_names.h"
@@ -413,13 +414,7 @@ bool RemoveRecoveryCopy(std::string_view data_file_name) {
 }
 
 std::string CopyTimeText(const std::timespec& copied) {
-  std::tm local{};
-  char text[32] = {};
-  if (::localtime_r(&copied.tv_sec, &local) == nullptr ||
-      std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0) {
-    return "an unknown time";
-  }
-  return text;
+  return LocalTimeText(copied);
 }
 
 }  // namespace tovmu
