@@ -384,10 +384,6 @@ int WorkersFor(int databases, int asked) {
   return std::clamp(processors, 1, std::max(databases, 1));
 }
 
-}  // namespace
-
-namespace {
-
 // The words of a stale set: when its data file changed and when the set was built, to the
 // nanosecond where both fall within one second.
 std::string StaleWords(const DerivedSetNames& names, const SetTimes& times) {
