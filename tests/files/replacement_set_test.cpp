@@ -890,6 +890,63 @@ TEST(ReplacementSetTest, TornAndForeignMarkersAreToldApart) {
   }
 }
 
+// The look at a marker that --check takes, without the lock and changing nothing: a whole new
+// set whose kept copies stayed is told from every marker that leaves the set to be repaired.
+TEST(ReplacementSetTest, ALookAtTheMarkerTellsKeptCopiesFromAnInterruptedSet) {
+  struct Case {
+    const char* what;
+    std::function<void(const ScratchDirectory&)> leave;
+    SetMarkerFinding finding;
+  };
+  const Case kCases[] = {
+      {"a set installed whole", [](const ScratchDirectory&) { ASSERT_TRUE(InstallNewSet().ok()); },
+       SetMarkerFinding::kNone},
+      {"a kept copy that could not be removed",
+       [](const ScratchDirectory&) {
+         ScopedRenameStep step({{2, RenameAction::kFail, EIO}}, testing::StepOf::kRemovals);
+         std::string left_over;
+         ASSERT_TRUE(InstallNewSet(&left_over).ok());
+         ASSERT_NE(left_over, "");
+       },
+       SetMarkerFinding::kKeptCopiesLeft},
+      {"killed between its renames",
+       [](const ScratchDirectory&) {
+         RunKilledChild([] {
+           ScopedRenameStep step({{2, RenameAction::kKill}});
+           InstallNewSet();
+         });
+       },
+       SetMarkerFinding::kInterrupted},
+      {"killed before its first rename",
+       [](const ScratchDirectory&) {
+         RunKilledChild([] {
+           ScopedRenameStep step({{1, RenameAction::kKill}});
+           InstallNewSet();
+         });
+       },
+       SetMarkerFinding::kInterrupted},
+      {"killed while putting back", [](const ScratchDirectory&) { KillWhilePuttingBack(); },
+       SetMarkerFinding::kInterrupted},
+      {"a torn marker",
+       [](const ScratchDirectory& d) { d.write(kMarkerName, "tovmu replacement se"); },
+       SetMarkerFinding::kInterrupted},
+      {"a foreign file at the marker's name",
+       [](const ScratchDirectory& d) { d.write(kMarkerName, "hello, world\n"); },
+       SetMarkerFinding::kInterrupted},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory dir;
+    WriteOldSet(dir);
+    c.leave(dir);
+    std::set<std::string> before = NamesIn(dir.path());
+    std::vector<std::string> contents = SetOnDisk(dir);
+    EXPECT_EQ(LookAtSetMarker("PROD"), c.finding);
+    EXPECT_EQ(NamesIn(dir.path()), before) << "nothing changed";
+    EXPECT_EQ(SetOnDisk(dir), contents);
+  }
+}
+
 TEST(ReplacementSetTest, MarkersAreFoundInTheirDirectory) {
   ScratchDirectory dir;
   std::filesystem::create_directory(dir.path() / "Data");
