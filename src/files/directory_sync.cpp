@@ -6,13 +6,14 @@
 
 #include "files/file_path.h"
 #include "files/owned_descriptor.h"
+#include "files/rename_step.h"
 
 namespace tovmu {
 
 void SyncDirectoryOf(const std::string& path) {
   OwnedDescriptor directory(::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.is_open()) {
-    ::fsync(directory.get());
+    SyncThroughStep(directory.get(), DirectoryOf(path));
   }
 }
 

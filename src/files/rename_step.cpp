@@ -10,10 +10,10 @@
 namespace tovmu {
 namespace {
 
-enum class Change { kRename, kLink, kRemoval };
+enum class Change { kRename, kLink, kRemoval, kSync };
 
 RenameStep& StepInPlace(Change change) {
-  static RenameStep steps[3];
+  static RenameStep steps[4];
   return steps[static_cast<int>(change)];
 }
 
@@ -34,6 +34,10 @@ RenameStep SetLinkStep(RenameStep step) {
 
 RenameStep SetRemovalStep(RenameStep step) {
   return std::exchange(StepInPlace(Change::kRemoval), std::move(step));
+}
+
+RenameStep SetSyncStep(RenameStep step) {
+  return std::exchange(StepInPlace(Change::kSync), std::move(step));
 }
 
 int RenameThroughStep(const std::string& from, const std::string& to) {
@@ -62,6 +66,13 @@ int RemoveThroughStep(const std::string& path) {
     return -1;
   }
   return ::unlink(path.c_str());
+}
+
+int SyncThroughStep(int fd, const std::string& path, bool data_only) {
+  if (!StepLetsItGo(Change::kSync, path, std::string())) {
+    return -1;
+  }
+  return data_only ? ::fdatasync(fd) : ::fsync(fd);
 }
 
 }  // namespace tovmu

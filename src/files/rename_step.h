@@ -4,8 +4,9 @@
 // the system's rename runs. The renames themselves, with their two meanings (replace what stands
 // at the new name, or never replace anything), stay here, so a step cannot change them. A set's
 // other changes of its directory, the links that keep its old files aside and the removals of
-// its kept copies and its marker, go through steps of their own in the same way, so that a test
-// can stop a set's installation between any two of its steps.
+// its kept copies and its marker, go through steps of their own in the same way, and so do the
+// syncs of a replacement's file, of a set's marker and of their directory, so that a test can
+// stop a set's installation between any two of its steps.
 #pragma once
 
 #include <functional>
@@ -40,5 +41,13 @@ int LinkThroughStep(const std::string& from, const std::string& to);
 
 // unlink(2) through the removal step: 0, or -1 with errno set.
 int RemoveThroughStep(const std::string& path);
+
+// The step before each sync of a replacement's file, a set's marker or their directory (called
+// with the path of what is synced and an empty second name), set and used as the rename step is.
+RenameStep SetSyncStep(RenameStep step);
+
+// fsync(2) of the open file `fd`, whose path is `path`, or fdatasync(2) when `data_only`,
+// through the sync step: 0, or -1 with errno set.
+int SyncThroughStep(int fd, const std::string& path, bool data_only = false);
 
 }  // namespace tovmu

@@ -311,7 +311,7 @@ FileStatus ReplacementFile::finish() {
       (void)::futimens(fd_.get(), times);  // an aid to the reader of the times, no condition
     }
   }
-  if (::fsync(fd_.get()) != 0) {
+  if (SyncThroughStep(fd_.get(), temporary_.path()) != 0) {
     return fail(WriterFailure("write", target_));
   }
   identity_ = IdentityOfOpenFile(fd_.get()).value_or(FileIdentity{});

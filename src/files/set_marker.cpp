@@ -239,7 +239,7 @@ FileStatus RewriteMarkerForRepair(const std::string& path, const std::string& by
     return WriterFailure("write the marker", path);  // it keeps its state and names
   }
   ::fchmod(fd.get(), 0644);
-  bool written = WriteAll(fd.get(), bytes, 0) && ::fsync(fd.get()) == 0;
+  bool written = WriteAll(fd.get(), bytes, 0) && SyncThroughStep(fd.get(), temporary) == 0;
   int write_error = errno;
   fd.reset();
   if (!written) {
@@ -281,7 +281,7 @@ FileStatus Marker::rewrite(const std::vector<SetFile>& files) {
   }
   end_ = static_cast<off_t>(bytes.size());
   if (!WriteAll(fd_.get(), bytes, 0) || ::ftruncate(fd_.get(), end_) != 0 ||
-      ::fsync(fd_.get()) != 0) {
+      SyncThroughStep(fd_.get(), path_) != 0) {
     return WriterFailure("write the marker", path_);
   }
   return FileStatus::Ok();
@@ -289,7 +289,7 @@ FileStatus Marker::rewrite(const std::vector<SetFile>& files) {
 
 FileStatus Marker::set_state(std::string_view state) {
   if (!WriteAll(fd_.get(), state, static_cast<off_t>(kHeader.size())) ||
-      ::fdatasync(fd_.get()) != 0) {
+      SyncThroughStep(fd_.get(), path_, true) != 0) {
     return WriterFailure("write the marker", path_);
   }
   return FileStatus::Ok();
@@ -303,7 +303,7 @@ void Marker::record_cause(const std::string& cause) {
   // Should this fail, the marker still lists the files, and its state is what counts.
   if (WriteAll(fd_.get(), bytes, end_)) {
     (void)!::ftruncate(fd_.get(), end_ + static_cast<off_t>(bytes.size()));
-    ::fdatasync(fd_.get());
+    SyncThroughStep(fd_.get(), path_, true);
   }
 }
 
