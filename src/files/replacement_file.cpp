@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -58,7 +59,35 @@ void RemoveStaleTemporaries(const std::string& target, uid_t given_to) {
   }
 }
 
+// The umask as the system shows it in /proc/self/status (Linux 4.7 on), when it does.
+std::optional<mode_t> ShownUmask() {
+  std::FILE* status = std::fopen("/proc/self/status", "re");
+  if (status == nullptr) {
+    return std::nullopt;
+  }
+  std::optional<mode_t> mask;
+  char line[256];
+  unsigned value = 0;
+  while (!mask && std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "Umask: %o", &value) == 1) {
+      mask = static_cast<mode_t>(value);
+    }
+  }
+  std::fclose(status);
+  return mask;
+}
+
+// The process's umask. Read where the system shows it, without setting it: the only other way,
+// setting it and putting it back, leaves it 0 for a moment, and a rebuild on several threads
+// (doorfiles/parallel_rebuild.h) could create a file in that moment or take the 0 for the mask
+// to put back. Where it is not shown, the two calls are made under a lock, so two replacements
+// at least never undo each other's.
 mode_t CurrentUmask() {
+  if (std::optional<mode_t> shown = ShownUmask()) {
+    return *shown;
+  }
+  static std::mutex setting;
+  std::lock_guard lock(setting);
   mode_t mask = ::umask(0);
   ::umask(mask);
   return mask;

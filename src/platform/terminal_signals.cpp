@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -19,7 +20,10 @@ constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
 constexpr std::size_t kHandledCount = std::size(kHandledSignals);
 
 // State shared with the handlers: plain data only, written before the handlers can read it.
-volatile std::sig_atomic_t g_end_signal = 0;
+// The ending signal is also read by the threads of a batch run, whichever thread the handler
+// ran on: an atomic that needs no lock is safe in a handler and between threads alike.
+std::atomic<int> g_end_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler may not take a lock");
 volatile std::sig_atomic_t g_resized = 0;
 volatile std::sig_atomic_t g_restore_armed = 0;
 int g_wake_read = -1;
