@@ -1,6 +1,7 @@
-// The reindex run: the selection by name, one database after another through the build's core
-// with the signal check and the progress line, and the report lines. The build itself, its
-// temporary files and its renames, are doorfiles/derived_build.cpp's.
+// The reindex run: the selection by name, the repair of interrupted sets, the databases rebuilt
+// side by side with the signal check and the progress line, and the report lines. The build
+// itself, its temporary files and its renames, are doorfiles/derived_build.cpp's; its threads
+// doorfiles/parallel_rebuild.cpp's.
 #include "app/batch_reindex.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/batch_signals.h"
 #include "app/check_outcome.h"
@@ -18,10 +20,11 @@
 #include "app/visible_streams.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/configuration_file.h"
-#include "doorfiles/derived_build.h"
 #include "doorfiles/derived_set.h"
 #include "doorfiles/derived_set_names.h"
+#include "doorfiles/parallel_rebuild.h"
 #include "doorfiles/rebuild_pending.h"
+#include "doorfiles/record_pass.h"
 #include "doorfiles/set_times.h"
 #include "doorfiles/unsaved_edits.h"
 #include "files/ascii_case.h"
@@ -71,23 +74,16 @@ std::string DatabaseNames(const Catalogue& catalogue) {
   return list;
 }
 
-// One database, whose names are `names`, through the build's core; every failure, a missing
-// file included, ends this database's build with its cause. Its outcome says whether it was
-// rebuilt with nothing left over (a copy of an old file that could not be removed counts
-// against it, so that cron's mail tells the operator); reports either way, what the build noted
-// on standard error.
-DatabaseOutcome ReindexOne(const CatalogueEntry& entry, const DerivedSetNames& names,
-                           const BatchStreams& io, ProgressLine& progress) {
+// What the build of one database, whose names are `names`, came to: every failure, a missing
+// file included, with its cause on standard error; a rebuild on standard output, what the build
+// noted on standard error. Its outcome says whether it was rebuilt with nothing left over (a
+// copy of an old file that could not be removed counts against it, so that cron's mail tells
+// the operator).
+DatabaseOutcome ReportBuilt(const DerivedSetNames& names, const PassResult& built,
+                            const BatchStreams& io) {
   const std::string& name = names.database_name;
   DatabaseOutcome outcome;
   outcome.name = name;
-  progress.start(name);
-  BuildWatch watch{StopIfSignalled, [&progress](int lines) {
-                     StopIfSignalled();
-                     progress.update(lines);
-                   }};
-  PassResult built = BuildDerivedSet(names, entry, watch);
-  progress.clear();
   outcome.lines = built.lines;
   if (!built.done()) {
     const DerivedFileNames& files = names.targets;
@@ -114,6 +110,52 @@ DatabaseOutcome ReindexOne(const CatalogueEntry& entry, const DerivedSetNames& n
     outcome.add(Finding::kKeptCopies);
   }
   return outcome;
+}
+
+// The selected databases rebuilt side by side (doorfiles/parallel_rebuild.h), with the
+// progress line showing the lines read by all of them together, then reported in catalogue
+// order into `outcome`. A signal stops every build in flight, each leaving its set as it was;
+// the databases rebuilt before it are reported all the same, then the signal is rethrown,
+// `in_flight` saying how many builds it stopped.
+int RebuildSelected(const std::vector<SetRebuild>& sets, const BatchStreams& io,
+                    ProgressLine& progress, int& in_flight, RunOutcome& outcome) {
+  if (sets.empty()) {
+    return exit_status::kSuccess;
+  }
+  const int count = static_cast<int>(sets.size());
+  progress.start(count == 1 ? sets.front().names.database_name
+                            : std::to_string(count) + " databases");
+  SideBySideResult rebuilt =
+      RebuildSetsSideBySide(sets, RebuildThreadsFor(count), StopIfSignalled,
+                            [&progress](int lines) { progress.update(lines); });
+  progress.clear();
+  int status = exit_status::kSuccess;
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    if (!rebuilt.built[i]) {
+      continue;
+    }
+    const DerivedSetNames& names = sets[i].names;
+    DatabaseOutcome& database =
+        outcome.databases.emplace_back(ReportBuilt(names, *rebuilt.built[i], io));
+    if (database.status() != Finding::kRebuilt) {
+      status = exit_status::kFailure;
+    }
+    // The copy is the operator's to take or throw away at the next edit; the build indexed
+    // the data file as it stands on disk.
+    if (std::optional<std::string> unsaved = UnsavedEditTime(names)) {
+      std::string words = UnsavedEditVerdict(*unsaved) + " not indexed and left for the next edit";
+      io.out << names.database_name << ": " << words << "\n";
+      io.out.flush();
+      database.add(Finding::kUnsavedEdit);
+      database.detail += "; " + words;
+    }
+    database.times = SetTimesOf(names);
+  }
+  if (rebuilt.stopped) {
+    in_flight = rebuilt.in_flight;
+    std::rethrow_exception(rebuilt.stopped);
+  }
+  return status;
 }
 
 // The configuration file read and checked as the start-up does, and the names looked up in
@@ -147,6 +189,7 @@ int ReindexUnderLock(const Catalogue& catalogue, std::vector<int> selected, cons
                      std::ostream& progress_stream, RunOutcome& outcome) {
   ProgressLine progress(progress_stream, io.show_progress);
   int status = exit_status::kSuccess;
+  int in_flight = 0;  // the builds a signal stopped
   // Each database's names, worked out once for the whole walk: entry i's at i - 1.
   const std::vector<DerivedSetNames> sets = DerivedSetNamesOf(catalogue);
   auto names_of = [&sets](int number) -> const DerivedSetNames& {
@@ -170,32 +213,22 @@ int ReindexUnderLock(const Catalogue& catalogue, std::vector<int> selected, cons
         selected.insert(std::upper_bound(selected.begin(), selected.end(), i), i);
       }
     }
+    std::vector<SetRebuild> rebuilds;
     for (int number : selected) {
-      const DerivedSetNames& names = names_of(number);
-      DatabaseOutcome& database =
-          outcome.databases.emplace_back(ReindexOne(catalogue.entry(number), names, io, progress));
-      if (database.status() != Finding::kRebuilt) {
-        status = exit_status::kFailure;
-      }
-      // The copy is the operator's to take or throw away at the next edit; the build indexed
-      // the data file as it stands on disk.
-      if (std::optional<std::string> unsaved = UnsavedEditTime(names)) {
-        std::string words =
-            UnsavedEditVerdict(*unsaved) + " not indexed and left for the next edit";
-        io.out << names.database_name << ": " << words << "\n";
-        io.out.flush();
-        database.add(Finding::kUnsavedEdit);
-        database.detail += "; " + words;
-      }
-      database.times = SetTimesOf(names);
+      rebuilds.push_back({catalogue.entry(number), names_of(number)});
+    }
+    if (RebuildSelected(rebuilds, io, progress, in_flight, outcome) != exit_status::kSuccess) {
+      status = exit_status::kFailure;
     }
   } catch (const BatchInterrupted& interrupted) {
     progress.clear();
     io.out.flush();
     outcome.stop = RunStop::kSignalled;
-    outcome.stop_cause = std::string("ended by signal SIG") +
-                         sigabbrev_np(interrupted.signal_number()) +
-                         "; the database being rebuilt was left as it was";
+    outcome.stop_cause =
+        std::string("ended by signal SIG") + sigabbrev_np(interrupted.signal_number()) +
+        (in_flight > 1 ? "; the " + std::to_string(in_flight) +
+                             " databases being rebuilt were left as they were"
+                       : std::string("; the database being rebuilt was left as it was"));
     io.err << kReportPrefix << outcome.stop_cause << "\n";
     return exit_status::kSignalBase + interrupted.signal_number();
   }
