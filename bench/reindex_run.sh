@@ -2,7 +2,7 @@
 # `tovmu --reindex` of ten databases of 32,767 lines as a whole process, against its durable
 # floor (bench/reindex_floor.cpp: the same data files read, files of the derived files' sizes
 # written, each fsynced, one directory sync), in the same run. The floor runs on one thread
-# and on as many threads as the rebuild takes (the machine's processors, at most one per
+# and on as many threads as the rebuild takes (the processors, at least four, at most one per
 # database); the three take turns within each round, their order turned round every round, so
 # that a slow moment of the disk or of a shared machine falls on all of them alike. Prints each
 # one's median and the rebuild's ratio to each floor.
@@ -31,7 +31,10 @@ lines=32767
 scratch="$(mktemp -d "$parent/tovmu-reindex-run-XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
+# The rebuild takes one thread per processor, at least four, at most one per database
+# (doorfiles/parallel_rebuild.h); the parallel floor takes as many.
 threads="$(nproc)"
+((threads < 4)) && threads=4
 ((threads > databases)) && threads=$databases
 
 # Ten sorted data files of product lines, runs of a few lines per manufacturer, lengths varying

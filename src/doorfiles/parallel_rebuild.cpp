@@ -3,6 +3,7 @@
 // their lines.
 #include "doorfiles/parallel_rebuild.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -22,6 +23,10 @@ namespace tovmu {
 namespace {
 
 constexpr std::chrono::milliseconds kLook{50};
+// A build waits for the disk for much of its time (its files' syncs, its marker's), and a thread
+// that waits takes no processor: on a machine of one or two processors, four builds at a time
+// overlap those waits with the other builds' passes.
+constexpr int kLeastThreads = 4;
 
 // What ends the other builds once one has thrown: not a cause of its own, never reported.
 struct OtherBuildStopped {};
@@ -190,11 +195,21 @@ class SideBySide {
   std::exception_ptr stopped_;  // the same
 };
 
+// The processors the process may run on (its affinity, which a container or a service's
+// CPUAffinity narrows), or where that cannot be asked, the machine's.
+int ProcessorsToRunOn() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
+    return CPU_COUNT(&allowed);
+  }
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
 int RebuildThreadsFor(int sets) {
-  int processors = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(processors, 1, std::max(sets, 1));
+  return std::clamp(std::max(ProcessorsToRunOn(), kLeastThreads), 1, std::max(sets, 1));
 }
 
 SideBySideResult RebuildSetsSideBySide(std::span<const SetRebuild> sets, int threads,

@@ -34,9 +34,10 @@ struct SideBySideResult {
   int in_flight = 0;
 };
 
-// The threads a rebuild of `sets` sets takes: one per processor, since a build is a pass over
-// its data file on one processor and then waits for the disk; never more than there are sets,
-// and at least one.
+// The threads a rebuild of `sets` sets takes: one per processor the process may run on, since
+// a build's pass over its data file keeps one processor busy, but at least four, since a build
+// then waits for the disk, and meanwhile others can run; never more than there are sets, and at
+// least one.
 int RebuildThreadsFor(int sets);
 
 // Rebuilds the sets on `threads` worker threads (RebuildThreadsFor). Sets that would take the

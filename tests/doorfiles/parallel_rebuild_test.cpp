@@ -2,10 +2,12 @@
 // threads; two databases that share their derived files built in their order, so the later one
 // decides what the files hold; a step that throws stops every build in flight, keeps the
 // others from starting and comes back to the caller with the builds it stopped counted; the
-// calling thread told the lines of all builds together.
+// calling thread told the lines of all builds together; as many threads as processors the
+// process may run on, at least four, at most one per set.
 #include "doorfiles/parallel_rebuild.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "harness/forked_child.h"
 #include "harness/product_entry.h"
 #include "harness/scratch_directory.h"
 
@@ -173,6 +176,44 @@ TEST(ParallelRebuildTest, TheWaitingThreadIsToldTheLinesOfAllBuildsTogether) {
   }
   EXPECT_LE(told.back(), 3 * 20000);
   EXPECT_GT(told.back(), 0);
+}
+
+// The processors are those the process may run on (a child narrowed to some of them): one or
+// two give four threads, more give one each; never more threads than sets.
+TEST(ParallelRebuildTest, ThreadsFollowTheProcessorsAllowedAtLeastFourAtMostOnePerSet) {
+  EXPECT_EQ(RebuildThreadsFor(0), 1);
+  EXPECT_EQ(RebuildThreadsFor(1), 1);
+  EXPECT_EQ(RebuildThreadsFor(3), 3);
+  // The processors this process may run on; a child is narrowed to the first ones of them.
+  cpu_set_t ours;
+  CPU_ZERO(&ours);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof ours, &ours), 0);
+  std::vector<int> processors;
+  for (int p = 0; p < CPU_SETSIZE; ++p) {
+    if (CPU_ISSET(p, &ours)) {
+      processors.push_back(p);
+    }
+  }
+  struct Case {
+    int processors, sets, threads;
+  };
+  const Case cases[] = {{1, 10, 4}, {2, 10, 4}, {2, 3, 3}, {6, 10, 6}, {6, 5, 5}, {12, 10, 10}};
+  for (const Case& c : cases) {
+    if (c.processors > static_cast<int>(processors.size())) {
+      continue;  // this process cannot narrow a child to as many
+    }
+    SCOPED_TRACE(std::to_string(c.processors) + " processors, " + std::to_string(c.sets) + " sets");
+    int threads = testing::RunInChild([&c, &processors] {
+      cpu_set_t allowed;
+      CPU_ZERO(&allowed);
+      for (int p = 0; p < c.processors; ++p) {
+        CPU_SET(processors[static_cast<std::size_t>(p)], &allowed);
+      }
+      return ::sched_setaffinity(0, sizeof allowed, &allowed) == 0 ? RebuildThreadsFor(c.sets)
+                                                                   : 200;
+    });
+    EXPECT_EQ(threads, c.threads);
+  }
 }
 
 }  // namespace
