@@ -214,6 +214,7 @@ int ReindexUnderLock(const Catalogue& catalogue, std::vector<int> selected, cons
       }
     }
     std::vector<SetRebuild> rebuilds;
+    rebuilds.reserve(selected.size());
     for (int number : selected) {
       rebuilds.push_back({catalogue.entry(number), names_of(number)});
     }

@@ -102,6 +102,7 @@ class SideBySide {
     next_lane_.store(0);
     workers_done_ = 0;
     std::vector<std::jthread> started;
+    started.reserve(static_cast<std::size_t>(workers));
     for (int w = 0; w < workers; ++w) {
       started.emplace_back([this] { work(); });
     }

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,29 +20,17 @@
 namespace tovmu {
 namespace {
 
-using testing::BatchDatabases;
 using testing::DerivedBytes;
-using testing::FilesIn;
-using testing::FixtureDatabase;
+using testing::ProgramOutcome;
 using testing::ReadDerived;
 using testing::RenameAction;
+using testing::RunBatchMode;
 using testing::ScopedRenameStep;
-using testing::ScratchDirectory;
 using testing::StepOf;
 using testing::WriteBatchFiles;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-Outcome Reindex() {
-  std::ostringstream out, err;
-  Outcome run;
-  run.status = RunReindex("t.cfg", {}, BatchStreams{out, err, false});
-  run.out = out.str();
-  run.err = err.str();
-  return run;
+ProgramOutcome Reindex() {
+  return RunBatchMode([](const BatchStreams& streams) { return RunReindex("t.cfg", {}, streams); });
 }
 
 const std::vector<std::string> kAllFiles = {
@@ -69,7 +56,7 @@ class SideBySideKillTest : public ::testing::Test {
 
   std::vector<DerivedBytes> Sets() const {
     std::vector<DerivedBytes> sets;
-    for (const FixtureDatabase& database : databases_) {
+    for (const testing::FixtureDatabase& database : databases_) {
       sets.push_back(ReadDerived(dir_, database));
     }
     return sets;
@@ -81,8 +68,8 @@ class SideBySideKillTest : public ::testing::Test {
     WriteBatchFiles(dir_, databases_, 200 + seed_ % 4 * 40, seed_);
   }
 
-  ScratchDirectory dir_;
-  std::vector<FixtureDatabase> databases_ = BatchDatabases();
+  testing::ScratchDirectory dir_;
+  std::vector<testing::FixtureDatabase> databases_ = testing::BatchDatabases();
   int seed_ = 0;
 };
 
@@ -108,7 +95,7 @@ TEST_F(SideBySideKillTest, AKillAtAnyStepLeavesEverySetOldOrNewAndTheNextRunRebu
         ASSERT_TRUE(repair.status.ok()) << repair.status.cause;
       }
       std::vector<DerivedBytes> repaired = Sets();
-      Outcome next = Reindex();
+      ProgramOutcome next = Reindex();
       ASSERT_EQ(next.status, 0) << next.err;
       ASSERT_EQ(next.err, "") << "the repair left nothing for the next run to tell";
       std::vector<DerivedBytes> rebuilt = Sets();
@@ -116,7 +103,8 @@ TEST_F(SideBySideKillTest, AKillAtAnyStepLeavesEverySetOldOrNewAndTheNextRunRebu
         EXPECT_TRUE(repaired[i] == before[i] || repaired[i] == rebuilt[i]) << databases_[i].name;
         EXPECT_NE(rebuilt[i], before[i]) << databases_[i].name;
       }
-      ASSERT_EQ(FilesIn(dir_), kAllFiles) << "no temporary file, kept copy or marker is left";
+      ASSERT_EQ(testing::FilesIn(dir_), kAllFiles)
+          << "no temporary file, kept copy or marker is left";
     }
     // Each set takes steps of every kind, so a kill came in each of them at least once.
     EXPECT_GE(kills, static_cast<int>(databases_.size())) << kind.name;
@@ -130,7 +118,7 @@ TEST_F(SideBySideKillTest, AFailedRenameOrLinkKeepsThatSetsFilesAndTheOthersAreR
       SCOPED_TRACE(std::string("failed at ") + kind.name + " " + std::to_string(at));
       std::vector<DerivedBytes> before = Sets();
       NewData();
-      Outcome run;
+      ProgramOutcome run;
       {
         // EIO, as on a failing disk: a link refused so is not made up for by a move.
         ScopedRenameStep step({{at, RenameAction::kFail, EIO}}, kind.of);
@@ -157,7 +145,7 @@ TEST_F(SideBySideKillTest, AFailedRenameOrLinkKeepsThatSetsFilesAndTheOthersAreR
       }
       EXPECT_EQ(kept, 1) << run.err;
       EXPECT_NE(run.err.find("the old files were kept"), std::string::npos) << run.err;
-      ASSERT_EQ(FilesIn(dir_), kAllFiles);
+      ASSERT_EQ(testing::FilesIn(dir_), kAllFiles);
       ASSERT_EQ(Reindex().status, 0);
     }
     EXPECT_GE(failures, static_cast<int>(databases_.size())) << kind.name;
