@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -18,9 +20,12 @@
 #include "app/batch_signals.h"
 #include "doorfiles/derived_build.h"
 #include "files/configuration_lock.h"
+#include "files/rename_step.h"
+#include "files/set_lock.h"
 #include "harness/batch_fixture.h"
 #include "harness/directory_listing.h"
 #include "harness/file_size_limit.h"
+#include "harness/holding_child.h"
 #include "harness/product_entry.h"
 #include "harness/scoped_rename_step.h"
 
@@ -387,6 +392,75 @@ TEST_F(BatchReindexTest, AnEndingSignalStopsTheRunAndKeepsTheOldFiles) {
             "tovmu: ended by signal SIGTERM; the database being rebuilt was left as it was\n");
   EXPECT_EQ(ReadDerived(dir_, databases_[0]), old_prod);
   EXPECT_EQ(FilesIn(dir_), kAllFiles);
+}
+
+// Several databases at once: the line names how many and counts the lines of all of them
+// together, and is wiped before the report.
+TEST_F(BatchReindexTest, ProgressOfSeveralDatabasesCountsTheLinesOfAll) {
+  ProgramOutcome shown = Reindex({}, true);
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_EQ(shown.out,
+            "PROD: 300 lines indexed\nTools: 300 lines indexed\nPAINT.V2: 300 lines indexed\n");
+  EXPECT_EQ(shown.err.rfind("\r3 databases: 0 lines", 0), 0u) << shown.err;
+  EXPECT_EQ(shown.err.find('\n'), std::string::npos) << "one line, rewritten in place";
+  std::size_t wipe = shown.err.rfind('\r', shown.err.size() - 2);
+  EXPECT_EQ(shown.err.substr(wipe + 1, shown.err.size() - wipe - 2).find_first_not_of(' '),
+            std::string::npos)
+      << "wiped at the end";
+}
+
+// SIGTERM while the three databases are rebuilt side by side, sent as the first set renames its
+// files, while another copy holds the lock of Tools, whose build waits for it: that set's
+// installation, which no signal stops, is finished; every build still before its installation
+// stops, Tools's wait among them, each keeping its old files; what was rebuilt is reported,
+// then the signal with the number of builds it stopped.
+TEST_F(BatchReindexTest, AnEndingSignalStopsEveryBuildInFlightAndReportsTheFinishedOnes) {
+  ASSERT_EQ(Reindex({}).status, 0);
+  std::vector<DerivedBytes> old;
+  for (const FixtureDatabase& database : databases_) {
+    old.push_back(ReadDerived(dir_, database));
+  }
+  WriteBatchFiles(dir_, databases_, 400, 9);
+  testing::HoldingChild holder([](const testing::HoldingChild::Hold& hold) {
+    SetLock lock;
+    hold(lock.take("Tools", {}, std::chrono::milliseconds(0)).ok());
+  });
+  ProgramOutcome run;
+  {
+    BatchSignals signals;
+    std::atomic<bool> sent{false};
+    RenameStep previous = SetRenameStep([&sent](const std::string&, const std::string&) {
+      if (!sent.exchange(true)) {
+        ::raise(SIGTERM);
+      }
+      return 0;
+    });
+    run = Reindex({});
+    SetRenameStep(previous);
+  }
+  EXPECT_EQ(run.status, 128 + SIGTERM);
+  int rebuilt = 0;
+  for (std::size_t i = 0; i < databases_.size(); ++i) {
+    const std::string& name = databases_[i].name;
+    DerivedBytes now = ReadDerived(dir_, databases_[i]);
+    if (run.out.find(name + ": 400 lines indexed\n") != std::string::npos) {
+      ++rebuilt;
+      EXPECT_EQ(now.records.size(), 400u * 80) << name;
+    } else {
+      EXPECT_EQ(now, old[i]) << name << " keeps its old files";
+    }
+  }
+  EXPECT_EQ(run.out.find("Tools"), std::string::npos) << run.out;
+  EXPECT_GE(rebuilt, 1) << "the set whose rename came first is finished";
+  // Tools's build waited for its lock, so at least it was stopped; a set whose thread had not
+  // begun its build when the signal came is not counted among those stopped.
+  const int not_rebuilt = static_cast<int>(databases_.size()) - rebuilt;
+  const std::string one =
+      "tovmu: ended by signal SIGTERM; the database being rebuilt was left as it was\n";
+  const std::string two =
+      "tovmu: ended by signal SIGTERM; the 2 databases being rebuilt were left as they were\n";
+  EXPECT_TRUE(run.err == one || (not_rebuilt == 2 && run.err == two)) << run.err << run.out;
+  EXPECT_EQ(FilesIn(dir_), kAllFiles) << "no temporary file or marker stays";
 }
 
 }  // namespace
