@@ -13,6 +13,8 @@ set -euo pipefail
 packages=(cmake ninja-build make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev libvterm-dev clang-tidy clang-format clang man-db groff-base dpkg-dev
           lintian python3-debian systemd nlohmann-json3-dev)
+# libcsv-dev: the CSV parser and writer of --export and --import.
+packages+=(libcsv-dev)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,5 +1,5 @@
 // The program's entry: reads the command line (command_line.h), answers --help and --version,
-// runs the batch modes (--reindex, --check) without any display, or picks the interactive
+// runs the batch modes (--reindex, --check, --export, --import) without any display, or picks the interactive
 // program's display (the terminal, or a display without one when standard input or output is
 // redirected), runs the program and turns its end into an exit status. Without a terminal the
 // interactive program can only finish its command-line check: its usage message comes out as
@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "app/batch_check.h"
+#include "app/batch_export.h"
+#include "app/batch_import.h"
 #include "app/batch_io.h"
 #include "app/batch_reindex.h"
 #include "app/batch_signals.h"
@@ -110,6 +112,13 @@ int RunBatch(const tovmu::CommandLine& command) {
   tovmu::ErrorOutput err(std::cerr, STDERR_FILENO, std::getenv("JOURNAL_STREAM"));
   tovmu::BatchStreams io{report.stream(), err.stream(), isatty(STDERR_FILENO) != 0};
   int status = 0;
+  if (command.mode == tovmu::RunMode::kExport || command.mode == tovmu::RunMode::kImport) {
+    const bool exporting = command.mode == tovmu::RunMode::kExport;
+    status = exporting ? tovmu::RunExport(command.csv, io)
+                       : tovmu::RunImport(command.csv, io, STDIN_FILENO);
+    // An export to standard output writes the CSV there, which is no report.
+    return tovmu::FinishReport(report, status, err.stream(), exporting ? "the CSV" : "the report");
+  }
   {
     std::optional<tovmu::DeadlineWatch> watch = WatchTimeLimit(command);
     status = command.mode == tovmu::RunMode::kReindex
@@ -181,6 +190,8 @@ int main(int argc, char** argv) {
         return RefuseCommandLine(command);
       case tovmu::RunMode::kReindex:
       case tovmu::RunMode::kCheck:
+      case tovmu::RunMode::kExport:
+      case tovmu::RunMode::kImport:
         return RunBatch(command);
       case tovmu::RunMode::kInteractive:
         break;

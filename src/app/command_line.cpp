@@ -173,6 +173,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   }
   if (option == "--reindex" || option == "--check") {
     command = BatchCommand(arguments);
+  } else if (option == "--export" || option == "--import") {
+    command.mode = option == "--import" ? RunMode::kImport : RunMode::kExport;
+    std::string wrong = ParseCsvCommand(command.mode == RunMode::kImport,
+                                        {arguments.begin() + 1, arguments.end()}, command.csv);
+    if (!wrong.empty()) {
+      command = UsageError(std::move(wrong));
+    }
   } else if (IsBatchOption(option)) {
     command = UsageError(option.substr(0, option.find('=')) + " goes with --check or --reindex");
   } else {
@@ -189,6 +196,8 @@ const char* HelpText() {
          "       tovmu --reindex [--format=FORMAT] [--metrics=FILE] CONFIG-FILE [NAME...]\n"
          "       tovmu --check [--format=FORMAT] [--metrics=FILE] [--timeout=SECONDS]\n"
          "             CONFIG-FILE\n"
+         "       tovmu --export [OPTION...] CONFIG-FILE DATABASE [FILE]\n"
+         "       tovmu --import [OPTION...] CONFIG-FILE DATABASE FILE\n"
          "\n"
          "Maintains the databases of the Tovrel Door listed in CONFIG-FILE.\n"
          "\n"
@@ -211,12 +220,25 @@ const char* HelpText() {
          "                       textfile collector)\n"
          "  --timeout=SECONDS    end a check that takes longer, as UNKNOWN (status 3 with\n"
          "                       nagios, 1 otherwise)\n"
+         "  --export             write DATABASE's data file (its name, any case, or its\n"
+         "                       number) as CSV to FILE, or to standard output when FILE is\n"
+         "                       - or missing: a column per field, trailing blanks dropped,\n"
+         "                       a first row of names, UTF-8; --no-header, --bom (the mark\n"
+         "                       spreadsheets look for), --cp437 (the bytes unchanged),\n"
+         "                       --delimiter=;|tab\n"
+         "  --import             replace DATABASE's data file by the rows of the CSV FILE\n"
+         "                       (- reads standard input) and rebuild its index files, only\n"
+         "                       when every row fits its fields; --delimiter=;|tab, --header\n"
+         "                       or --no-header (else a first row of the names is skipped),\n"
+         "                       --cp437, --cut (cut long values, and say so), --sort (on\n"
+         "                       the leftmost field), --dry-run (check only, change nothing)\n"
          "  --help               show this text and exit\n"
          "  --version            show the version and exit\n"
          "\n"
          "Exit status 1 also when a report, this text or the version cannot be written to\n"
-         "standard output; 2: the command line or the configuration file cannot be used\n"
-         "(3 with --format=nagios). See tovmu(1).\n";
+         "standard output, or an export or import was refused (then nothing was changed);\n"
+         "2: the command line or the configuration file cannot be used (3 with\n"
+         "--format=nagios). See tovmu(1).\n";
 }
 
 void check_command_line(Session& session, const std::vector<std::string>& arguments) {

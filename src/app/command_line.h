@@ -1,18 +1,29 @@
-// The program's command line, all of its checks: which of its three ways to run the words ask
-// for (the interactive program on a configuration file, --reindex, --check), or --help,
-// --version, or a usage error; and the interactive start-up's own check, with its usage
-// screen. What each mode then does is program.h, batch_reindex.h and batch_check.h.
+// The program's command line, all of its checks: which of its ways to run the words ask for
+// (the interactive program on a configuration file, --reindex, --check, --export, --import),
+// or --help, --version, or a usage error; and the interactive start-up's own check, with its
+// usage screen. What each mode then does is program.h, batch_reindex.h, batch_check.h,
+// batch_export.h and batch_import.h; the words of the last two are csv_command.h's.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "app/batch_options.h"
+#include "app/csv_command.h"
 #include "shell/session.h"
 
 namespace tovmu {
 
-enum class RunMode { kInteractive, kReindex, kCheck, kHelp, kVersion, kUsageError };
+enum class RunMode {
+  kInteractive,
+  kReindex,
+  kCheck,
+  kExport,
+  kImport,
+  kHelp,
+  kVersion,
+  kUsageError
+};
 
 struct CommandLine {
   RunMode mode = RunMode::kInteractive;
@@ -24,6 +35,7 @@ struct CommandLine {
   BatchOptions options;            // kReindex, kCheck; and the format asked for, also when
                                    // the rest of the words are a usage error
   std::string problem;             // kUsageError: what is wrong, for standard error
+  CsvCommand csv;                  // kExport, kImport (app/csv_command.h)
 };
 
 // `arguments` are the words after the program name. A mode is recognised as the first word

@@ -1,0 +1,98 @@
+// The UTF-8 forms of the 256 codes are made once from the display's table, so the export
+// appends a code's bytes without encoding it again; plain ASCII runs are copied whole.
+#include "doorfiles/cp437_utf8.h"
+
+#include <array>
+
+#include "platform/cp437.h"
+#include "platform/utf8.h"
+
+namespace tovmu {
+namespace {
+
+struct Utf8Forms {
+  std::array<std::array<char, 4>, 256> bytes{};
+  std::array<std::uint8_t, 256> length{};
+
+  Utf8Forms() {
+    for (int code = 0; code < 256; ++code) {
+      const auto byte = static_cast<unsigned char>(code);
+      const char32_t character = IsControlCode(byte) ? char32_t{byte} : GlyphOf(byte);
+      std::string form;
+      AppendUtf8(form, character);
+      for (std::size_t k = 0; k < form.size(); ++k) {
+        bytes[byte][k] = form[k];
+      }
+      length[byte] = static_cast<std::uint8_t>(form.size());
+    }
+  }
+};
+
+const Utf8Forms& Forms() {
+  static const Utf8Forms forms;
+  return forms;
+}
+
+constexpr bool IsContinuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+void AppendCp437AsUtf8(std::string& out, std::string_view text) {
+  const Utf8Forms& forms = Forms();
+  std::size_t plain = 0;  // where the run of codes below 128 not yet appended begins
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const auto code = static_cast<unsigned char>(text[k]);
+    if (code < 0x80) {
+      continue;
+    }
+    out.append(text.substr(plain, k - plain));
+    out.append(forms.bytes[code].data(), forms.length[code]);
+    plain = k + 1;
+  }
+  out.append(text.substr(plain));
+}
+
+Utf8Character ReadUtf8Character(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80) {
+    return {Utf8Character::Kind::kCharacter, lead, 1};
+  }
+  std::size_t length = 0;
+  char32_t value = 0;
+  char32_t least = 0;  // the lowest value that needs this many bytes: below it is overlong
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, value = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, value = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, value = lead & 0x07, least = 0x10000;
+  } else {
+    return {Utf8Character::Kind::kMalformed, 0, 1};
+  }
+  if (text.size() < length) {
+    return {Utf8Character::Kind::kMalformed, 0, 1};
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto byte = static_cast<unsigned char>(text[k]);
+    if (!IsContinuation(byte)) {
+      return {Utf8Character::Kind::kMalformed, 0, 1};
+    }
+    value = (value << 6) | (byte & 0x3F);
+  }
+  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    return {Utf8Character::Kind::kMalformed, 0, 1};
+  }
+  return {Utf8Character::Kind::kCharacter, value, length};
+}
+
+int Cp437CodeOf(char32_t character) {
+  if (character < 0x80) {
+    return static_cast<int>(character);
+  }
+  std::optional<std::uint8_t> code = Cp437FromUnicode(character);
+  return code ? int{*code} : -1;
+}
+
+}  // namespace tovmu

@@ -1,0 +1,59 @@
+// A database's data file as CSV (RFC 4180: rows ended by CR LF, a value quoted when it holds
+// the delimiter, a quote or a line end, or begins with a blank, its quotes doubled), written
+// through libcsv: one row per line the index build takes, in the file's order; one column per
+// field, the field's columns without their trailing blanks (leading blanks kept); one more
+// column, only when some line has any, for the text past the record's width; a first row of
+// the columns' names (csv_columns.h). Texts go out as UTF-8, or as the file's own bytes.
+// Nothing is written to the database's files. Reading the CSV back is csv_import.h's.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doorfiles/csv_columns.h"
+#include "doorfiles/csv_problems.h"
+#include "doorfiles/record_pass.h"
+
+namespace tovmu {
+
+struct CsvExportOptions {
+  bool header = true;   // the first row of names
+  bool cp437 = false;   // the code-page-437 bytes as they are, not UTF-8
+  bool bom = false;     // the UTF-8 byte-order mark first (which spreadsheets look for)
+  char delimiter = ',';
+};
+
+// A data file's lines as the index build reads them (files/text_input_file.h: CR LF, CR or LF
+// ends a line, Ctrl-Z ends the text), one carriage return at a line's end dropped as the
+// build drops it. Line k (from 1) is text[ends[k - 1], ends[k]).
+struct DataLines {
+  std::string text;
+  std::vector<std::size_t> ends{0};
+  int count() const { return static_cast<int>(ends.size()) - 1; }
+  std::string_view line(int k) const {
+    const auto at = static_cast<std::size_t>(k);
+    return std::string_view(text).substr(ends[at - 1], ends[at] - ends[at - 1]);
+  }
+};
+
+// Reads the data file as the build's pass does: kDone with its lines, or what the pass would
+// end with (kDataFileMissing, kTooManyLines past kMaxDataLines, kFailed with the cause).
+// `line_read` as the pass takes it (record_pass.h).
+PassResult ReadDataLines(const std::string& data_file, DataLines& lines,
+                         const LineCallback& line_read = {});
+
+struct CsvExport {
+  std::string text;           // the CSV
+  int rows = 0;               // rows of lines, the first row of names not counted
+  bool past_column = false;   // whether the column past the fields was written
+  // The lines an import of the CSV would refuse (a control code, text past the saved line's
+  // 79 columns, the first ten columns blank), so the operator hears of them before a round trip.
+  CsvProblems unimportable{"line"};
+};
+
+CsvExport ExportCsv(const CsvColumns& columns, const DataLines& lines,
+                    const CsvExportOptions& options);
+
+}  // namespace tovmu
