@@ -47,6 +47,9 @@ CsvReader::CsvReader(const CsvColumns& columns, const CsvImportOptions& options)
   csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI);
   csv_set_delim(&parser_, static_cast<unsigned char>(options.delimiter));
   csv_set_space_func(&parser_, NoSpace);
+  // The value's buffer grows by this much at a time (libcsv's own step is 128 bytes, which
+  // makes a long value cost many copies of itself).
+  csv_set_blk_size(&parser_, 64 * 1024);
 }
 
 CsvReader::~CsvReader() {
@@ -200,6 +203,9 @@ void CsvReader::place(std::size_t index, std::string_view bytes) {
 }
 
 void CsvReader::value(std::string_view bytes) {
+  if (stopped_) {
+    return;  // the rest of the piece libcsv is going through
+  }
   const std::size_t index = value_count_++;
   if (result_.rows == 0 && options_.header == CsvHeaderRule::kDetect) {
     first_row_.emplace_back(bytes);
