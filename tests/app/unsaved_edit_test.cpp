@@ -1,14 +1,16 @@
 // An edit left unsaved (the run ended in the editor) keeps its text in the recovery copy, and
 // every place the operator looks names it: the start-up's note (unless another copy is editing
 // the file right now), --check (a warning with the
-// copy's time, exit status 1 even with every set whole) and --reindex (which indexes the file
-// as it is and leaves the copy). The copy is made by a real edit of the whole program.
+// copy's time, exit status 1 even with every set whole), --reindex (which indexes the file
+// as it is and leaves the copy) and --import (refused). The copy is made by a real edit of the whole program.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/batch_check.h"
+#include "app/batch_import.h"
+#include "app/command_line.h"
 #include "app/batch_reindex.h"
 #include "doorfiles/recovery_copy.h"
 #include "files/edit_lock.h"
@@ -108,6 +110,32 @@ TEST_F(UnsavedEditTest, AReindexIndexesTheFileAsItIsAndLeavesTheCopy) {
   EXPECT_EQ(outcome.out, "Tools: 20 lines indexed\nTools: unsaved edit (recovery copy of " +
                              copy_time_ + ") not indexed and left for the next edit\n");
   ExpectFilesAsLeft();
+}
+
+// The copy would be offered over the imported lines at the next edit, or the imported lines
+// would stand in place of the text the copy was made from: the import waits for the operator
+// to take or throw away the edit, and a dry run says it would.
+TEST_F(UnsavedEditTest, AnImportIsRefusedAndChangesNothing) {
+  dir_.write("in.csv", "Acme,Bolt,1\r\n");
+  const std::string derived = dir_.read("Tools.dat") + dir_.read("Tools.idx");
+  for (bool dry_run : {false, true}) {
+    std::vector<std::string> words = {"--import", "t.cfg", "tools", "in.csv"};
+    if (dry_run) {
+      words.emplace_back("--dry-run");
+    }
+    const CsvCommand command = ParseCommandLine(words).csv;
+    ProgramOutcome outcome = RunBatchMode(
+        [&](const BatchStreams& streams) { return RunImport(command, streams, -1); });
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err,
+              "tovmu: Tools: unsaved edit (recovery copy of " + copy_time_ +
+                  (dry_run ? "), which an import refuses\n"
+                           : "); take it or throw it away in Edit a Database first; nothing "
+                             "was changed\n"));
+    ExpectFilesAsLeft();
+    EXPECT_EQ(dir_.read("Tools.dat") + dir_.read("Tools.idx"), derived);
+  }
 }
 
 }  // namespace
