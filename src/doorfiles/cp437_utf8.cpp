@@ -91,6 +91,25 @@ int Cp437CodeOf(char32_t character) {
   if (character < 0x80) {
     return static_cast<int>(character);
   }
+  // The glyphs all lie below U+2700: a table of them, made once from the display's, answers
+  // at once; anything else (a look-alike, or no code at all) is looked up the long way.
+  static const std::array<std::uint8_t, 0x2700> kCodes = [] {
+    std::array<std::uint8_t, 0x2700> codes{};
+    for (int code = 0x80; code < 256; ++code) {
+      const char32_t glyph = GlyphOf(static_cast<std::uint8_t>(code));
+      if (glyph < codes.size()) {
+        codes[glyph] = static_cast<std::uint8_t>(code);
+      }
+    }
+    for (int code = 1; code < 0x20; ++code) {
+      codes[GlyphOf(static_cast<std::uint8_t>(code))] = static_cast<std::uint8_t>(code);
+    }
+    codes[GlyphOf(0x7F)] = 0x7F;
+    return codes;
+  }();
+  if (character < kCodes.size() && kCodes[character] != 0) {
+    return kCodes[character];
+  }
   std::optional<std::uint8_t> code = Cp437FromUnicode(character);
   return code ? int{*code} : -1;
 }

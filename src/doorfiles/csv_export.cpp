@@ -43,6 +43,16 @@ class RowWriter {
       out_ += options_.delimiter;
     }
     first_ = false;
+    // Most values are printable ASCII that needs no quotes: copied as they are.
+    bool plain = text.empty() || text.front() != ' ';
+    for (char c : text) {
+      const auto code = static_cast<unsigned char>(c);
+      plain = plain && code >= 0x20 && code < 0x7F && c != options_.delimiter && c != '"';
+    }
+    if (plain && !(alone_in_row && text.empty())) {
+      out_.append(text);
+      return;
+    }
     converted_.clear();
     std::string_view bytes = text;
     if (!options_.cp437) {

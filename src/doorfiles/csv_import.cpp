@@ -73,6 +73,11 @@ bool CsvReader::feed(std::string_view bytes) {
   if (stopped_) {
     return false;
   }
+  if (!started_ && options_.cp437) {
+    // Code page 437 has no byte-order mark: EF BB BF there are the letters ∩╗┐, which an
+    // export of a line beginning with them writes first.
+    started_ = true;
+  }
   if (!started_) {
     // The mark may come split over the first pieces: its bytes wait until it is whole or not.
     start_.append(bytes.substr(0, kByteOrderMark.size()));
@@ -129,6 +134,16 @@ CsvImport CsvReader::finish() {
 // character. The words of the refusal for a line end, a control code, or a character that code
 // page 437 lacks; nothing when it converts.
 std::optional<std::string> CsvReader::converted(std::string_view bytes, std::string& out) const {
+  // Most values are printable ASCII, the same in both code pages: taken whole.
+  bool plain = true;
+  for (char c : bytes) {
+    const auto code = static_cast<unsigned char>(c);
+    plain = plain && code >= 0x20 && code < 0x7F;
+  }
+  if (plain) {
+    out.assign(bytes);
+    return std::nullopt;
+  }
   out.clear();
   while (!bytes.empty()) {
     const auto lead = static_cast<unsigned char>(bytes[0]);

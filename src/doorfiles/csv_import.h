@@ -47,7 +47,8 @@ struct CsvImport {
   std::string_view line(int k) const;  // from 1
 };
 
-// The CSV is handed over in pieces as it is read (a byte-order mark at its start is skipped).
+// The CSV is handed over in pieces as it is read (a UTF-8 byte-order mark at its start is
+// skipped, unless the bytes are code page 437's).
 class CsvReader {
  public:
   CsvReader(const CsvColumns& columns, const CsvImportOptions& options);

@@ -112,6 +112,8 @@ const std::vector<Case> kCases = {
     {"bytes that are not UTF-8", "M\x81ller,Bolt,1\r\n", kPlain, {"          Bolt  1"},
      {"row 1, column A (Maker): not UTF-8 text (--cp437 reads code page 437)"}},
     {"the same bytes with --cp437", "M\x81ller,Bolt,1\r\n", kCp437, {"M\x81ller    Bolt  1"}, {}},
+    {"no byte-order mark in code page 437", "\xEF\xBB\xBF" "Acme,Bolt,1\r\n", kCp437,
+     {"\xEF\xBB\xBF" "Acme   Bolt  1"}, {}},
     {"a row the door would skip", "Acme,Bolt,1\r\n,Nut,2\r\n", kPlain,
      {"Acme      Bolt  1", "          Nut   2"},
      {"row 2: its first ten columns would be blank, and the door skips such a line"}},
