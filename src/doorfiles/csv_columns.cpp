@@ -13,8 +13,12 @@ std::string_view Cut(std::string_view line, std::size_t start, std::size_t width
 }  // namespace
 
 std::string_view TrimTrailingBlanks(std::string_view text) {
-  const std::size_t last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+  // A loop of its own: the library's search looks each byte up in a set of one.
+  std::size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') {
+    --end;
+  }
+  return text.substr(0, end);
 }
 
 std::string_view TrimBlanks(std::string_view text) {

@@ -6,6 +6,8 @@
 #include <csv.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "doorfiles/cp437_utf8.h"
 #include "doorfiles/data_file_lines.h"
@@ -34,25 +36,55 @@ bool NeedsQuotes(std::string_view value, char delimiter) {
   return false;
 }
 
+// Whether the text holds anything but printable ASCII other than the quote and the delimiter:
+// a control code, a code past 126, a quote, the delimiter. Eight bytes at a time, each test
+// on all eight at once (a byte below n sets its top bit in (x - n) & ~x); most lines hold none
+// of them, and their values are then copied as they are.
+bool HoldsSpecial(std::string_view text, char delimiter) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kTops = 0x8080808080808080;
+  const auto below = [](std::uint64_t x, std::uint64_t n) { return (x - kOnes * n) & ~x & kTops; };
+  const std::uint64_t quote = kOnes * '"';
+  const std::uint64_t other = kOnes * static_cast<unsigned char>(delimiter);
+  const std::uint64_t rubout = kOnes * 0x7F;
+  std::size_t at = 0;
+  std::uint64_t found = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t x = 0;
+    std::memcpy(&x, text.data() + at, 8);
+    found |= (x & kTops) | below(x, 0x20) | below(x ^ quote, 1) | below(x ^ other, 1) |
+             below(x ^ rubout, 1);
+  }
+  for (; at < text.size(); ++at) {
+    const auto code = static_cast<unsigned char>(text[at]);
+    found |= static_cast<std::uint64_t>(code < 0x20 || code >= 0x7F || text[at] == '"' ||
+                                        text[at] == delimiter);
+  }
+  return found != 0;
+}
+
 class RowWriter {
  public:
   RowWriter(std::string& out, const CsvExportOptions& options) : out_(out), options_(options) {}
+
+  // A value of a line that holds nothing special (HoldsSpecial).
+  void plain_value(std::string_view text, bool alone_in_row) {
+    if ((text.empty() && alone_in_row) || (!text.empty() && text.front() == ' ')) {
+      value(text, alone_in_row);
+      return;
+    }
+    if (!first_) {
+      out_ += options_.delimiter;
+    }
+    first_ = false;
+    out_.append(text);
+  }
 
   void value(std::string_view text, bool alone_in_row) {
     if (!first_) {
       out_ += options_.delimiter;
     }
     first_ = false;
-    // Most values are printable ASCII that needs no quotes: copied as they are.
-    bool plain = text.empty() || text.front() != ' ';
-    for (char c : text) {
-      const auto code = static_cast<unsigned char>(c);
-      plain = plain && code >= 0x20 && code < 0x7F && c != options_.delimiter && c != '"';
-    }
-    if (plain && !(alone_in_row && text.empty())) {
-      out_.append(text);
-      return;
-    }
     converted_.clear();
     std::string_view bytes = text;
     if (!options_.cp437) {
@@ -94,9 +126,11 @@ int ColumnAt(const CsvColumns& columns, std::size_t at) {
   return columns.field_count + 1;
 }
 
-void NoteUnimportable(const CsvColumns& columns, std::string_view line, int number,
+// `special`: whether the line holds anything HoldsSpecial finds, without which it holds no
+// control code either.
+void NoteUnimportable(const CsvColumns& columns, std::string_view line, int number, bool special,
                       CsvProblems& problems) {
-  for (std::size_t at = 0; at < line.size(); ++at) {
+  for (std::size_t at = 0; at < line.size() && special; ++at) {
     const auto code = static_cast<unsigned char>(line[at]);
     if (IsControlCode(code)) {
       problems.add(columns, number, ColumnAt(columns, at),
@@ -183,15 +217,19 @@ CsvExport ExportCsv(const CsvColumns& columns, const DataLines& lines,
   }
   for (int number = 1; number <= count; ++number) {
     const std::string_view line = lines.line(number);
+    const bool special = HoldsSpecial(line, options.delimiter);
+    auto put = [&](std::string_view text) {
+      special ? row.value(text, alone) : row.plain_value(text, alone);
+    };
     for (int k = 0; k < columns.field_count; ++k) {
       const auto index = static_cast<std::size_t>(k);
-      row.value(Cut(line, columns.start[index], columns.width[index]), alone);
+      put(Cut(line, columns.start[index], columns.width[index]));
     }
     if (result.past_column) {
-      row.value(Cut(line, columns.record_width, std::string_view::npos), alone);
+      put(Cut(line, columns.record_width, std::string_view::npos));
     }
     row.end_row();
-    NoteUnimportable(columns, line, number, result.unimportable);
+    NoteUnimportable(columns, line, number, special, result.unimportable);
   }
   result.rows = count;
   return result;
