@@ -1,5 +1,5 @@
 // The CSV export and import of a 32,767-line data file, each against its floor, in the same
-// run. The export reads the data file as the index build reads it, makes the CSV and writes it
+// run. The import reads the CSV in parts side by side, as many as the processors (up to 8). The export reads the data file as the index build reads it, makes the CSV and writes it
 // as a replacement file (temporary, fsync, rename, directory sync); its floor reads the data
 // file once, with one read() call of its size, and writes the CSV's bytes with write(), fsync,
 // rename and the directory's fsync. The import reads the CSV (libcsv), makes the data lines and
@@ -200,9 +200,7 @@ void BM_ImportAgainstReadAndDurableWrite(benchmark::State& state) {
   for (auto _ : state) {
     double time = Timed([&] {
       const std::string csv = ReadOnce("IN.CSV");
-      CsvReader reader(Columns(), {});
-      reader.feed(csv);
-      CsvImport imported = reader.finish();
+      CsvImport imported = ImportCsv(Columns(), {}, csv);
       Check(imported.ok() && imported.line_count == kLines, "the import was refused");
       Check(WriteImportedLines("BACK.TXT", imported, false, {}).ok(), "save");
     });

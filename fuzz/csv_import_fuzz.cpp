@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the CSV import as a CSV file. The first four bytes choose a field
 // layout (layout_from_bytes.h); the fifth the options (the delimiter, code page 437 or UTF-8,
 // the first row's rule, --cut); the sixth the size of the pieces the CSV is handed over in;
-// the rest is the CSV. Whatever comes in, the import must end without a crash, and what it
-// accepts must be lines the door can show (79 characters, no control code, something in the
+// the rest is the CSV. Whatever comes in, the import must end without a crash, read whole in
+// parts side by side give the same outcome as fed in pieces, and what it accepts must be lines the door can show (79 characters, no control code, something in the
 // first ten columns) that export back to CSV and import again to the very same lines.
 #include <cstddef>
 #include <cstdint>
@@ -57,6 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view csv(reinterpret_cast<const char*>(data) + kHeader, size - kHeader);
 
   const tovmu::CsvImport imported = Import(columns, options, csv, piece);
+  // Read whole in parts side by side, the same outcome to the word.
+  const tovmu::CsvImport in_parts = tovmu::ImportCsv(columns, options, csv, 1 + data[5] % 5);
+  Require(in_parts.lines == imported.lines, "the parts give other lines");
+  Require(in_parts.refused.lines(columns) == imported.refused.lines(columns) &&
+              in_parts.refused.count() == imported.refused.count(),
+          "the parts give other refusals");
+  Require(in_parts.cut.lines(columns) == imported.cut.lines(columns), "the parts cut otherwise");
+  Require(in_parts.header_skipped == imported.header_skipped, "the parts take the header otherwise");
   if (!imported.ok()) {
     return 0;
   }

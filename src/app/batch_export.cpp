@@ -72,8 +72,9 @@ int ExportDatabase(const CsvCommand& command, const CatalogueEntry& entry,
               << kNothingExported << "\n";
     return exit_status::kFailure;
   }
-  exported = ExportCsv(CsvColumnsOf(entry), lines, command.export_options);
-  for (const std::string& line : exported.unimportable.lines()) {
+  const CsvColumns columns = CsvColumnsOf(entry);
+  exported = ExportCsv(columns, lines, command.export_options);
+  for (const std::string& line : exported.unimportable.lines(columns)) {
     shown.err << kReportPrefix << name << ": " << line << "\n";
   }
   shown.err.flush();

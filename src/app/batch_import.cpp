@@ -120,14 +120,14 @@ bool NoEditInTheWay(EditLock& lock, const DerivedSetNames& names, const BatchStr
 
 // What the import made of the CSV: its refusals (then false) and the values it cut.
 bool ReportConversion(const std::string& name, const std::string& file, const CsvImport& import,
-                      const BatchStreams& io) {
-  for (const std::string& line : import.cut.lines()) {
+                      const CsvColumns& columns, const BatchStreams& io) {
+  for (const std::string& line : import.cut.lines(columns)) {
     io.err << kReportPrefix << name << ": " << line << "\n";
   }
   if (import.ok()) {
     return true;
   }
-  for (const std::string& line : import.refused.lines()) {
+  for (const std::string& line : import.refused.lines(columns)) {
     io.err << kReportPrefix << name << ": " << line << "\n";
   }
   io.err << kReportPrefix << name << ": " << file << " was not imported ("
@@ -159,10 +159,8 @@ int ImportRead(const CsvCommand& command, const CatalogueEntry& entry, const std
   const std::string& name = names.database_name;
   const std::string file = command.file == "-" ? "standard input" : command.file;
   const CsvColumns columns = CsvColumnsOf(entry);
-  CsvReader reader(columns, command.import_options);
-  reader.feed(bytes);
-  const CsvImport import = reader.finish();
-  if (!ReportConversion(name, file, import, io)) {
+  const CsvImport import = ImportCsv(columns, command.import_options, bytes);
+  if (!ReportConversion(name, file, import, columns, io)) {
     return exit_status::kFailure;
   }
   if (command.dry_run) {

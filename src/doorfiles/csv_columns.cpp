@@ -1,5 +1,8 @@
 #include "doorfiles/csv_columns.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "doorfiles/data_file_lines.h"
 
 namespace tovmu {
@@ -13,8 +16,16 @@ std::string_view Cut(std::string_view line, std::size_t start, std::size_t width
 }  // namespace
 
 std::string_view TrimTrailingBlanks(std::string_view text) {
-  // A loop of its own: the library's search looks each byte up in a set of one.
+  // Eight blanks at a time, then byte by byte: a field is mostly its padding, and the
+  // library's search looks each byte up in a set of one.
+  constexpr std::uint64_t kBlanks = 0x2020202020202020;
   std::size_t end = text.size();
+  for (std::uint64_t word = 0; end >= 8; end -= 8) {
+    std::memcpy(&word, text.data() + end - 8, 8);
+    if (word != kBlanks) {
+      break;
+    }
+  }
   while (end > 0 && text[end - 1] == ' ') {
     --end;
   }

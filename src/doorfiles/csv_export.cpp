@@ -63,21 +63,32 @@ bool HoldsSpecial(std::string_view text, char delimiter) {
   return found != 0;
 }
 
+bool HoldsHighCodes(std::string_view text) {
+  bool high = false;
+  for (char c : text) {
+    high |= static_cast<unsigned char>(c) >= 0x80;
+  }
+  return high;
+}
+
 class RowWriter {
  public:
   RowWriter(std::string& out, const CsvExportOptions& options) : out_(out), options_(options) {}
 
-  // A value of a line that holds nothing special (HoldsSpecial).
-  void plain_value(std::string_view text, bool alone_in_row) {
-    if ((text.empty() && alone_in_row) || (!text.empty() && text.front() == ' ')) {
+  // A value copied as it is when it holds nothing special (HoldsSpecial), else through
+  // value(); whether it held something special.
+  bool plain_value(std::string_view text, bool alone_in_row) {
+    const bool special = HoldsSpecial(text, options_.delimiter);
+    if ((text.empty() && alone_in_row) || (!text.empty() && text.front() == ' ') || special) {
       value(text, alone_in_row);
-      return;
+      return special;
     }
     if (!first_) {
       out_ += options_.delimiter;
     }
     first_ = false;
     out_.append(text);
+    return false;
   }
 
   void value(std::string_view text, bool alone_in_row) {
@@ -87,7 +98,7 @@ class RowWriter {
     first_ = false;
     converted_.clear();
     std::string_view bytes = text;
-    if (!options_.cp437) {
+    if (!options_.cp437 && HoldsHighCodes(text)) {
       AppendCp437AsUtf8(converted_, text);
       bytes = converted_;
     }
@@ -133,19 +144,19 @@ void NoteUnimportable(const CsvColumns& columns, std::string_view line, int numb
   for (std::size_t at = 0; at < line.size() && special; ++at) {
     const auto code = static_cast<unsigned char>(line[at]);
     if (IsControlCode(code)) {
-      problems.add(columns, number, ColumnAt(columns, at),
+      problems.add(number, ColumnAt(columns, at),
                    "control code " + std::to_string(code) + ", which an import refuses");
       return;
     }
   }
   const auto saved = static_cast<std::size_t>(kSavedLineLength);
   if (line.size() > saved && line.find_first_not_of(' ', saved) != std::string_view::npos) {
-    problems.add(columns, number, columns.field_count + 1,
+    problems.add(number, columns.field_count + 1,
                  "text past column " + std::to_string(saved) + ", which an import refuses");
     return;
   }
   if (line.substr(0, kDoorPrefix).find_first_not_of(' ') == std::string_view::npos) {
-    problems.add(columns, number, 0,
+    problems.add(number, 0,
                  "its first ten columns are blank, so the door skips it; an import refuses it");
   }
 }
@@ -217,10 +228,10 @@ CsvExport ExportCsv(const CsvColumns& columns, const DataLines& lines,
   }
   for (int number = 1; number <= count; ++number) {
     const std::string_view line = lines.line(number);
-    const bool special = HoldsSpecial(line, options.delimiter);
-    auto put = [&](std::string_view text) {
-      special ? row.value(text, alone) : row.plain_value(text, alone);
-    };
+    // Every byte of the line but blanks lies in one of its values (text past the fields makes
+    // the column past them), so the values tell whether the line holds a control code.
+    bool special = false;
+    auto put = [&](std::string_view text) { special |= row.plain_value(text, alone); };
     for (int k = 0; k < columns.field_count; ++k) {
       const auto index = static_cast<std::size_t>(k);
       put(Cut(line, columns.start[index], columns.width[index]));

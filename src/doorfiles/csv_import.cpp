@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <thread>
 #include <optional>
 #include <utility>
 
@@ -29,10 +31,83 @@ int NoSpace(unsigned char /*byte*/) {
   return 0;
 }
 
+std::string TooManyRows() {
+  return "more than " + std::to_string(kMaxDataLines) + " rows of data, the most an index can hold";
+}
+
+// An empty CSV, or one of the names' row alone, would empty the data file: more likely the
+// wrong file, or a spreadsheet saved before it was filled, than what the operator wants.
+std::string NoRows() {
+  return "no rows of data: an import would leave the data file empty";
+}
+
+// A part after the first holds rows of data only.
+CsvImportOptions AsLaterPart(CsvImportOptions options) {
+  options.header = CsvHeaderRule::kAbsent;
+  return options;
+}
+
+// CSVs shorter than this are read in one part: the threads would cost more than they save.
+constexpr std::size_t kPartBytes = 256 * 1024;
+constexpr unsigned kMostParts = 8;
+
+// Where the part that should begin near `from` begins: just past the first line feed at or
+// after it that lies outside quotes, `quotes` being the number of quotes before `from`. In a
+// well-formed CSV every quote outside a quoted value opens one and every one inside is doubled
+// or closes it, so an even count means outside. (In a CSV that is not well formed the reading
+// stops at the first fault, which lies in a part that begins where a row does.)
+std::size_t PartStart(std::string_view csv, std::size_t from, std::size_t quotes) {
+  for (std::size_t at = from; at < csv.size(); ++at) {
+    if (csv[at] == '"') {
+      ++quotes;
+    } else if (csv[at] == '\n' && quotes % 2 == 0) {
+      return at + 1;
+    }
+  }
+  return csv.size();
+}
+
 std::string CharacterName(char32_t character) {
   char name[16];
   std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
   return name;
+}
+
+}  // namespace
+
+namespace {
+
+// The parts' imports as one: each part's rows numbered after those before it, and nothing
+// after the place where a reading of the whole would have stopped (a fault in a part, or the
+// row of one line too many).
+CsvImport JoinParts(std::vector<CsvImport>& parts) {
+  CsvImport whole = std::move(parts[0]);
+  bool stopped = whole.stopped;
+  for (std::size_t k = 1; k < parts.size() && !stopped; ++k) {
+    CsvImport& part = parts[k];
+    whole.refused.append(part.refused, whole.rows, std::numeric_limits<int>::max());
+    whole.cut.append(part.cut, whole.rows, std::numeric_limits<int>::max());
+    whole.lines += part.lines;
+    whole.line_count += part.line_count;
+    whole.rows += part.rows;
+    stopped = part.stopped;
+  }
+  if (whole.line_count > kMaxDataLines) {
+    // Every row after the names' row made a line: the row of the line past the limit.
+    const int row = kMaxDataLines + 1 + (whole.header_skipped ? 1 : 0);
+    whole.refused.keep_before(row);
+    whole.cut.keep_before(row);
+    whole.refused.add(row, 0, TooManyRows());
+    whole.lines.resize(static_cast<std::size_t>(kMaxDataLines) * kLineLength);
+    whole.line_count = kMaxDataLines;
+    whole.rows = row - 1;
+    stopped = true;
+  }
+  if (!stopped && whole.line_count == 0) {
+    whole.refused.add(whole.rows + 1, 0, NoRows());
+  }
+  whole.stopped = stopped;
+  return whole;
 }
 
 }  // namespace
@@ -43,7 +118,15 @@ std::string_view CsvImport::line(int k) const {
 }
 
 CsvReader::CsvReader(const CsvColumns& columns, const CsvImportOptions& options)
-    : columns_(columns), options_(options), line_(kLineLength, ' ') {
+    : CsvReader(columns, options, Part::kWhole) {}
+
+CsvReader::CsvReader(const CsvColumns& columns, const CsvImportOptions& options, Part part)
+    : columns_(columns),
+      options_(part == Part::kLater ? AsLaterPart(options) : options),
+      part_(part),
+      // A later part begins with a row: no byte-order mark there.
+      started_(part == Part::kLater),
+      line_(kLineLength, ' ') {
   csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI);
   csv_set_delim(&parser_, static_cast<unsigned char>(options.delimiter));
   csv_set_space_func(&parser_, NoSpace);
@@ -65,7 +148,7 @@ void CsvReader::TakeRowEnd(int /*end*/, void* reader) {
 }
 
 void CsvReader::refuse_parse(std::string_view what) {
-  result_.refused.add(columns_, result_.rows + 1, 0, what);
+  result_.refused.add(result_.rows + 1, 0, std::string(what));
   stopped_ = true;
 }
 
@@ -121,12 +204,10 @@ CsvImport CsvReader::finish() {
   if (!stopped_ && csv_fini(&parser_, TakeValue, TakeRowEnd, this) != 0) {
     refuse_parse("a quoted value is not closed by the end of the file");
   }
-  // An empty CSV, or one of the names' row alone, would empty the data file: more likely the
-  // wrong file, or a spreadsheet saved before it was filled, than what the operator wants.
-  if (!stopped_ && result_.line_count == 0) {
-    result_.refused.add(columns_, result_.rows + 1, 0,
-                        "no rows of data: an import would leave the data file empty");
+  if (!stopped_ && part_ == Part::kWhole && result_.line_count == 0) {
+    result_.refused.add(result_.rows + 1, 0, NoRows());
   }
+  result_.stopped = stopped_;
   return std::move(result_);
 }
 
@@ -177,13 +258,19 @@ std::optional<std::string> CsvReader::converted(std::string_view bytes, std::str
 // The row's first refusal is kept; what else is wrong with it shows once that is mended.
 void CsvReader::refuse_value(std::size_t index, const std::string& what) {
   if (!row_refused_) {
-    result_.refused.add(columns_, result_.rows + 1, static_cast<int>(index) + 1, what);
+    result_.refused.add(result_.rows + 1, static_cast<int>(index) + 1, what);
   }
   row_refused_ = true;
 }
 
 // Value `index` of a data row into its columns of the line.
 void CsvReader::place(std::size_t index, std::string_view bytes) {
+  if (result_.line_count == kMaxDataLines) {
+    // A row past the limit is refused as that, before anything else is looked at in it.
+    result_.refused.add(result_.rows + 1, 0, TooManyRows());
+    stopped_ = true;
+    return;
+  }
   const auto fields = static_cast<std::size_t>(columns_.field_count);
   if (index > fields) {
     if (!bytes.empty()) {
@@ -211,7 +298,7 @@ void CsvReader::place(std::size_t index, std::string_view bytes) {
       refuse_value(index, sizes);
       return;
     }
-    result_.cut.add(columns_, result_.rows + 1, static_cast<int>(index) + 1, sizes + ": cut");
+    result_.cut.add(result_.rows + 1, static_cast<int>(index) + 1, sizes + ": cut");
     text = text.substr(0, room);
   }
   line_.replace(start, text.size(), text);
@@ -276,14 +363,12 @@ void CsvReader::end_row() {
   first_row_.clear();
   if (data) {
     if (result_.line_count == kMaxDataLines) {
-      result_.refused.add(columns_, result_.rows + 1, 0,
-                          "more than " + std::to_string(kMaxDataLines) +
-                              " rows of data, the most an index can hold");
+      result_.refused.add(result_.rows + 1, 0, TooManyRows());
       stopped_ = true;
       return;
     }
     if (!row_refused_ && line_.find_first_not_of(' ') >= kDoorPrefix) {
-      result_.refused.add(columns_, result_.rows + 1, 0,
+      result_.refused.add(result_.rows + 1, 0,
                           "its first ten columns would be blank, and the door skips such a line");
     }
     result_.lines.append(line_);
@@ -293,6 +378,47 @@ void CsvReader::end_row() {
   value_count_ = 0;
   row_refused_ = false;
   line_.assign(kLineLength, ' ');
+}
+
+CsvImport ImportCsv(const CsvColumns& columns, const CsvImportOptions& options,
+                    std::string_view csv, unsigned parts) {
+  if (parts == 0) {
+    parts = csv.size() < 2 * kPartBytes
+                ? 1
+                : std::clamp(std::thread::hardware_concurrency(), 1U,
+                             std::min(kMostParts, static_cast<unsigned>(csv.size() / kPartBytes)));
+  }
+  std::vector<std::size_t> starts{0};
+  std::size_t quotes = 0;
+  for (unsigned k = 1; k < parts; ++k) {
+    const std::size_t from = std::max(starts.back(), csv.size() * k / parts);
+    quotes += static_cast<std::size_t>(
+        std::count(csv.begin() + static_cast<std::ptrdiff_t>(starts.back()),
+                   csv.begin() + static_cast<std::ptrdiff_t>(from), '"'));
+    const std::size_t start = PartStart(csv, from, quotes);
+    quotes += static_cast<std::size_t>(
+        std::count(csv.begin() + static_cast<std::ptrdiff_t>(from),
+                   csv.begin() + static_cast<std::ptrdiff_t>(start), '"'));
+    if (start < csv.size()) {
+      starts.push_back(start);
+    }
+  }
+  starts.push_back(csv.size());
+  std::vector<CsvImport> read(starts.size() - 1);
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t k = 1; k < read.size(); ++k) {
+      threads.emplace_back([&, k] {
+        CsvReader reader(columns, options, CsvReader::Part::kLater);
+        reader.feed(csv.substr(starts[k], starts[k + 1] - starts[k]));
+        read[k] = reader.finish();
+      });
+    }
+    CsvReader first(columns, options, CsvReader::Part::kFirst);
+    first.feed(csv.substr(0, starts[1]));
+    read[0] = first.finish();
+  }
+  return JoinParts(read);
 }
 
 FileStatus WriteImportedLines(const std::string& data_file, const CsvImport& import, bool sort,

@@ -41,6 +41,7 @@ struct CsvImport {
   int line_count = 0;
   int rows = 0;  // the CSV's rows, a skipped first row included
   bool header_skipped = false;
+  bool stopped = false;  // the reading stopped before the end (a fault, too many rows)
   CsvProblems refused{"row"};
   CsvProblems cut{"row"};  // the values --cut shortened
   bool ok() const { return refused.empty(); }
@@ -52,6 +53,10 @@ struct CsvImport {
 class CsvReader {
  public:
   CsvReader(const CsvColumns& columns, const CsvImportOptions& options);
+  // The reader of one part of a CSV read side by side (ImportCsv): the first part, which the
+  // joining of the parts finishes, or a later one, which begins with a row of data.
+  enum class Part { kWhole, kFirst, kLater };
+  CsvReader(const CsvColumns& columns, const CsvImportOptions& options, Part part);
   ~CsvReader();
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
@@ -75,6 +80,7 @@ class CsvReader {
 
   const CsvColumns& columns_;
   const CsvImportOptions options_;
+  const Part part_;
   csv_parser parser_{};
   CsvImport result_;
   std::string start_;  // the first bytes, until it is known whether they are a byte-order mark
@@ -87,6 +93,12 @@ class CsvReader {
   // The first row's values, kept until the row's end tells whether it is the names' row.
   std::vector<std::string> first_row_;
 };
+
+// The whole CSV at once, the same as a CsvReader fed with it, but read in `parts` parts side
+// by side (0: as many as the processors and the CSV's length make worth it), each beginning
+// where a row does.
+CsvImport ImportCsv(const CsvColumns& columns, const CsvImportOptions& options,
+                    std::string_view csv, unsigned parts = 0);
 
 // Writes the import's lines as the data file `data_file`, through the edit operation's save
 // (WriteDataFile: the saved form, a temporary beside it, synced and renamed over it, mode and

@@ -82,7 +82,7 @@ TEST(CsvExportTest, LinesAnImportWouldRefuseAreNamedAndStillExported) {
                                           "          Nut   2", "Acme" + std::string(76, ' ') + "x"}),
                                  {});
   EXPECT_EQ(exported.rows, 4);
-  EXPECT_EQ(exported.unimportable.lines(),
+  EXPECT_EQ(exported.unimportable.lines(CsvColumnsOf(Layout())),
             (std::vector<std::string>{
                 "line 1, column B (Item): control code 9, which an import refuses",
                 "line 3: its first ten columns are blank, so the door skips it; an import "

@@ -29,21 +29,28 @@ struct Outcome {
   bool header_skipped = false;
 };
 
+// Fed to a reader in pieces of `piece` bytes, or, with `parts`, read whole in that many parts
+// side by side.
 Outcome Import(const std::string& csv, const CsvImportOptions& options = {},
-               std::size_t piece = std::string::npos) {
+               std::size_t piece = std::string::npos, unsigned parts = 0) {
   const CsvColumns columns = CsvColumnsOf(Layout());
-  CsvReader reader(columns, options);
-  for (std::size_t at = 0; at < csv.size(); at += piece) {
-    reader.feed(std::string_view(csv).substr(at, piece));
+  CsvImport import;
+  if (parts > 0) {
+    import = ImportCsv(columns, options, csv, parts);
+  } else {
+    CsvReader reader(columns, options);
+    for (std::size_t at = 0; at < csv.size(); at += piece) {
+      reader.feed(std::string_view(csv).substr(at, piece));
+    }
+    import = reader.finish();
   }
-  CsvImport import = reader.finish();
   Outcome outcome;
   for (int k = 1; k <= import.line_count; ++k) {
     EXPECT_EQ(import.line(k).size(), static_cast<std::size_t>(kSavedLineLength));
     outcome.lines.emplace_back(TrimTrailingBlanks(import.line(k)));
   }
-  outcome.refused = import.refused.lines();
-  outcome.cut = import.cut.lines();
+  outcome.refused = import.refused.lines(columns);
+  outcome.cut = import.cut.lines(columns);
   outcome.header_skipped = import.header_skipped;
   return outcome;
 }
@@ -139,7 +146,38 @@ TEST(CsvImportTest, EachInputGivesItsLinesOrItsRefusals) {
       EXPECT_EQ(outcome.lines, c.lines) << c.name << ", pieces of " << piece;
       EXPECT_EQ(outcome.refused, c.refused) << c.name << ", pieces of " << piece;
     }
+    for (unsigned parts : {1U, 2U, 3U}) {
+      Outcome outcome = Import(c.csv, c.options, 0, parts);
+      EXPECT_EQ(outcome.lines, c.lines) << c.name << ", " << parts << " parts";
+      EXPECT_EQ(outcome.refused, c.refused) << c.name << ", " << parts << " parts";
+    }
   }
+}
+
+// The parts begin where rows do, quoted line ends and doubled quotes in between, and their
+// rows are numbered on from the part before.
+TEST(CsvImportTest, PartsReadSideBySideGiveWhatOneReadingGives) {
+  std::string csv = "Maker,Item,Price\r\n";
+  for (int k = 0; k < 200; ++k) {
+    csv += k % 7 == 0   ? "\"Ac\"\"me\",\"B\nlt\",1\r\n"   // refused: a line end
+           : k % 5 == 0 ? "Acme,Bolts!!,1\n"               // refused: one too long
+           : k % 3 == 0 ? "\"Ac,\r\nme\",Bolt,\"\"\"\"\n"  // refused: a line end
+                        : "\"Acme\",\"\"\"B\"\"\",\"1,2\"\r\n";
+  }
+  const Outcome one = Import(csv);
+  ASSERT_EQ(one.lines.size(), 200u) << ::testing::PrintToString(one.refused);
+  ASSERT_GT(one.refused.size(), 20u);
+  for (unsigned parts : {2U, 5U, 16U, 64U}) {
+    const Outcome read = Import(csv, {}, 0, parts);
+    EXPECT_EQ(read.lines, one.lines) << parts;
+    EXPECT_EQ(read.refused, one.refused) << parts;
+    EXPECT_TRUE(read.header_skipped) << parts;
+  }
+  // A fault in a later part stops the whole there; the rows after it are not looked at.
+  const std::string faulty = csv + "Acme,Bo\"lt,1\r\n" + csv;
+  const Outcome stopped = Import(faulty);
+  EXPECT_EQ(Import(faulty, {}, 0, 7).refused, stopped.refused);
+  EXPECT_EQ(Import(faulty, {}, 0, 7).lines, stopped.lines);
 }
 
 TEST(CsvImportTest, FirstRowOfNamesIsSkippedInAnyCaseUnlessToldOtherwise) {
@@ -192,12 +230,18 @@ TEST(CsvImportTest, RowsPastTheLimitAreRefusedAndTheReadStops) {
     csv += "Acme,Bolt,1\r\n";
   }
   EXPECT_TRUE(Import(csv).refused.empty());
+  EXPECT_TRUE(Import(csv, {}, 0, 4).refused.empty());
+  const std::string one_more = "Maker,Item,Price\r\n" + csv + "Acme,Bolts!!,2\r\nAcme,Bolts!!,3\r\n";
+  const std::vector<std::string> refused = {
+      "row 32769: more than 32767 rows of data, the most an index can hold"};
+  EXPECT_EQ(Import(one_more).refused, refused);
+  EXPECT_EQ(Import(one_more, {}, 0, 4).refused, refused);
   const CsvColumns columns = CsvColumnsOf(Layout());
   CsvReader reader(columns, {});
   EXPECT_TRUE(reader.feed(csv));
   EXPECT_FALSE(reader.feed("Acme,Bolt,2\r\nAcme,Bolt,3\r\n"));
   CsvImport import = reader.finish();
-  EXPECT_EQ(import.refused.lines(),
+  EXPECT_EQ(import.refused.lines(columns),
             std::vector<std::string>{"row 32768: more than 32767 rows of data, the most an index "
                                      "can hold"});
 }
@@ -211,7 +255,7 @@ TEST(CsvImportTest, QuoteNeverClosedIsRefusedBeforeItTakesAllMemory) {
   while (reader.feed(piece)) {
     ASSERT_LT(++pieces, 100) << "the value grew without bound";
   }
-  EXPECT_EQ(reader.finish().refused.lines(),
+  EXPECT_EQ(reader.finish().refused.lines(columns),
             std::vector<std::string>{
                 "row 1: a value longer than 1048576 bytes (a quote that is never closed?)"});
 }

@@ -110,8 +110,12 @@ Directions RandomDirections(std::mt19937& random) {
   return both;
 }
 
+// Fed to a reader in pieces of a random size, or read whole in a random number of parts.
 CsvImport ImportInPieces(std::mt19937& random, const CsvColumns& columns,
                          const CsvImportOptions& options, const std::string& csv) {
+  if (Pick(random, 0, 2) == 0) {
+    return ImportCsv(columns, options, csv, static_cast<unsigned>(Pick(random, 1, 6)));
+  }
   CsvReader reader(columns, options);
   const std::size_t piece = Pick(random, 0, 1) == 0 ? csv.size() + 1
                                                     : static_cast<std::size_t>(Pick(random, 1, 200));
@@ -138,7 +142,7 @@ void ExpectDataFileComesBack(std::mt19937& random, int line_count, const std::st
   const CsvExport exported = ExportCsv(columns, lines, both.to_csv);
   EXPECT_TRUE(exported.unimportable.empty()) << label;
   const CsvImport imported = ImportInPieces(random, columns, both.from_csv, exported.text);
-  ASSERT_TRUE(imported.ok()) << label << ": " << imported.refused.lines().front() << "\n"
+  ASSERT_TRUE(imported.ok()) << label << ": " << imported.refused.lines(columns).front() << "\n"
                              << exported.text;
   EXPECT_EQ(imported.header_skipped, both.to_csv.header) << label;
   ASSERT_TRUE(WriteImportedLines("BACK.TXT", imported, false, {}).ok()) << label;
@@ -263,7 +267,7 @@ TEST(CsvRoundTripTest, CleanCsvExportsBackToTheSameValues) {
     }
 
     const CsvImport imported = ImportInPieces(random, columns, both.from_csv, csv);
-    ASSERT_TRUE(imported.ok()) << label << ": " << imported.refused.lines().front() << "\n"
+    ASSERT_TRUE(imported.ok()) << label << ": " << imported.refused.lines(columns).front() << "\n"
                                << csv;
     ASSERT_EQ(imported.line_count, row_count) << label;
 
