@@ -109,8 +109,9 @@ class RowWriter {
     const std::size_t at = out_.size();
     // The most the quoted form takes: every byte a doubled quote, and the two around it.
     out_.resize(at + 2 * bytes.size() + 2);
-    const std::size_t written = csv_write(out_.data() + at, out_.size() - at, bytes.data(),
-                                          bytes.size());
+    // libcsv writes nothing for no source at all, and an empty view may have none.
+    const std::size_t written = csv_write(out_.data() + at, out_.size() - at,
+                                          bytes.empty() ? "" : bytes.data(), bytes.size());
     out_.resize(at + written);
   }
 
