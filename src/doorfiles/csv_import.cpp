@@ -418,6 +418,11 @@ CsvImport ImportCsv(const CsvColumns& columns, const CsvImportOptions& options,
     first.feed(csv.substr(0, starts[1]));
     read[0] = first.finish();
   }
+  // The first row, which may be the names', must be the first part's: a first part of empty
+  // lines alone holds none, and the CSV is then read in one part.
+  if (read.size() > 1 && read[0].rows == 0) {
+    return ImportCsv(columns, options, csv, 1);
+  }
   return JoinParts(read);
 }
 

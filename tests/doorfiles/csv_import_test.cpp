@@ -173,6 +173,10 @@ TEST(CsvImportTest, PartsReadSideBySideGiveWhatOneReadingGives) {
     EXPECT_EQ(read.refused, one.refused) << parts;
     EXPECT_TRUE(read.header_skipped) << parts;
   }
+  // Empty lines, which are no rows, before the first row: the names' row is still the first.
+  const std::string blank_first = std::string(csv.size(), '\n') + csv;
+  EXPECT_EQ(Import(blank_first, {}, 0, 5).lines, one.lines);
+  EXPECT_TRUE(Import(blank_first, {}, 0, 5).header_skipped);
   // A fault in a later part stops the whole there; the rows after it are not looked at.
   const std::string faulty = csv + "Acme,Bo\"lt,1\r\n" + csv;
   const Outcome stopped = Import(faulty);
