@@ -1,13 +1,14 @@
 // The CSV export and import of a 32,767-line data file, each against its floor, in the same
-// run. The import reads the CSV in parts side by side, as many as the processors (up to 8). The export reads the data file as the index build reads it, makes the CSV and writes it
-// as a replacement file (temporary, fsync, rename, directory sync); its floor reads the data
-// file once, with one read() call of its size, and writes the CSV's bytes with write(), fsync,
-// rename and the directory's fsync. The import reads the CSV (libcsv), makes the data lines and
-// writes the data file in the save form as the edit operation's save writes it; its floor reads
-// the CSV once and writes the data file's bytes with the same durability steps. Neither counts
-// what the batch run does around them (the configuration file, the locks, the rebuild of the
-// set after an import), which the counter whole_run_ms gives: RunExport and RunImport as
-// `tovmu --export` and `tovmu --import` run them, without the process's start.
+// run. The import reads the CSV in parts side by side, as many as the processors (up to 8). The
+// export reads the data file as the index build reads it, makes the CSV and writes it as a
+// replacement file (temporary, fsync, rename, directory sync); its floor reads the data file once,
+// with one read() call of its size, and writes the CSV's bytes with write(), fsync, rename and the
+// directory's fsync. The import reads the CSV (libcsv), makes the data lines and writes the data
+// file in the save form as the edit operation's save writes it; its floor reads the CSV once and
+// writes the data file's bytes with the same durability steps. Neither counts what the batch run
+// does around them (the configuration file, the locks, the rebuild of the set after an import),
+// which the counter whole_run_ms gives: RunExport and RunImport as `tovmu --export` and `tovmu
+// --import` run them, without the process's start.
 //
 // The operation and its floor take turns within each round, so that a slow moment of the disk
 // falls on both alike. The files lie in a scratch directory under the system's temporary
@@ -64,7 +65,8 @@ testing::FixtureDatabase Products() {
   testing::FixtureDatabase database;
   database.name = "PRODUCTS";
   database.widths = {20, 30, 10, 12, 7};
-  database.heading = "Maker               Item                          Model     Price       Stock";
+  database.heading =
+      "Maker               Item                          Model     Price       Stock";
   return database;
 }
 

@@ -2,8 +2,9 @@
 // layout (layout_from_bytes.h); the fifth the options (the delimiter, code page 437 or UTF-8,
 // the first row's rule, --cut); the sixth the size of the pieces the CSV is handed over in;
 // the rest is the CSV. Whatever comes in, the import must end without a crash, read whole in
-// parts side by side give the same outcome as fed in pieces, and what it accepts must be lines the door can show (79 characters, no control code, something in the
-// first ten columns) that export back to CSV and import again to the very same lines.
+// parts side by side give the same outcome as fed in pieces, and what it accepts must be lines the
+// door can show (79 characters, no control code, something in the first ten columns) that export
+// back to CSV and import again to the very same lines.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -64,14 +65,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               in_parts.refused.count() == imported.refused.count(),
           "the parts give other refusals");
   Require(in_parts.cut.lines(columns) == imported.cut.lines(columns), "the parts cut otherwise");
-  Require(in_parts.header_skipped == imported.header_skipped, "the parts take the header otherwise");
+  Require(in_parts.header_skipped == imported.header_skipped,
+          "the parts take the header otherwise");
   if (!imported.ok()) {
     return 0;
   }
   tovmu::DataLines lines;
   for (int k = 1; k <= imported.line_count; ++k) {
     const std::string_view line = imported.line(k);
-    Require(line.size() == static_cast<std::size_t>(tovmu::kSavedLineLength), "a line of the wrong length");
+    Require(line.size() == static_cast<std::size_t>(tovmu::kSavedLineLength),
+            "a line of the wrong length");
     for (char c : line) {
       Require(!tovmu::IsControlCode(static_cast<unsigned char>(c)), "a control code accepted");
     }

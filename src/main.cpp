@@ -1,8 +1,8 @@
 // The program's entry: reads the command line (command_line.h), answers --help and --version,
-// runs the batch modes (--reindex, --check, --export, --import) without any display, or picks the interactive
-// program's display (the terminal, or a display without one when standard input or output is
-// redirected), runs the program and turns its end into an exit status. Without a terminal the
-// interactive program can only finish its command-line check: its usage message comes out as
+// runs the batch modes (--reindex, --check, --export, --import) without any display, or picks the
+// interactive program's display (the terminal, or a display without one when standard input or
+// output is redirected), runs the program and turns its end into an exit status. Without a terminal
+// the interactive program can only finish its command-line check: its usage message comes out as
 // plain lines, and anything that would wait for a key ends the run with a message instead.
 #include <fcntl.h>
 #include <unistd.h>

@@ -91,8 +91,7 @@ int DeliverExport(const CsvCommand& command, const std::string& name, const CsvE
   }
   FileStatus written = WriteCsvFile(command.file, exported.text);
   if (!written.ok()) {
-    shown.err << kReportPrefix << name << ": " << written.cause << "; " << kNothingExported
-              << "\n";
+    shown.err << kReportPrefix << name << ": " << written.cause << "; " << kNothingExported << "\n";
     return exit_status::kFailure;
   }
   shown.out << name << ": " << exported.rows << (exported.rows == 1 ? " line" : " lines")

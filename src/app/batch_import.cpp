@@ -198,8 +198,8 @@ int ImportRead(const CsvCommand& command, const CatalogueEntry& entry, const std
            << "; the next --reindex or start of tovmu rebuilds them\n";
     return exit_status::kFailure;
   }
-  io.out << name << ": " << Plural(import.line_count, "line", "lines") << " imported from "
-         << file << HowItWasDone(command, import) << ", " << Plural(built.lines, "line", "lines")
+  io.out << name << ": " << Plural(import.line_count, "line", "lines") << " imported from " << file
+         << HowItWasDone(command, import) << ", " << Plural(built.lines, "line", "lines")
          << " indexed\n";
   io.out.flush();
   for (const std::string& built_note : built.notes) {
@@ -230,8 +230,8 @@ int ImportDatabase(const CsvCommand& command, const BatchStreams& io, int input)
   }
   // Another copy may have rewritten the file before the lock was ours: its layout counts.
   if (configuration_changed_on_disk(command.config_path, catalogue)) {
-    if (int refused = FindCsvDatabase(command.config_path, command.database, io,
-                                      kNothingChanged, catalogue, number);
+    if (int refused = FindCsvDatabase(command.config_path, command.database, io, kNothingChanged,
+                                      catalogue, number);
         refused != exit_status::kSuccess) {
       return refused;
     }

@@ -89,7 +89,8 @@ std::string ParseCsvCommand(bool import, const std::vector<std::string>& words,
   }
   const std::size_t needed = import ? 3 : 2;
   if (places.size() < needed || places.size() > 3) {
-    return mode + (import ? " takes CONFIG-FILE DATABASE FILE" : " takes CONFIG-FILE DATABASE [FILE]");
+    return mode +
+           (import ? " takes CONFIG-FILE DATABASE FILE" : " takes CONFIG-FILE DATABASE [FILE]");
   }
   if (places[0].empty() || places[1].empty() || (places.size() == 3 && places[2].empty())) {
     return mode + " takes no empty words";
@@ -107,8 +108,8 @@ std::string ParseCsvCommand(bool import, const std::vector<std::string>& words,
   }
   command.export_options.header = !no_header_given;
   command.import_options.header = header_given      ? CsvHeaderRule::kPresent
-                                   : no_header_given ? CsvHeaderRule::kAbsent
-                                                     : CsvHeaderRule::kDetect;
+                                  : no_header_given ? CsvHeaderRule::kAbsent
+                                                    : CsvHeaderRule::kDetect;
   return {};
 }
 

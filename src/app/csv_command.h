@@ -14,7 +14,7 @@ namespace tovmu {
 
 struct CsvCommand {
   std::string config_path;
-  std::string database;   // as given: a name or a number
+  std::string database;    // as given: a name or a number
   std::string file = "-";  // "-": standard output (export) or standard input (import)
   CsvExportOptions export_options;
   CsvImportOptions import_options;

@@ -39,8 +39,7 @@ int FindCsvDatabase(const std::string& config_path, const std::string& database,
   if (number != 0) {
     return exit_status::kSuccess;
   }
-  io.err << kReportPrefix << "no database named \"" << database << "\" in " << config_path
-         << "; ";
+  io.err << kReportPrefix << "no database named \"" << database << "\" in " << config_path << "; ";
   if (catalogue.database_count == 0) {
     io.err << "it lists no databases";
   } else {

@@ -19,9 +19,9 @@
 namespace tovmu {
 
 struct CsvExportOptions {
-  bool header = true;   // the first row of names
-  bool cp437 = false;   // the code-page-437 bytes as they are, not UTF-8
-  bool bom = false;     // the UTF-8 byte-order mark first (which spreadsheets look for)
+  bool header = true;  // the first row of names
+  bool cp437 = false;  // the code-page-437 bytes as they are, not UTF-8
+  bool bom = false;    // the UTF-8 byte-order mark first (which spreadsheets look for)
   char delimiter = ',';
 };
 
@@ -45,9 +45,9 @@ PassResult ReadDataLines(const std::string& data_file, DataLines& lines,
                          const LineCallback& line_read = {});
 
 struct CsvExport {
-  std::string text;           // the CSV
-  int rows = 0;               // rows of lines, the first row of names not counted
-  bool past_column = false;   // whether the column past the fields was written
+  std::string text;          // the CSV
+  int rows = 0;              // rows of lines, the first row of names not counted
+  bool past_column = false;  // whether the column past the fields was written
   // The lines an import of the CSV would refuse (a control code, text past the saved line's
   // 79 columns, the first ten columns blank), so the operator hears of them before a round trip.
   CsvProblems unimportable{"line"};

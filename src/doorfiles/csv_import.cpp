@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
-#include <thread>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "doorfiles/cp437_utf8.h"
@@ -113,8 +113,7 @@ CsvImport JoinParts(std::vector<CsvImport>& parts) {
 }  // namespace
 
 std::string_view CsvImport::line(int k) const {
-  return std::string_view(lines).substr(static_cast<std::size_t>(k - 1) * kLineLength,
-                                        kLineLength);
+  return std::string_view(lines).substr(static_cast<std::size_t>(k - 1) * kLineLength, kLineLength);
 }
 
 CsvReader::CsvReader(const CsvColumns& columns, const CsvImportOptions& options)
@@ -187,7 +186,8 @@ bool CsvReader::feed(std::string_view bytes) {
       refuse_parse(csv_error(&parser_) == CSV_EPARSE
                        ? "not well-formed CSV: a quote inside a value that does not begin "
                          "with one, or text after a value's closing quote"
-                       : "the CSV cannot be read: " + std::string(csv_strerror(csv_error(&parser_))));
+                       : "the CSV cannot be read: " +
+                             std::string(csv_strerror(csv_error(&parser_))));
     } else if (csv_get_buffer_size(&parser_) > kMaxValueBytes) {
       refuse_parse("a value longer than " + std::to_string(kMaxValueBytes) +
                    " bytes (a quote that is never closed?)");
@@ -274,8 +274,9 @@ void CsvReader::place(std::size_t index, std::string_view bytes) {
   const auto fields = static_cast<std::size_t>(columns_.field_count);
   if (index > fields) {
     if (!bytes.empty()) {
-      refuse_value(index, "a value past the column after the fields, which the data line has "
-                          "no room for");
+      refuse_value(index,
+                   "a value past the column after the fields, which the data line has "
+                   "no room for");
     }
     return;
   }
@@ -291,9 +292,10 @@ void CsvReader::place(std::size_t index, std::string_view bytes) {
     text = TrimTrailingBlanks(text);
   }
   if (text.size() > room) {
-    const std::string sizes = std::to_string(text.size()) + " characters, " +
-                              (index < fields ? "the field holds " : "the columns past the fields hold ") +
-                              std::to_string(room);
+    const std::string sizes =
+        std::to_string(text.size()) + " characters, " +
+        (index < fields ? "the field holds " : "the columns past the fields hold ") +
+        std::to_string(room);
     if (!options_.cut) {
       refuse_value(index, sizes);
       return;
@@ -396,9 +398,9 @@ CsvImport ImportCsv(const CsvColumns& columns, const CsvImportOptions& options,
         std::count(csv.begin() + static_cast<std::ptrdiff_t>(starts.back()),
                    csv.begin() + static_cast<std::ptrdiff_t>(from), '"'));
     const std::size_t start = PartStart(csv, from, quotes);
-    quotes += static_cast<std::size_t>(
-        std::count(csv.begin() + static_cast<std::ptrdiff_t>(from),
-                   csv.begin() + static_cast<std::ptrdiff_t>(start), '"'));
+    quotes +=
+        static_cast<std::size_t>(std::count(csv.begin() + static_cast<std::ptrdiff_t>(from),
+                                            csv.begin() + static_cast<std::ptrdiff_t>(start), '"'));
     if (start < csv.size()) {
       starts.push_back(start);
     }

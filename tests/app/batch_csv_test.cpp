@@ -91,8 +91,8 @@ TEST_F(BatchCsvTest, ImportWritesTheSaveFormAndBuildsTheSetAsReindexDoes) {
             SavedLine("Alfatwo2") + SavedLine("alfaa,b3") + SavedLine("zetaone1 later"));
   const DerivedBytes imported = ReadDerived(dir_, databases_[0]);
   EXPECT_EQ(imported.records.size(), 3u * 80);
-  ProgramOutcome reindex = RunBatchMode(
-      [](const BatchStreams& io) { return RunReindex("t.cfg", {"PROD"}, io); });
+  ProgramOutcome reindex =
+      RunBatchMode([](const BatchStreams& io) { return RunReindex("t.cfg", {"PROD"}, io); });
   EXPECT_EQ(reindex.status, 0);
   EXPECT_EQ(ReadDerived(dir_, databases_[0]), imported) << "the set is --reindex's";
   EXPECT_EQ(FilesIn(dir_), files_) << "no temporary or note left";
@@ -105,21 +105,35 @@ TEST_F(BatchCsvTest, RefusedCsvChangesNothing) {
     std::vector<std::string> options;
     std::string refusal;
   } kCases[] = {
-      {"a value one column too long", "ab,cde,1\r\nabcde,x,1\r\n", {},
+      {"a value one column too long",
+       "ab,cde,1\r\nabcde,x,1\r\n",
+       {},
        "tovmu: PROD: row 2, column A (Man): 5 characters, the field holds 4\n"},
-      {"an unmappable character", "ab,c€,1\r\n", {},
+      {"an unmappable character",
+       "ab,c€,1\r\n",
+       {},
        "tovmu: PROD: row 1, column B (ufa): U+20AC has no form in code page 437\n"},
-      {"a row the door would skip", "ab,c,1\r\n,,,\r\n", {},
+      {"a row the door would skip",
+       "ab,c,1\r\n,,,\r\n",
+       {},
        "tovmu: PROD: row 2: its first ten columns would be blank, and the door skips such a "
        "line\n"},
-      {"too many cells", "ab,c,1,past,more\r\n", {},
+      {"too many cells",
+       "ab,c,1,past,more\r\n",
+       {},
        "tovmu: PROD: row 1, column E: a value past the column after the fields, which the data "
        "line has no room for\n"},
-      {"a quoted line end", "\"a\nb\",c,1\r\n", {},
+      {"a quoted line end",
+       "\"a\nb\",c,1\r\n",
+       {},
        "tovmu: PROD: row 1, column A (Man): holds a line end\n"},
-      {"semicolons read with commas", "abcd;efg;12\r\n", {},
+      {"semicolons read with commas",
+       "abcd;efg;12\r\n",
+       {},
        "tovmu: PROD: row 1, column A (Man): 11 characters, the field holds 4\n"},
-      {"a value too long for --delimiter=;", "abcd;efgh;12\r\n", {"--delimiter=;"},
+      {"a value too long for --delimiter=;",
+       "abcd;efgh;12\r\n",
+       {"--delimiter=;"},
        "tovmu: PROD: row 1, column B (ufa): 4 characters, the field holds 3\n"},
   };
   for (const auto& c : kCases) {
@@ -127,8 +141,9 @@ TEST_F(BatchCsvTest, RefusedCsvChangesNothing) {
     ProgramOutcome run = Import(c.options);
     EXPECT_EQ(run.status, 1) << c.name;
     EXPECT_EQ(run.out, "") << c.name;
-    EXPECT_EQ(run.err, c.refusal + "tovmu: PROD: in.csv was not imported (1 problem); nothing "
-                                   "was changed\n")
+    EXPECT_EQ(run.err, c.refusal +
+                           "tovmu: PROD: in.csv was not imported (1 problem); nothing "
+                           "was changed\n")
         << c.name;
     ExpectNothingChanged(c.name);
   }
@@ -190,10 +205,12 @@ TEST_F(BatchCsvTest, ExportGoesToStandardOutputOrAFileNeverOverTheDatabase) {
   dir_.write("PROD.TXT", "Acme,xy9 more\r\nB\tx\r\n");
   ProgramOutcome run = Export({"--export", "t.cfg", "prod"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "Man,ufa,ct,urer       Item\r\n"
-                     "Acme,\",xy\",9,more\r\nB\tx,,,\r\n");
-  EXPECT_EQ(run.err, "tovmu: PROD: line 2, column A (Man): control code 9, which an import "
-                     "refuses\n");
+  EXPECT_EQ(run.out,
+            "Man,ufa,ct,urer       Item\r\n"
+            "Acme,\",xy\",9,more\r\nB\tx,,,\r\n");
+  EXPECT_EQ(run.err,
+            "tovmu: PROD: line 2, column A (Man): control code 9, which an import "
+            "refuses\n");
 
   ProgramOutcome to_file = Export({"--export", "--no-header", "t.cfg", "1", "out.csv"});
   EXPECT_EQ(to_file.status, 0) << to_file.err;
@@ -214,13 +231,15 @@ TEST_F(BatchCsvTest, ExportGoesToStandardOutputOrAFileNeverOverTheDatabase) {
 
   ProgramOutcome unknown = Export({"--export", "t.cfg", "4"});
   EXPECT_EQ(unknown.status, 2);
-  EXPECT_EQ(unknown.err, "tovmu: no database named \"4\" in t.cfg; its databases are 1 PROD, 2 "
-                         "Tools, 3 PAINT.V2; nothing was exported\n");
+  EXPECT_EQ(unknown.err,
+            "tovmu: no database named \"4\" in t.cfg; its databases are 1 PROD, 2 "
+            "Tools, 3 PAINT.V2; nothing was exported\n");
   std::remove("PROD.TXT");
   ProgramOutcome missing = Export({"--export", "t.cfg", "PROD"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "tovmu: PROD: the data file PROD.TXT does not exist; nothing was "
-                         "exported\n");
+  EXPECT_EQ(missing.err,
+            "tovmu: PROD: the data file PROD.TXT does not exist; nothing was "
+            "exported\n");
 }
 
 }  // namespace

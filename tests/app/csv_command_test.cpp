@@ -24,9 +24,9 @@ TEST(CsvCommandTest, WordsGiveTheModeThePlacesAndTheOptions) {
   EXPECT_FALSE(exported.csv.export_options.header);
   EXPECT_EQ(exported.csv.export_options.delimiter, ',');
 
-  CommandLine imported = ParseCommandLine({"--import", "--delimiter", "tab", "t.cfg", "2",
-                                           "--cp437", "--cut", "--sort", "--dry-run",
-                                           "--header", "--", "--odd.csv"});
+  CommandLine imported =
+      ParseCommandLine({"--import", "--delimiter", "tab", "t.cfg", "2", "--cp437", "--cut",
+                        "--sort", "--dry-run", "--header", "--", "--odd.csv"});
   ASSERT_EQ(imported.mode, RunMode::kImport) << imported.problem;
   EXPECT_EQ(imported.csv.database, "2");
   EXPECT_EQ(imported.csv.file, "--odd.csv");
@@ -43,7 +43,8 @@ TEST(CsvCommandTest, WordsGiveTheModeThePlacesAndTheOptions) {
     CsvHeaderRule header;
   } kForms[] = {
       {{"--import", "t.cfg", "P", "-"}, ',', CsvHeaderRule::kDetect},
-      {{"--import", "--delimiter=;", "t.cfg", "P", "-", "--no-header"}, ';',
+      {{"--import", "--delimiter=;", "t.cfg", "P", "-", "--no-header"},
+       ';',
        CsvHeaderRule::kAbsent},
       {{"--import", "--delimiter=,", "t.cfg", "P", "-"}, ',', CsvHeaderRule::kDetect},
   };

@@ -2,7 +2,8 @@
 // every place the operator looks names it: the start-up's note (unless another copy is editing
 // the file right now), --check (a warning with the
 // copy's time, exit status 1 even with every set whole), --reindex (which indexes the file
-// as it is and leaves the copy) and --import (refused). The copy is made by a real edit of the whole program.
+// as it is and leaves the copy) and --import (refused). The copy is made by a real edit of the
+// whole program.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,8 +11,8 @@
 
 #include "app/batch_check.h"
 #include "app/batch_import.h"
-#include "app/command_line.h"
 #include "app/batch_reindex.h"
+#include "app/command_line.h"
 #include "doorfiles/recovery_copy.h"
 #include "files/edit_lock.h"
 #include "harness/batch_fixture.h"
@@ -124,8 +125,8 @@ TEST_F(UnsavedEditTest, AnImportIsRefusedAndChangesNothing) {
       words.emplace_back("--dry-run");
     }
     const CsvCommand command = ParseCommandLine(words).csv;
-    ProgramOutcome outcome = RunBatchMode(
-        [&](const BatchStreams& streams) { return RunImport(command, streams, -1); });
+    ProgramOutcome outcome =
+        RunBatchMode([&](const BatchStreams& streams) { return RunImport(command, streams, -1); });
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err,

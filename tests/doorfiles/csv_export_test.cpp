@@ -53,8 +53,8 @@ TEST(CsvExportTest, ValuesAreTrimmedAtTheEndAndQuotedOnlyWhenTheyMustBe) {
   CsvExportOptions no_header;
   no_header.header = false;
   EXPECT_EQ(Export({"Acme, Inc \"x\"   1;2",  // a comma, quotes, the other delimiter
-                    "  Acme      Bolt",          // leading blanks, an empty last field
-                    "Zenith"},                   // a short line
+                    "  Acme      Bolt",       // leading blanks, an empty last field
+                    "Zenith"},                // a short line
                    no_header),
             "\"Acme, Inc\",\"\"\"x\"\"\",1;2\r\n\"  Acme\",\"  Bolt\",\r\nZenith,,\r\n");
   CsvExportOptions semicolons = no_header;
@@ -77,10 +77,11 @@ TEST(CsvExportTest, CodePage437GoesOutAsUtf8OrAsItsBytes) {
 }
 
 TEST(CsvExportTest, LinesAnImportWouldRefuseAreNamedAndStillExported) {
-  CsvExport exported = ExportCsv(CsvColumnsOf(Layout()),
-                                 LinesOf({"Acme      Bo\tlt 1", "Acme      Bolt  1",
-                                          "          Nut   2", "Acme" + std::string(76, ' ') + "x"}),
-                                 {});
+  CsvExport exported =
+      ExportCsv(CsvColumnsOf(Layout()),
+                LinesOf({"Acme      Bo\tlt 1", "Acme      Bolt  1", "          Nut   2",
+                         "Acme" + std::string(76, ' ') + "x"}),
+                {});
   EXPECT_EQ(exported.rows, 4);
   EXPECT_EQ(exported.unimportable.lines(CsvColumnsOf(Layout())),
             (std::vector<std::string>{
@@ -94,7 +95,9 @@ TEST(CsvExportTest, LinesAnImportWouldRefuseAreNamedAndStillExported) {
 
 TEST(CsvExportTest, LinesAreReadAsTheIndexBuildReadsThem) {
   testing::ScratchDirectory dir;
-  dir.write("PROD.TXT", "one\r\ntwo\rthree\nfour\r\n\x1A" "after the mark\r\n");
+  dir.write("PROD.TXT",
+            "one\r\ntwo\rthree\nfour\r\n\x1A"
+            "after the mark\r\n");
   DataLines lines;
   EXPECT_TRUE(ReadDataLines("PROD.TXT", lines).done());
   ASSERT_EQ(lines.count(), 4);

@@ -78,64 +78,136 @@ const CsvImportOptions kSemicolons = With(';');
 const CsvImportOptions kCp437 = With(',', CsvHeaderRule::kDetect, true);
 
 const std::vector<Case> kCases = {
-    {"plain rows, CR LF", "Acme,Bolt,1.00\r\nZenith,Nut,0.50\r\n", kPlain,
-     {"Acme      Bolt  1.00", "Zenith    Nut   0.50"}, {}},
-    {"LF rows and no line end at the end", "Acme,Bolt,1.00\nZenith,Nut,0.50", kPlain,
-     {"Acme      Bolt  1.00", "Zenith    Nut   0.50"}, {}},
+    {"plain rows, CR LF",
+     "Acme,Bolt,1.00\r\nZenith,Nut,0.50\r\n",
+     kPlain,
+     {"Acme      Bolt  1.00", "Zenith    Nut   0.50"},
+     {}},
+    {"LF rows and no line end at the end",
+     "Acme,Bolt,1.00\nZenith,Nut,0.50",
+     kPlain,
+     {"Acme      Bolt  1.00", "Zenith    Nut   0.50"},
+     {}},
     {"quoted commas", "\"Acme, Inc\",\"B,lt\",1\r\n", kPlain, {"Acme, Inc B,lt  1"}, {}},
     {"doubled quotes", "\"Say \"\"hi\"\"\",\"\"\"\",2\r\n", kPlain, {"Say \"hi\"  \"     2"}, {}},
-    {"semicolons with --delimiter=;", "Acme;Bolt, M4;1,00\r\n", kSemicolons,
-     {"Acme            1,00"}, {"row 1, column B (Item): 8 characters, the field holds 6"}},
+    {"semicolons with --delimiter=;",
+     "Acme;Bolt, M4;1,00\r\n",
+     kSemicolons,
+     {"Acme            1,00"},
+     {"row 1, column B (Item): 8 characters, the field holds 6"}},
     {"semicolons", "Acme;M4;1,00\r\n", kSemicolons, {"Acme      M4    1,00"}, {}},
-    {"a byte-order mark is skipped", "\xEF\xBB\xBF" "Acme,Bolt,1\r\n", kPlain,
-     {"Acme      Bolt  1"}, {}},
-    {"a quoted line end", "\"Acme\r\nInc\",Bolt,1\r\n", kPlain, {"          Bolt  1"},
+    {"a byte-order mark is skipped",
+     "\xEF\xBB\xBF"
+     "Acme,Bolt,1\r\n",
+     kPlain,
+     {"Acme      Bolt  1"},
+     {}},
+    {"a quoted line end",
+     "\"Acme\r\nInc\",Bolt,1\r\n",
+     kPlain,
+     {"          Bolt  1"},
      {"row 1, column A (Maker): holds a line end"}},
-    {"an empty last cell and cells dropped", "Acme,Bolt,\r\nZenith\r\n", kPlain,
-     {"Acme      Bolt", "Zenith"}, {}},
-    {"the column past the fields", "Acme,Bolt,1,in stock\r\n", kPlain,
-     {"Acme      Bolt  1    in stock"}, {}},
+    {"an empty last cell and cells dropped",
+     "Acme,Bolt,\r\nZenith\r\n",
+     kPlain,
+     {"Acme      Bolt", "Zenith"},
+     {}},
+    {"the column past the fields",
+     "Acme,Bolt,1,in stock\r\n",
+     kPlain,
+     {"Acme      Bolt  1    in stock"},
+     {}},
     {"empty cells past it are nothing", "Acme,Bolt,1,,,\r\n", kPlain, {"Acme      Bolt  1"}, {}},
-    {"too many cells", "Acme,Bolt,1,in stock,extra\r\n", kPlain, {"Acme      Bolt  1    in stock"},
+    {"too many cells",
+     "Acme,Bolt,1,in stock,extra\r\n",
+     kPlain,
+     {"Acme      Bolt  1    in stock"},
      {"row 1, column E: a value past the column after the fields, which the data line has no "
       "room for"}},
-    {"the column past the fields too long", "Acme,Bolt,1," + std::string(59, 'x') + "\r\n",
-     kPlain, {"Acme      Bolt  1"},
+    {"the column past the fields too long",
+     "Acme,Bolt,1," + std::string(59, 'x') + "\r\n",
+     kPlain,
+     {"Acme      Bolt  1"},
      {"row 1, column D (Past the fields): 59 characters, the columns past the fields hold 58"}},
-    {"a value one column too long", "Acme,Bolts!!,1\r\n", kPlain, {"Acme            1"},
+    {"a value one column too long",
+     "Acme,Bolts!!,1\r\n",
+     kPlain,
+     {"Acme            1"},
      {"row 1, column B (Item): 7 characters, the field holds 6"}},
-    {"trailing blanks past the field are its padding", "Acme,Bolt   ,1\r\n", kPlain,
-     {"Acme      Bolt  1"}, {}},
-    {"leading blanks kept, quoted or not", " Acme,\"  Nut\",1\r\n", kPlain,
-     {" Acme       Nut 1"}, {}},
-    {"code page 437 letters from UTF-8", "Müller,Crème,½ £\r\n", kPlain,
-     {"M\x81ller    Cr\x8Ame \xAB \x9C"}, {}},
-    {"an unmappable character", "Acme,Bolt,1 €\r\n", kPlain, {"Acme      Bolt"},
+    {"trailing blanks past the field are its padding",
+     "Acme,Bolt   ,1\r\n",
+     kPlain,
+     {"Acme      Bolt  1"},
+     {}},
+    {"leading blanks kept, quoted or not",
+     " Acme,\"  Nut\",1\r\n",
+     kPlain,
+     {" Acme       Nut 1"},
+     {}},
+    {"code page 437 letters from UTF-8",
+     "Müller,Crème,½ £\r\n",
+     kPlain,
+     {"M\x81ller    Cr\x8Ame \xAB \x9C"},
+     {}},
+    {"an unmappable character",
+     "Acme,Bolt,1 €\r\n",
+     kPlain,
+     {"Acme      Bolt"},
      {"row 1, column C (Price): U+20AC has no form in code page 437"}},
-    {"a glyph of a control code", "Acme \xE2\x98\xBA,Bolt,1\r\n", kPlain, {"          Bolt  1"},
+    {"a glyph of a control code",
+     "Acme \xE2\x98\xBA,Bolt,1\r\n",
+     kPlain,
+     {"          Bolt  1"},
      {"row 1, column A (Maker): U+263A stands for control code 1, which the door cannot show"}},
-    {"a control code", "Acme\tInc,Bolt,1\r\n", kPlain, {"          Bolt  1"},
+    {"a control code",
+     "Acme\tInc,Bolt,1\r\n",
+     kPlain,
+     {"          Bolt  1"},
      {"row 1, column A (Maker): holds control code 9"}},
-    {"bytes that are not UTF-8", "M\x81ller,Bolt,1\r\n", kPlain, {"          Bolt  1"},
+    {"bytes that are not UTF-8",
+     "M\x81ller,Bolt,1\r\n",
+     kPlain,
+     {"          Bolt  1"},
      {"row 1, column A (Maker): not UTF-8 text (--cp437 reads code page 437)"}},
     {"the same bytes with --cp437", "M\x81ller,Bolt,1\r\n", kCp437, {"M\x81ller    Bolt  1"}, {}},
-    {"no byte-order mark in code page 437", "\xEF\xBB\xBF" "Acme,Bolt,1\r\n", kCp437,
-     {"\xEF\xBB\xBF" "Acme   Bolt  1"}, {}},
-    {"a row the door would skip", "Acme,Bolt,1\r\n,Nut,2\r\n", kPlain,
+    {"no byte-order mark in code page 437",
+     "\xEF\xBB\xBF"
+     "Acme,Bolt,1\r\n",
+     kCp437,
+     {"\xEF\xBB\xBF"
+      "Acme   Bolt  1"},
+     {}},
+    {"a row the door would skip",
+     "Acme,Bolt,1\r\n,Nut,2\r\n",
+     kPlain,
      {"Acme      Bolt  1", "          Nut   2"},
      {"row 2: its first ten columns would be blank, and the door skips such a line"}},
-    {"every problem named, one per row", "Acme,Bolts!!,1\r\nAcme,Bolt,123456\r\n", kPlain,
+    {"every problem named, one per row",
+     "Acme,Bolts!!,1\r\nAcme,Bolt,123456\r\n",
+     kPlain,
      {"Acme            1", "Acme      Bolt"},
      {"row 1, column B (Item): 7 characters, the field holds 6",
       "row 2, column C (Price): 6 characters, the field holds 5"}},
-    {"a quote inside an unquoted value", "Acme,Bo\"lt,1\r\n", kPlain, {},
+    {"a quote inside an unquoted value",
+     "Acme,Bo\"lt,1\r\n",
+     kPlain,
+     {},
      {"row 1: not well-formed CSV: a quote inside a value that does not begin with one, or text "
       "after a value's closing quote"}},
-    {"a quote never closed", "Acme,\"Bolt,1\r\n", kPlain, {},
+    {"a quote never closed",
+     "Acme,\"Bolt,1\r\n",
+     kPlain,
+     {},
      {"row 1: a quoted value is not closed by the end of the file"}},
-    {"nothing but the names", "Maker,Item,Price\r\n", kPlain, {},
+    {"nothing but the names",
+     "Maker,Item,Price\r\n",
+     kPlain,
+     {},
      {"row 2: no rows of data: an import would leave the data file empty"}},
-    {"an empty file", "", kPlain, {},
+    {"an empty file",
+     "",
+     kPlain,
+     {},
      {"row 1: no rows of data: an import would leave the data file empty"}},
 };
 
@@ -194,8 +266,7 @@ TEST(CsvImportTest, FirstRowOfNamesIsSkippedInAnyCaseUnlessToldOtherwise) {
   Outcome other = Import("Maker,Items,Price\r\nAcme,Bolt,1\r\n");
   EXPECT_FALSE(other.header_skipped);
   EXPECT_TRUE(other.refused.empty());
-  EXPECT_EQ(other.lines,
-            (std::vector<std::string>{"Maker     Items Price", "Acme      Bolt  1"}));
+  EXPECT_EQ(other.lines, (std::vector<std::string>{"Maker     Items Price", "Acme      Bolt  1"}));
 
   Outcome forced = Import("Anything,at,all\r\nAcme,Bolt,1\r\n", With(',', CsvHeaderRule::kPresent));
   EXPECT_TRUE(forced.header_skipped);
@@ -207,13 +278,13 @@ TEST(CsvImportTest, FirstRowOfNamesIsSkippedInAnyCaseUnlessToldOtherwise) {
 }
 
 TEST(CsvImportTest, CutShortensLongValuesAndSaysWhere) {
-  Outcome outcome = Import("Acme Corporation,Bolts!!,1\r\n", With(',', CsvHeaderRule::kDetect,
-                                                                    false, true));
+  Outcome outcome =
+      Import("Acme Corporation,Bolts!!,1\r\n", With(',', CsvHeaderRule::kDetect, false, true));
   EXPECT_TRUE(outcome.refused.empty());
   EXPECT_EQ(outcome.lines, std::vector<std::string>{"Acme CorpoBolts!1"});
-  EXPECT_EQ(outcome.cut,
-            (std::vector<std::string>{"row 1, column A (Maker): 16 characters, the field holds 10: cut",
-                                      "row 1, column B (Item): 7 characters, the field holds 6: cut"}));
+  EXPECT_EQ(outcome.cut, (std::vector<std::string>{
+                             "row 1, column A (Maker): 16 characters, the field holds 10: cut",
+                             "row 1, column B (Item): 7 characters, the field holds 6: cut"}));
 }
 
 TEST(CsvImportTest, TwentyRefusalsAreListedAndTheRestCounted) {
@@ -235,7 +306,8 @@ TEST(CsvImportTest, RowsPastTheLimitAreRefusedAndTheReadStops) {
   }
   EXPECT_TRUE(Import(csv).refused.empty());
   EXPECT_TRUE(Import(csv, {}, 0, 4).refused.empty());
-  const std::string one_more = "Maker,Item,Price\r\n" + csv + "Acme,Bolts!!,2\r\nAcme,Bolts!!,3\r\n";
+  const std::string one_more =
+      "Maker,Item,Price\r\n" + csv + "Acme,Bolts!!,2\r\nAcme,Bolts!!,3\r\n";
   const std::vector<std::string> refused = {
       "row 32769: more than 32767 rows of data, the most an index can hold"};
   EXPECT_EQ(Import(one_more).refused, refused);

@@ -104,7 +104,7 @@ Directions RandomDirections(std::mt19937& random) {
   both.to_csv.cp437 = both.from_csv.cp437 = Pick(random, 0, 1) == 0;
   both.to_csv.bom = !both.to_csv.cp437 && Pick(random, 0, 1) == 0;
   both.to_csv.header = Pick(random, 0, 2) != 0;
-  both.from_csv.header = !both.to_csv.header             ? CsvHeaderRule::kAbsent
+  both.from_csv.header = !both.to_csv.header       ? CsvHeaderRule::kAbsent
                          : Pick(random, 0, 1) == 0 ? CsvHeaderRule::kDetect
                                                    : CsvHeaderRule::kPresent;
   return both;
@@ -117,8 +117,8 @@ CsvImport ImportInPieces(std::mt19937& random, const CsvColumns& columns,
     return ImportCsv(columns, options, csv, static_cast<unsigned>(Pick(random, 1, 6)));
   }
   CsvReader reader(columns, options);
-  const std::size_t piece = Pick(random, 0, 1) == 0 ? csv.size() + 1
-                                                    : static_cast<std::size_t>(Pick(random, 1, 200));
+  const std::size_t piece =
+      Pick(random, 0, 1) == 0 ? csv.size() + 1 : static_cast<std::size_t>(Pick(random, 1, 200));
   for (std::size_t at = 0; at < csv.size(); at += piece) {
     reader.feed(std::string_view(csv).substr(at, piece));
   }
@@ -248,15 +248,15 @@ TEST(CsvRoundTripTest, CleanCsvExportsBackToTheSameValues) {
     std::string csv = both.to_csv.bom ? "\xEF\xBB\xBF" : "";
     if (both.to_csv.header) {
       for (int k = 0; k < columns.field_count; ++k) {
-        csv += (k > 0 ? std::string(1, delimiter) : "") +
-               columns.names[static_cast<std::size_t>(k)];
+        csv +=
+            (k > 0 ? std::string(1, delimiter) : "") + columns.names[static_cast<std::size_t>(k)];
       }
       csv += "\r\n";
     }
     for (std::size_t r = 0; r < rows.size(); ++r) {
       for (std::size_t k = 0; k < rows[r].size(); ++k) {
-        const std::string value = AsCsvText(
-            Pick(random, 0, 1) == 0 ? TrimmedEnd(rows[r][k]) : rows[r][k], cp437);
+        const std::string value =
+            AsCsvText(Pick(random, 0, 1) == 0 ? TrimmedEnd(rows[r][k]) : rows[r][k], cp437);
         const bool must = MustBeQuoted(value, delimiter) || (rows[r].size() == 1 && value.empty());
         csv += (k > 0 ? std::string(1, delimiter) : "") +
                (must || Pick(random, 0, 2) == 0 ? Quoted(value) : value);
