@@ -391,19 +391,22 @@ CsvImport ImportCsv(const CsvColumns& columns, const CsvImportOptions& options,
                              std::min(kMostParts, static_cast<unsigned>(csv.size() / kPartBytes)));
   }
   std::vector<std::size_t> starts{0};
-  std::size_t quotes = 0;
-  for (unsigned k = 1; k < parts; ++k) {
-    const std::size_t from = std::max(starts.back(), csv.size() * k / parts);
-    quotes += static_cast<std::size_t>(
-        std::count(csv.begin() + static_cast<std::ptrdiff_t>(starts.back()),
-                   csv.begin() + static_cast<std::ptrdiff_t>(from), '"'));
-    const std::size_t start = PartStart(csv, from, quotes);
+  std::size_t quotes = 0;  // the quotes before `counted_to`
+  std::size_t counted_to = 0;
+  const auto count_quotes = [&](std::size_t to) {
     quotes +=
-        static_cast<std::size_t>(std::count(csv.begin() + static_cast<std::ptrdiff_t>(from),
-                                            csv.begin() + static_cast<std::ptrdiff_t>(start), '"'));
-    if (start < csv.size()) {
-      starts.push_back(start);
+        static_cast<std::size_t>(std::count(csv.begin() + static_cast<std::ptrdiff_t>(counted_to),
+                                            csv.begin() + static_cast<std::ptrdiff_t>(to), '"'));
+    counted_to = to;
+  };
+  for (unsigned k = 1; k < parts; ++k) {
+    count_quotes(std::max(counted_to, csv.size() * k / parts));
+    const std::size_t start = PartStart(csv, counted_to, quotes);
+    count_quotes(start);
+    if (start == csv.size()) {
+      break;
     }
+    starts.push_back(start);
   }
   starts.push_back(csv.size());
   std::vector<CsvImport> read(starts.size() - 1);

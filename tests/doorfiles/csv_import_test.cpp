@@ -249,6 +249,9 @@ TEST(CsvImportTest, PartsReadSideBySideGiveWhatOneReadingGives) {
   const std::string blank_first = std::string(csv.size(), '\n') + csv;
   EXPECT_EQ(Import(blank_first, {}, 0, 5).lines, one.lines);
   EXPECT_TRUE(Import(blank_first, {}, 0, 5).header_skipped);
+  // A quote opened in the first part and never closed: no row begins after it.
+  const std::string open_quote = "Acme,\"Bolt\n" + std::string(2000, '\n') + "Acme,Bolt,1\r\n";
+  EXPECT_EQ(Import(open_quote, {}, 0, 4).refused, Import(open_quote).refused);
   // A fault in a later part stops the whole there; the rows after it are not looked at.
   const std::string faulty = csv + "Acme,Bo\"lt,1\r\n" + csv;
   const Outcome stopped = Import(faulty);

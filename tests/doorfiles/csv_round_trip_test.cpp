@@ -239,6 +239,7 @@ TEST(CsvRoundTripTest, CleanCsvExportsBackToTheSameValues) {
 
     std::vector<std::vector<std::string>> rows;
     const int row_count = Pick(random, 1, 30);
+    rows.reserve(static_cast<std::size_t>(row_count));
     for (int r = 0; r < row_count; ++r) {
       rows.push_back(RandomRow(random, columns));
     }
