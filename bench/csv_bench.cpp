@@ -28,6 +28,7 @@
 #include "app/batch_export.h"
 #include "app/batch_import.h"
 #include "app/command_line.h"
+#include "bench_files.h"
 #include "bench_timing.h"
 #include "doorfiles/csv_export.h"
 #include "doorfiles/csv_import.h"
@@ -37,15 +38,16 @@
 namespace tovmu {
 namespace {
 
-namespace fs = std::filesystem;
+using bench::Check;
+using bench::ReplaceWith;
 
 constexpr int kLines = 32767;
-constexpr std::size_t kPiece = 64 * 1024;
 
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    throw std::runtime_error(what);
-  }
+// The whole file, in one read() call.
+std::string ReadOnce(const char* path) {
+  std::string buffer;
+  bench::ReadOnce(path, buffer);
+  return buffer;
 }
 
 // Five fields as a product list has them (maker, item, model, price, stock), code page 437
@@ -70,13 +72,10 @@ testing::FixtureDatabase Products() {
   return database;
 }
 
+// A scratch directory, made the current one, holding the configuration and the data file.
 class Workspace {
  public:
-  Workspace() {
-    std::string pattern = (fs::temp_directory_path() / "tovmu-csv-bench-XXXXXX").string();
-    Check(::mkdtemp(pattern.data()) != nullptr, "cannot create a scratch directory");
-    path_ = pattern;
-    fs::current_path(path_);
+  Workspace() : scratch_("tovmu-csv-bench") {
     std::ofstream config("t.cfg", std::ios::binary);
     config << testing::ConfigurationText({Products()});
     std::ofstream data("PRODUCTS.TXT", std::ios::binary);
@@ -87,16 +86,9 @@ class Workspace {
     config.close();
     Check(data.good() && config.good(), "cannot write the files");
   }
-  ~Workspace() {
-    std::error_code ignored;
-    fs::current_path(fs::temp_directory_path(), ignored);
-    fs::remove_all(path_, ignored);
-  }
-  Workspace(const Workspace&) = delete;
-  Workspace& operator=(const Workspace&) = delete;
 
  private:
-  fs::path path_;
+  bench::ScratchWorkspace scratch_;
 };
 
 Workspace& Scratch() {
@@ -105,39 +97,6 @@ Workspace& Scratch() {
 }
 
 using bench::Timed;
-
-std::string ReadOnce(const char* path) {
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  Check(fd >= 0, "open");
-  struct stat status {};
-  Check(::fstat(fd, &status) == 0, "fstat");
-  std::string buffer(static_cast<std::size_t>(status.st_size), '\0');
-  std::size_t total = 0;
-  while (total < buffer.size()) {
-    ssize_t got = ::read(fd, buffer.data() + total, buffer.size() - total);
-    Check(got > 0, "read");
-    total += static_cast<std::size_t>(got);
-  }
-  ::close(fd);
-  return buffer;
-}
-
-// `bytes` put in place of `target` with the replacement's durability steps.
-void ReplaceWith(const std::string& bytes, const char* target) {
-  const std::string temporary = std::string(target) + ".floor";
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  Check(fd >= 0, "create");
-  for (std::size_t done = 0; done < bytes.size(); done += kPiece) {
-    const std::size_t size = std::min(kPiece, bytes.size() - done);
-    Check(::write(fd, bytes.data() + done, size) == static_cast<ssize_t>(size), "write");
-  }
-  Check(::fsync(fd) == 0, "fsync");
-  Check(::close(fd) == 0, "close");
-  Check(::rename(temporary.c_str(), target) == 0, "rename");
-  int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  Check(directory >= 0 && ::fsync(directory) == 0, "fsync directory");
-  ::close(directory);
-}
 
 void Report(benchmark::State& state, double ours, double floor, double whole) {
   const double rounds = static_cast<double>(state.iterations());

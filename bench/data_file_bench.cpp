@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench_files.h"
 #include "bench_timing.h"
 #include "doorfiles/data_file_lines.h"
 #include "doorfiles/data_file_text.h"
@@ -42,17 +43,12 @@
 namespace tovmu {
 namespace {
 
-namespace fs = std::filesystem;
+using bench::Check;
+using bench::ReadOnce;
+using bench::ReplaceWith;
 
 constexpr int kLines = 32767;
 constexpr const char* kDataFile = "PRODUCTS.TXT";
-constexpr std::size_t kPiece = 64 * 1024;
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    throw std::runtime_error(what);
-  }
-}
 
 // A product line of 60 to 79 characters, as typed data varies, ending in a non-blank.
 std::string ProductLine(int k) {
@@ -69,11 +65,7 @@ std::string ProductLine(int k) {
 // A scratch directory, made the current one, holding the data file the operation edits.
 class Workspace {
  public:
-  Workspace() {
-    std::string pattern = (fs::temp_directory_path() / "tovmu-data-bench-XXXXXX").string();
-    Check(::mkdtemp(pattern.data()) != nullptr, "cannot create a scratch directory");
-    path_ = pattern;
-    fs::current_path(path_);
+  Workspace() : scratch_("tovmu-data-bench") {
     std::ofstream data(kDataFile, std::ios::binary);
     for (int k = 1; k <= kLines; ++k) {
       data << ProductLine(k) << "\r\n";
@@ -81,16 +73,9 @@ class Workspace {
     data.close();
     Check(data.good(), "cannot write the data file");
   }
-  ~Workspace() {
-    std::error_code ignored;
-    fs::current_path(fs::temp_directory_path(), ignored);
-    fs::remove_all(path_, ignored);
-  }
-  Workspace(const Workspace&) = delete;
-  Workspace& operator=(const Workspace&) = delete;
 
  private:
-  fs::path path_;
+  bench::ScratchWorkspace scratch_;
 };
 
 Workspace& Scratch() {
@@ -122,26 +107,6 @@ EditorParams EditOperationParams() {
 using bench::SecondsOf;
 using bench::Timed;
 
-// The file in one read() call of its whole size (more only if the system gives less).
-std::size_t ReadOnce(const char* path, std::string& buffer) {
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  Check(fd >= 0, "open data file");
-  struct stat status {};
-  Check(::fstat(fd, &status) == 0, "fstat data file");
-  const auto size = static_cast<std::size_t>(status.st_size);
-  if (buffer.size() < size) {
-    buffer.resize(size);
-  }
-  std::size_t total = 0;
-  while (total < size) {
-    ssize_t got = ::read(fd, buffer.data() + total, size - total);
-    Check(got > 0, "read data file");
-    total += static_cast<std::size_t>(got);
-  }
-  ::close(fd);
-  return total;
-}
-
 std::size_t ReadWhole(const char* path, std::string& buffer) {
   int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   Check(fd >= 0, "open data file");
@@ -153,32 +118,6 @@ std::size_t ReadWhole(const char* path, std::string& buffer) {
   Check(got == 0, "read data file");
   ::close(fd);
   return total;
-}
-
-void WriteAll(int fd, const char* bytes, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::write(fd, bytes + done, size - done);
-    Check(n > 0, "write");
-    done += static_cast<std::size_t>(n);
-  }
-}
-
-// `bytes` put in place of `target` with the replacement's durability steps.
-void ReplaceWith(const std::string& bytes, const char* target) {
-  const std::string temporary = std::string(target) + ".floor";
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  Check(fd >= 0, "create");
-  for (std::size_t done = 0; done < bytes.size(); done += kPiece) {
-    WriteAll(fd, bytes.data() + done, std::min(kPiece, bytes.size() - done));
-  }
-  Check(::fsync(fd) == 0, "fsync");
-  Check(::close(fd) == 0, "close");
-  Check(::rename(temporary.c_str(), target) == 0, "rename");
-  int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  Check(directory >= 0, "open directory");
-  Check(::fsync(directory) == 0, "fsync directory");
-  ::close(directory);
 }
 
 void Report(benchmark::State& state, double ours, double floor, const char* floor_name) {
