@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // The columns at the start of a line that must not all be blank, or the door skips the line.
-constexpr std::size_t kDoorPrefix = 10;
+constexpr auto kDoorPrefix = static_cast<std::size_t>(kBlankPrefix);
 
 // Whether a value must be quoted: it holds the delimiter, a quote or a line end, or it begins
 // with a blank or a tab, which a reader that trims unquoted values would lose. A row of one

@@ -21,7 +21,7 @@ namespace tovmu {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t kDoorPrefix = 10;
+constexpr auto kDoorPrefix = static_cast<std::size_t>(kBlankPrefix);
 // The most one value may take while it is read: far more than any field holds, so that a
 // quote never closed cannot take all memory before the end of the file says so.
 constexpr std::size_t kMaxValueBytes = 1024 * 1024;
@@ -47,7 +47,8 @@ CsvImportOptions AsLaterPart(CsvImportOptions options) {
   return options;
 }
 
-// CSVs shorter than this are read in one part: the threads would cost more than they save.
+// The least a part of a CSV read side by side holds: for shorter parts the threads would cost
+// more than they save.
 constexpr std::size_t kPartBytes = 256 * 1024;
 constexpr unsigned kMostParts = 8;
 
