@@ -79,8 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Require(!tovmu::IsControlCode(static_cast<unsigned char>(c)), "a control code accepted");
     }
     Require(line.find_first_not_of(' ') < 10, "a line the door skips accepted");
-    lines.text += line;
-    lines.ends.push_back(lines.text.size());
+    lines.add(std::string(line));
   }
 
   tovmu::CsvExportOptions back;

@@ -4,15 +4,17 @@
 #include "doorfiles/csv_export.h"
 
 #include <csv.h>
+#include <sys/stat.h>
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 
 #include "doorfiles/cp437_utf8.h"
 #include "doorfiles/data_file_lines.h"
+#include "doorfiles/data_file_text.h"
 #include "files/error_location.h"
-#include "files/text_input_file.h"
+#include "files/owned_descriptor.h"
+#include "files/trusted_open.h"
 
 namespace tovmu {
 namespace {
@@ -170,40 +172,30 @@ std::string_view Cut(std::string_view line, std::size_t start, std::size_t width
 
 PassResult ReadDataLines(const std::string& data_file, DataLines& lines,
                          const LineCallback& line_read) {
-  TextInputFile data;
-  PassResult opened = OpenDataFile(data, data_file);
-  if (!opened.done()) {
-    return opened;
+  // Opened as the pass's text input opens it, read as the edit operation's load reads it.
+  OwnedDescriptor fd;
+  std::string path;
+  struct stat info {};
+  FileStatus opened = OpenTrustedForReading(data_file, fd, path, info);
+  if (opened.error == error_number::kFileNotFound) {
+    return PassResult::Ended(PassOutcome::kDataFileMissing);
   }
-  if (line_read) {
-    data.set_step([&] { line_read(lines.count()); });
+  if (!opened.ok()) {
+    return PassResult::Failed(std::move(opened), error_location::kOpenDataFile);
   }
-  lines.text.reserve(static_cast<std::size_t>(data.length()));
-  std::array<std::string_view, 128> batch;
-  for (;;) {
-    std::size_t taken = data.take_whole_lines(batch);
-    if (taken == 0) {
-      if (data.at_end()) {
-        break;
-      }
-      FileStatus read = data.read_line_view(batch[0]);
-      if (!read.ok()) {
-        return PassResult::Failed(std::move(read), error_location::kReadDataFile, lines.count());
-      }
-      taken = 1;
+  DataFileText text(kMaxDataLines);
+  FileStatus read = text.read(fd.get(), static_cast<std::uint64_t>(info.st_size), path, [&] {
+    if (line_read) {
+      line_read(0);
     }
-    for (std::size_t k = 0; k < taken; ++k) {
-      if (lines.count() == kMaxDataLines) {
-        return PassResult::Ended(PassOutcome::kTooManyLines, lines.count());
-      }
-      std::string_view line = batch[k];
-      if (!line.empty() && line.back() == '\r') {
-        line.remove_suffix(1);
-      }
-      lines.text.append(line);
-      lines.ends.push_back(lines.text.size());
-    }
+  });
+  if (!read.ok()) {
+    return PassResult::Failed(std::move(read), error_location::kReadDataFile);
   }
+  if (text.line_count() > kMaxDataLines) {
+    return PassResult::Ended(PassOutcome::kTooManyLines, kMaxDataLines);
+  }
+  lines.hold(text.release());
   return PassResult::Ended(PassOutcome::kDone, lines.count());
 }
 
@@ -216,7 +208,10 @@ CsvExport ExportCsv(const CsvColumns& columns, const DataLines& lines,
   }
   const int values = columns.field_count + (result.past_column ? 1 : 0);
   const bool alone = values == 1;
-  result.text.reserve(lines.text.size() + lines.text.size() / 4 + 64);
+  // Room for the usual: each line's bytes, a quarter more for delimiters, quotes and letters
+  // of two bytes.
+  result.text.reserve(static_cast<std::size_t>(count) * (kSavedLineLength + kSavedLineLength / 4) +
+                      64);
   if (options.bom && !options.cp437) {
     result.text += kByteOrderMark;
   }

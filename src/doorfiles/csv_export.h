@@ -15,6 +15,7 @@
 #include "doorfiles/csv_columns.h"
 #include "doorfiles/csv_problems.h"
 #include "doorfiles/record_pass.h"
+#include "support/line_array.h"
 
 namespace tovmu {
 
@@ -25,22 +26,26 @@ struct CsvExportOptions {
   char delimiter = ',';
 };
 
-// A data file's lines as the index build reads them (files/text_input_file.h: CR LF, CR or LF
-// ends a line, Ctrl-Z ends the text), one carriage return at a line's end dropped as the
-// build drops it. Line k (from 1) is text[ends[k - 1], ends[k]).
-struct DataLines {
-  std::string text;
-  std::vector<std::size_t> ends{0};
-  int count() const { return static_cast<int>(ends.size()) - 1; }
-  std::string_view line(int k) const {
-    const auto at = static_cast<std::size_t>(k);
-    return std::string_view(text).substr(ends[at - 1], ends[at] - ends[at - 1]);
-  }
+// A data file's lines as the index build reads them: CR LF, CR or LF ends a line, Ctrl-Z
+// ends the text (files/text_input_file.h; read by the edit operation's load, data_file_text.h,
+// whose scan finds the same line ends many bytes at a time).
+class DataLines {
+ public:
+  int count() const { return static_cast<int>(store_.lines.size()) - 1; }
+  // Line k, from 1.
+  std::string_view line(int k) const { return store_.lines[static_cast<std::size_t>(k)].text(); }
+  // One more line, with a text of its own.
+  void add(std::string text) { store_.lines.emplace_back(std::move(text)); }
+  // The block the lines of a file view, and the lines.
+  void hold(LineStore store) { store_ = std::move(store); }
+
+ private:
+  LineStore store_;
 };
 
 // Reads the data file as the build's pass does: kDone with its lines, or what the pass would
-// end with (kDataFileMissing, kTooManyLines past kMaxDataLines, kFailed with the cause).
-// `line_read` as the pass takes it (record_pass.h).
+// end with (kDataFileMissing, kTooManyLines past kMaxDataLines, kFailed with the cause at
+// the pass's location). `line_read` is called before each piece of the file is read, with 0.
 PassResult ReadDataLines(const std::string& data_file, DataLines& lines,
                          const LineCallback& line_read = {});
 

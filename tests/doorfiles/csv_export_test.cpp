@@ -17,8 +17,7 @@ namespace {
 DataLines LinesOf(const std::vector<std::string>& lines) {
   DataLines data;
   for (const std::string& line : lines) {
-    data.text += line;
-    data.ends.push_back(data.text.size());
+    data.add(line);
   }
   return data;
 }

@@ -274,8 +274,7 @@ TEST(CsvRoundTripTest, CleanCsvExportsBackToTheSameValues) {
 
     DataLines lines;
     for (int k = 1; k <= imported.line_count; ++k) {
-      lines.text += imported.line(k);
-      lines.ends.push_back(lines.text.size());
+      lines.add(std::string(imported.line(k)));
     }
     const CsvExport exported = ExportCsv(columns, lines, both.to_csv);
 
