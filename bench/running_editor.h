@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "editor/editor_session.h"
 #include "harness/headless_machine.h"
 #include "platform/key.h"
+#include "product_line.h"
 #include "shell/console.h"
 #include "support/direct_video.h"
 #include "support/line_array.h"
@@ -22,19 +22,6 @@
 namespace tovmu::bench {
 
 constexpr int kSpareLines = 100;
-
-// A data-file line in fixed columns, 79 characters, like the door's product lines. It ends in
-// a non-blank, so that trimming on leaving it never changes it.
-inline std::string ProductLine(int k) {
-  static const char* kMakers[] = {"ACME TOOLS", "BAYSIDE AUDIO", "CORTEX", "DELTA MARINE"};
-  char line[128];
-  std::snprintf(line, sizeof line, "%-20s%-9s MODEL-%05d STOCK     $%8d.%02d  %-17s",
-                kMakers[k % 4], "Widget", k % 100000, k % 10000, k % 100,
-                k % 2 ? "in stock" : "special order");
-  std::string text(line, 79);
-  text.back() = '#';
-  return text;
-}
 
 // An editor call in progress on a line array of `text` lines, made by `line_of`, and 100 spare
 // ones.

@@ -198,6 +198,17 @@ void TerminalDisplay::set_up() {
   paste_on_ = described ? std::string(paste_on) : std::string(kPasteOn);
   paste_off_ = described ? std::string(paste_off) : std::string(kPasteOff);
   arm_signal_restore();
+  termios output{};
+  const bool adds_return = tcgetattr(STDOUT_FILENO, &output) == 0 &&
+                           (output.c_oflag & OPOST) != 0 && (output.c_oflag & ONLCR) != 0;
+  TerminalControls controls = ReadTerminalControls(depth_, adds_return, insert_cell_);
+  if (controls.usable) {
+    painter_.emplace(std::move(controls));
+    // ncurses takes the screen (alternate screen, keypad mode) with its first refresh; from
+    // then on the painter draws.
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
   if (too_small()) {
     show_too_small();
   }
@@ -277,6 +288,13 @@ void TerminalDisplay::present_frame(const TextScreen& screen) {
 }
 
 void TerminalDisplay::paint(const TextScreen& screen) {
+  if (painter_) {
+    WriteAll(STDOUT_FILENO, painter_->paint(screen, LINES, COLS));
+    painted_ = screen;
+    painted_valid_ = true;
+    paint_cursor(screen.cursor());
+    return;
+  }
   if (painted_valid_ && !insert_cell_.empty()) {
     send_cell_inserts(screen);
   }
@@ -360,13 +378,17 @@ void TerminalDisplay::paint_cursor(const CursorState& cursor) {
     // Without DECSCUSR the terminal's "very visible" cursor is the nearest thing to a block.
     wanted = (block && cursor_shape_set_ == nullptr) ? kCursorVeryVisible : kCursorNormal;
   }
-  wmove(stdscr, cursor.row - 1, cursor.column - 1);
+  if (!painter_) {
+    wmove(stdscr, cursor.row - 1, cursor.column - 1);
+  }
   if (wanted != curses_cursor_) {
     curs_set(wanted);
     curses_cursor_ = wanted;
   }
-  wnoutrefresh(stdscr);
-  doupdate();
+  if (!painter_) {
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
   int shape = block ? kShapeBlinkingBlock : kShapeBlinkingUnderline;
   if (cursor.visible && cursor_shape_set_ != nullptr && shape != cursor_shape_) {
     // After doupdate() ncurses has flushed its own output, so these bytes come after it.
@@ -375,9 +397,17 @@ void TerminalDisplay::paint_cursor(const CursorState& cursor) {
   }
 }
 
+void TerminalDisplay::hand_over_to_curses() {
+  painted_valid_ = false;
+  if (painter_) {
+    WriteAll(STDOUT_FILENO, painter_->hand_over());
+    clearok(curscr, TRUE);
+  }
+}
+
 void TerminalDisplay::show_too_small() {
   showing_too_small_ = true;
-  painted_valid_ = false;
+  hand_over_to_curses();
   char size[80];
   std::snprintf(size, sizeof size, "This terminal is %d x %d: please enlarge it.", COLS, LINES);
   const char* message[] = {"TOVMU needs a terminal of at least 80 x 25.", size,
@@ -400,8 +430,8 @@ void TerminalDisplay::handle_resize() {
     resize_term(size.ws_row, size.ws_col);
   }
   // Whatever the terminal did to its contents while resizing, draw everything again.
+  hand_over_to_curses();
   clearok(curscr, TRUE);
-  painted_valid_ = false;
   if (too_small()) {
     show_too_small();
     return;
@@ -668,6 +698,11 @@ void TerminalDisplay::finish(const TextScreen& screen, bool keep_screen) {
   if (paste_brackets_) {
     WriteAll(STDOUT_FILENO, paste_off_);
     paste_brackets_ = false;
+  }
+  if (painter_) {
+    // ncurses believes its own attributes are on; its end then puts the cursor at the bottom
+    // by an absolute move, whatever it believes about it.
+    WriteAll(STDOUT_FILENO, painter_->hand_over());
   }
   finished_ = true;
   signals_->disarm_restore();

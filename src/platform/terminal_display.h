@@ -11,12 +11,14 @@
 #include <cwchar>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "platform/colour_map.h"
 #include "platform/display.h"
 #include "platform/key_decoder.h"
+#include "platform/screen_painter.h"
 #include "platform/terminal_keymap.h"
 #include "platform/terminal_signals.h"
 
@@ -76,6 +78,9 @@ class TerminalDisplay final : public Display {
   void set_up_colours();
   void arm_signal_restore();
   void paint(const TextScreen& screen);
+  // Before ncurses draws (a message, a resize): the painter lets go of the terminal, and
+  // ncurses, whose picture of the screen is old, draws everything afresh.
+  void hand_over_to_curses();
   // Rows where a cell was put in and the rest moved right (cell_insert.h) are moved on the
   // terminal with its insert-character control before ncurses draws what still differs.
   void send_cell_inserts(const TextScreen& screen);
@@ -130,7 +135,9 @@ class TerminalDisplay final : public Display {
   const char* cursor_shape_set_ = nullptr;    // terminfo Ss (DECSCUSR), or null
   const char* cursor_shape_reset_ = nullptr;  // terminfo Se, or null
   std::string insert_cell_;  // the control that inserts one cell at the cursor, or empty
-  std::string paste_on_;     // bracketed paste on and off
+  // Draws the screen where the terminal has the controls it needs; elsewhere ncurses does.
+  std::optional<ScreenPainter> painter_;
+  std::string paste_on_;  // bracketed paste on and off
   std::string paste_off_;
   bool paste_brackets_ = false;  // switched on and not off since
 
