@@ -1,5 +1,7 @@
 #include "editor/find_keys.h"
 
+#include <algorithm>
+
 #include "editor/status_prompt.h"
 #include "editor/text_search.h"
 
@@ -14,6 +16,23 @@ enum class Direction { kForward, kBackward };
 // A new search forward counts a match at the cursor itself (Ctrl-F at line 1, column 1 finds
 // one that starts there); looking again (F3) moves on from the match the cursor stands on.
 enum class AtCursor { kSkipped, kCounted };
+
+// A match a window's height or more beyond the window's edge has nothing of the window around
+// it: the window is drawn afresh in any case, so the match is put in its middle, with the
+// lines before and after it in view. A nearer match moves the window only as far as it must,
+// which the terminal shows as a scroll of the rows that stay.
+void ShowMatchLine(EditorState& state) {
+  EditorParams& params = state.params;
+  const int line = params.cursorLine;
+  const int rows = params.windowRows;
+  const bool far_below = line - (params.topLine + rows - 1) >= rows;
+  const bool far_above = params.topLine - line >= rows;
+  if (far_below || far_above) {
+    params.topLine = static_cast<std::int16_t>(std::max(1, line - rows / 2));
+    state.window.request_redraw();
+  }
+  state.window.KeepCursorVisible();
+}
 
 void FindAndShow(EditorState& state, Direction direction, AtCursor at_cursor = AtCursor::kSkipped) {
   const SearchPattern pattern(state.search_text);
@@ -30,7 +49,7 @@ void FindAndShow(EditorState& state, Direction direction, AtCursor at_cursor = A
   }
   state.set_cursor_line(match->line);
   state.set_cursor_col(match->column);
-  state.window.KeepCursorVisible();
+  ShowMatchLine(state);
   if (match->wrapped) {
     state.status.show_message(direction == Direction::kForward ? kWrappedForward
                                                                : kWrappedBackward);

@@ -1,7 +1,7 @@
 // Ctrl-F on a real terminal: the real tovmu in a pseudo-terminal under xterm-256color, the
 // editor opened from the main menu on a data file, the word typed at the "Find: " prompt, and
 // the screen showing the match with the cursor on it; F3 (as xterm sends it) then finds the
-// next one down the file, the window following it; Alt-R opens the replace prompt.
+// next one far down the file, the window centred on it; Alt-R opens the replace prompt.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,13 +71,16 @@ TEST(EditorFind, CtrlFAWordAndEnterShowTheMatchWithTheCursorOnIt) {
   EXPECT_EQ(terminal.cursor_row(), 8);
   EXPECT_EQ(terminal.cursor_column(), 27);
 
-  // F3, as xterm sends it: the next match, below the window, which follows it.
+  // F3, as xterm sends it: the next match, far below the window, which stands in the middle
+  // of the window drawn afresh (line 60 on its 13th row), the lines around it in view.
   terminal.send("\x1BOR");
   ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 60, 27); }))
       << terminal.row(1);
   terminal.settle();
-  EXPECT_EQ(terminal.row(25), lines[59]);
-  EXPECT_EQ(terminal.cursor_row(), 25);
+  EXPECT_EQ(terminal.row(2), lines[47]);
+  EXPECT_EQ(terminal.row(14), lines[59]);
+  EXPECT_EQ(terminal.row(25), lines[70]);
+  EXPECT_EQ(terminal.cursor_row(), 14);
   EXPECT_EQ(terminal.cursor_column(), 27);
 
   // Alt-R as a terminal sends it, Esc and r in one write: the replace prompt, not the end of

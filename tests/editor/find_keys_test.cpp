@@ -106,13 +106,52 @@ TEST(FindTest, TheWindowFollowsTheMatchDownAndSideways) {
   Find(f, "NEEDLE");
   EXPECT_EQ(f.cursor_line(), 50);
   EXPECT_EQ(f.cursor_col(), 121);
-  // The window's own rule: the cursor on its bottom row and its right edge.
-  EXPECT_EQ(f.params.topLine, 27);
+  // 26 lines below the window: the match in the window's middle (row 13 of its 24), the
+  // cursor on the right edge.
+  EXPECT_EQ(f.params.topLine, 38);
   EXPECT_EQ(f.params.firstCol, 42);
-  EXPECT_EQ(f.machine.row(25), std::string(79, '.') + "n");
+  EXPECT_EQ(f.machine.row(14), std::string(79, '.') + "n");
   const CursorState& cursor = f.machine.screen().cursor();
-  EXPECT_EQ(cursor.row, 25);
+  EXPECT_EQ(cursor.row, 14);
   EXPECT_EQ(cursor.column, 80);
+}
+
+// A match within a window's height of the window moves it only as far as it must; one
+// further away stands in the window's middle, with the lines around it in view.
+TEST(FindTest, ANearMatchMovesTheWindowLeastAFarOneIsCentred) {
+  struct Case {
+    const char* name;
+    int top;   // the window's first line before the find
+    int line;  // where the cursor starts
+    Key key;   // F3 or Shift-F3
+    int match;
+    int top_after;
+  };
+  const Case kCases[] = {
+      {"in the window: nothing moves", 1, 1, kF3, 20, 1},
+      {"one line below the window", 1, 1, kF3, 25, 2},
+      {"23 lines below the window", 1, 1, kF3, 47, 24},
+      {"24 lines below: centred", 1, 1, kF3, 48, 36},
+      {"far below: centred", 1, 1, kF3, 180, 168},
+      {"one line above the window", 100, 110, kShiftF3, 99, 99},
+      {"23 lines above the window", 100, 110, kShiftF3, 77, 77},
+      {"24 lines above: centred", 100, 110, kShiftF3, 76, 64},
+      {"far above, near the top: from line 1", 100, 110, kShiftF3, 5, 1},
+  };
+  for (const Case& c : kCases) {
+    std::vector<std::string> text(200, "filler");
+    text[c.match - 1] = "needle";
+    EditorFixture f(text, 300);
+    f.start();
+    f.machine.type("needle").press(keys::kEnter);
+    f.keys({kCtrlF});  // the first match: the only one
+    f.params.topLine = static_cast<std::int16_t>(c.top);
+    f.put_cursor(c.line, 1);
+    f.keys({c.key});
+    EXPECT_EQ(f.cursor_line(), c.match) << c.name;
+    EXPECT_EQ(f.params.topLine, c.top_after) << c.name;
+    EXPECT_EQ(f.machine.text(2 + c.match - c.top_after, 1, 7), "needle ") << c.name;
+  }
 }
 
 TEST(FindTest, TextTypedOnASpareLineIsFound) {
