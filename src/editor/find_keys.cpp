@@ -18,9 +18,9 @@ enum class Direction { kForward, kBackward };
 enum class AtCursor { kSkipped, kCounted };
 
 // A match a window's height or more beyond the window's edge has nothing of the window around
-// it: the window is drawn afresh in any case, so the match is put in its middle, with the
-// lines before and after it in view. A nearer match moves the window only as far as it must,
-// which the terminal shows as a scroll of the rows that stay.
+// it: the window is drawn afresh in any case, so the match is put on its middle row (the upper one
+// of two), with the lines before and after it in view. A nearer match moves the window only as far
+// as it must, which the terminal shows as a scroll of the rows that stay.
 void ShowMatchLine(EditorState& state) {
   EditorParams& params = state.params;
   const int line = params.cursorLine;
@@ -28,7 +28,7 @@ void ShowMatchLine(EditorState& state) {
   const bool far_below = line - (params.topLine + rows - 1) >= rows;
   const bool far_above = params.topLine - line >= rows;
   if (far_below || far_above) {
-    params.topLine = static_cast<std::int16_t>(std::max(1, line - rows / 2));
+    params.topLine = static_cast<std::int16_t>(std::max(1, line - (rows - 1) / 2));
     state.window.request_redraw();
   }
   state.window.KeepCursorVisible();

@@ -72,15 +72,15 @@ TEST(EditorFind, CtrlFAWordAndEnterShowTheMatchWithTheCursorOnIt) {
   EXPECT_EQ(terminal.cursor_column(), 27);
 
   // F3, as xterm sends it: the next match, far below the window, which stands in the middle
-  // of the window drawn afresh (line 60 on its 13th row), the lines around it in view.
+  // of the window drawn afresh (line 60 on its 12th row), the lines around it in view.
   terminal.send("\x1BOR");
   ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 60, 27); }))
       << terminal.row(1);
   terminal.settle();
-  EXPECT_EQ(terminal.row(2), lines[47]);
-  EXPECT_EQ(terminal.row(14), lines[59]);
-  EXPECT_EQ(terminal.row(25), lines[70]);
-  EXPECT_EQ(terminal.cursor_row(), 14);
+  EXPECT_EQ(terminal.row(2), lines[48]);
+  EXPECT_EQ(terminal.row(13), lines[59]);
+  EXPECT_EQ(terminal.row(25), lines[71]);
+  EXPECT_EQ(terminal.cursor_row(), 13);
   EXPECT_EQ(terminal.cursor_column(), 27);
 
   // Alt-R as a terminal sends it, Esc and r in one write: the replace prompt, not the end of

@@ -17,11 +17,17 @@
 //   F2     opens a window in the middle of the screen over 16 animation frames
 //   F3     puts a cell in at column 5 of row 10, the rest of that row moving right, while the
 //          cursor stays where it is
+//   F6     jumps 9 lines down: rows 11-25 move up to rows 2-16, the next 9 lines come in below
+//   F7     jumps 9 lines back: rows 2-16 move down to rows 11-25, 9 lines come in above
+//   F8     rows 7-15 move up to rows 5-13 and two new lines fill rows 14-15, the rows below
+//          staying where they are (a block inside the screen, as a window over part of it)
+//   F9     rows 5-13 move down to rows 7-15 and two new lines fill rows 5-6, likewise
 //   F1     ends the program, status 0
 // After every change the screen memory (cells and cursor) is written to the file named by the
 // only argument, before it is presented, so that a test which sees the change on the terminal
 // can read what the terminal should show.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -108,6 +114,42 @@ class EditorScreen {
                    sizeof(Cell) * TextScreen::kColumns * (kTextRows - 1));
       --top_;
       draw_row(kFirstTextRow);
+    }
+    draw_status();
+  }
+
+  // The window `lines` lines further down (negative: back up), the rows that stay moved.
+  void jump(int lines) {
+    Cell* cells = screen_.cells();
+    const int kept = kTextRows - std::abs(lines);
+    const int from = lines > 0 ? kFirstTextRow + lines : kFirstTextRow;
+    const int to = lines > 0 ? kFirstTextRow : kFirstTextRow - lines;
+    std::memmove(cells + TextScreen::IndexOf(to, 1), cells + TextScreen::IndexOf(from, 1),
+                 sizeof(Cell) * TextScreen::kColumns * kept);
+    top_ += lines;
+    const int first_new = lines > 0 ? kFirstTextRow + kept : kFirstTextRow;
+    for (int row = first_new; row < first_new + std::abs(lines); ++row) {
+      draw_row(row);
+    }
+    draw_status();
+  }
+
+  // Rows 5-15 as a block of their own: two rows up (or down), two new lines coming in.
+  void move_block(bool up) {
+    constexpr int kTop = 5;
+    constexpr int kBottom = 15;
+    constexpr int kBy = 2;
+    Cell* cells = screen_.cells();
+    const int from = up ? kTop + kBy : kTop;
+    const int to = up ? kTop : kTop + kBy;
+    std::memmove(cells + TextScreen::IndexOf(to, 1), cells + TextScreen::IndexOf(from, 1),
+                 sizeof(Cell) * TextScreen::kColumns * (kBottom - kTop + 1 - kBy));
+    const int first_new = up ? kBottom - kBy + 1 : kTop;
+    for (int row = first_new; row < first_new + kBy; ++row) {
+      ++block_lines_;
+      std::string line = TextLine(1000 + block_lines_);
+      line.resize(TextScreen::kColumns, ' ');
+      put(row, 1, line, block_lines_ % 2 == 0 ? kCommentColour : kBlockColour);
     }
     draw_status();
   }
@@ -214,7 +256,8 @@ class EditorScreen {
   TextScreen screen_;
   int top_ = 1;  // the text's line on row 2
   int frame_ = 0;
-  int deleted_ = 0;  // lines deleted: the window's text continues that far on
+  int deleted_ = 0;      // lines deleted: the window's text continues that far on
+  int block_lines_ = 0;  // lines that came into the block of move_block
 };
 
 // The cells row after row, then the cursor's row, column and visibility; written to a new file
@@ -271,6 +314,14 @@ int main(int argc, char** argv) {
           editor.page_down();
         } else if (*key == tovmu::keys::kF3) {
           editor.insert_elsewhere();
+        } else if (*key == tovmu::Key::Extended(tovmu::scan::FunctionKey(6))) {
+          editor.jump(9);
+        } else if (*key == tovmu::Key::Extended(tovmu::scan::FunctionKey(7))) {
+          editor.jump(-9);
+        } else if (*key == tovmu::Key::Extended(tovmu::scan::FunctionKey(8))) {
+          editor.move_block(true);
+        } else if (*key == tovmu::Key::Extended(tovmu::scan::FunctionKey(9))) {
+          editor.move_block(false);
         } else if (*key == kF2) {
           editor.open_window(present_each_frame);
         } else if (!key->extended() && key->code >= 32) {

@@ -206,6 +206,10 @@ constexpr std::size_t kCursorMove = 120;
 constexpr std::size_t kScroll = 200;
 // All 24 rows replaced by new text.
 constexpr std::size_t kPage = 2500;
+// A jump of 9 lines: 9 rows of text (about 60 bytes each) and moving the 15 that stay.
+constexpr std::size_t kJump = 700;
+// Two new rows and the block's move.
+constexpr std::size_t kBlockMove = 250;
 // A character typed in the middle of a row: the rest of it moves a cell to the right, which
 // the terminal's insert-character control does (a terminal editor sends about 100).
 constexpr std::size_t kTyping = 100;
@@ -240,6 +244,15 @@ const Operation kOperations[] = {
     {"scroll back a row", VTERM_KEY_UP, 1, kScroll},
     {"scroll back another row", VTERM_KEY_UP, 1, kScroll},
     {"next page after all that", VTERM_KEY_PAGEDOWN, 1, kPage},
+    // A jump of several rows within the window: the rows that stay move by one control.
+    {"jump 9 lines down", "\x1B[17~", 1, kJump},  // F6
+    {"jump 9 lines back", "\x1B[18~", 1, kJump},  // F7
+    {"jump down twice at once", "\x1B[17~\x1B[17~", 1, 2 * kJump},
+    // A block of rows inside the screen moved, the rows below it staying put.
+    {"move a block of rows up", "\x1B[19~", 1, kBlockMove},    // F8
+    {"move a block of rows down", "\x1B[20~", 1, kBlockMove},  // F9
+    {"move a block up twice at once", "\x1B[19~\x1B[19~", 1, 2 * kBlockMove},
+    {"next page at the end", VTERM_KEY_PAGEDOWN, 1, kPage},
 };
 
 struct Terminal {

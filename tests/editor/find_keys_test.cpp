@@ -106,13 +106,13 @@ TEST(FindTest, TheWindowFollowsTheMatchDownAndSideways) {
   Find(f, "NEEDLE");
   EXPECT_EQ(f.cursor_line(), 50);
   EXPECT_EQ(f.cursor_col(), 121);
-  // 26 lines below the window: the match in the window's middle (row 13 of its 24), the
+  // 26 lines below the window: the match on the window's middle row (row 12 of its 24), the
   // cursor on the right edge.
-  EXPECT_EQ(f.params.topLine, 38);
+  EXPECT_EQ(f.params.topLine, 39);
   EXPECT_EQ(f.params.firstCol, 42);
-  EXPECT_EQ(f.machine.row(14), std::string(79, '.') + "n");
+  EXPECT_EQ(f.machine.row(13), std::string(79, '.') + "n");
   const CursorState& cursor = f.machine.screen().cursor();
-  EXPECT_EQ(cursor.row, 14);
+  EXPECT_EQ(cursor.row, 13);
   EXPECT_EQ(cursor.column, 80);
 }
 
@@ -131,11 +131,11 @@ TEST(FindTest, ANearMatchMovesTheWindowLeastAFarOneIsCentred) {
       {"in the window: nothing moves", 1, 1, kF3, 20, 1},
       {"one line below the window", 1, 1, kF3, 25, 2},
       {"23 lines below the window", 1, 1, kF3, 47, 24},
-      {"24 lines below: centred", 1, 1, kF3, 48, 36},
-      {"far below: centred", 1, 1, kF3, 180, 168},
+      {"24 lines below: centred", 1, 1, kF3, 48, 37},
+      {"far below: centred", 1, 1, kF3, 180, 169},
       {"one line above the window", 100, 110, kShiftF3, 99, 99},
       {"23 lines above the window", 100, 110, kShiftF3, 77, 77},
-      {"24 lines above: centred", 100, 110, kShiftF3, 76, 64},
+      {"24 lines above: centred", 100, 110, kShiftF3, 76, 65},
       {"far above, near the top: from line 1", 100, 110, kShiftF3, 5, 1},
   };
   for (const Case& c : kCases) {
