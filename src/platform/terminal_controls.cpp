@@ -20,7 +20,35 @@ bool Flag(const char* name) {
   return tigetflag(const_cast<char*>(name)) > 0;
 }
 
-// Every glyph takes one cell: the painter counts columns by cells.
+// The controls read as terminfo names them.
+struct NamedControl {
+  std::string TerminalControls::*field;
+  const char* name;
+};
+const NamedControl kNamedControls[] = {
+    {&TerminalControls::cursor_address, "cup"},
+    {&TerminalControls::column_address, "hpa"},
+    {&TerminalControls::row_address, "vpa"},
+    {&TerminalControls::cursor_right, "cuf"},
+    {&TerminalControls::carriage_return, "cr"},
+    {&TerminalControls::clear_to_line_end, "el"},
+    {&TerminalControls::clear_to_screen_end, "ed"},
+    {&TerminalControls::erase_cells, "ech"},
+    {&TerminalControls::delete_lines, "dl"},
+    {&TerminalControls::insert_lines, "il"},
+    {&TerminalControls::delete_line, "dl1"},
+    {&TerminalControls::insert_line, "il1"},
+    {&TerminalControls::foreground, "setaf"},
+    {&TerminalControls::background, "setab"},
+    {&TerminalControls::default_colours, "op"},
+    {&TerminalControls::attributes_off, "sgr0"},
+    {&TerminalControls::bold, "bold"},
+    {&TerminalControls::blink, "blink"},
+    {&TerminalControls::reverse, "rev"},
+};
+
+}  // namespace
+
 bool GlyphsAreNarrow() {
   for (int code = 0; code < 256; ++code) {
     if (::wcwidth(static_cast<wchar_t>(GlyphOf(static_cast<std::uint8_t>(code)))) != 1) {
@@ -29,8 +57,6 @@ bool GlyphsAreNarrow() {
   }
   return true;
 }
-
-}  // namespace
 
 std::string WithoutPadding(const std::string& control) {
   std::string plain;
@@ -47,35 +73,42 @@ std::string WithoutPadding(const std::string& control) {
   return plain;
 }
 
-TerminalControls ReadTerminalControls(ColourDepth depth, bool output_adds_return,
-                                      const std::string& insert_cell) {
+namespace {
+
+// The terminal's control that inserts one blank cell at the cursor, moving the rest of the row
+// right, or empty where it has none or where ncurses' picture of the row could not follow it:
+// magic-cookie attributes, insert padding, or glyphs wider than one cell.
+std::string InsertOneCellControl() {
+  int cookie_glitch = tigetnum(const_cast<char*>("xmc"));
+  if (cookie_glitch > 0 || StringCapability("ip") != nullptr) {
+    return {};
+  }
+  if (!GlyphsAreNarrow()) {
+    return {};
+  }
+  if (const char* ich1 = StringCapability("ich1")) {
+    return ich1;
+  }
+  if (const char* ich = StringCapability("ich")) {
+    return tiparm(ich, 1);
+  }
+  return {};
+}
+
+}  // namespace
+
+TerminalControls ReadTerminalControls(ColourDepth depth, bool output_adds_return) {
   TerminalControls controls;
   controls.depth = depth;
-  controls.cursor_address = Capability("cup");
-  controls.column_address = Capability("hpa");
-  controls.row_address = Capability("vpa");
-  controls.cursor_right = Capability("cuf");
-  controls.carriage_return = Capability("cr");
+  for (const NamedControl& named : kNamedControls) {
+    controls.*named.field = Capability(named.name);
+  }
   // A line feed that only moves down (cud1 is it) reaches column 1 with a return before it;
   // the tty adds that return itself under ONLCR, so that it must not be sent twice.
   if (Capability("cud1") == "\n" && controls.carriage_return == "\r") {
     controls.next_line = output_adds_return ? "\n" : "\r\n";
   }
-  controls.clear_to_line_end = Capability("el");
-  controls.clear_to_screen_end = Capability("ed");
-  controls.erase_cells = Capability("ech");
-  controls.insert_cell = insert_cell;
-  controls.delete_lines = Capability("dl");
-  controls.insert_lines = Capability("il");
-  controls.delete_line = Capability("dl1");
-  controls.insert_line = Capability("il1");
-  controls.foreground = Capability("setaf");
-  controls.background = Capability("setab");
-  controls.default_colours = Capability("op");
-  controls.attributes_off = Capability("sgr0");
-  controls.bold = Capability("bold");
-  controls.blink = Capability("blink");
-  controls.reverse = Capability("rev");
+  controls.insert_cell = InsertOneCellControl();
   controls.erases_in_background = Flag("bce");
 
   const bool colours = depth == ColourDepth::kMonochrome ||

@@ -41,15 +41,17 @@ struct TerminalControls {
   bool usable = false;
 };
 
+// Whether every glyph of code page 437 takes one cell in this locale: columns are then counted
+// by cells, by the painter and by ncurses' picture of a row after an insert.
+bool GlyphsAreNarrow();
+
 // A control without the delays terminfo asks for in it ("$<5>"): a terminal on a
 // pseudo-terminal or a fast line needs none, and ncurses sends none there either.
 std::string WithoutPadding(const std::string& control);
 
 // The controls of the terminal ncurses has set up. `output_adds_return`: the tty turns a line
 // feed into return and line feed (ONLCR), so that a line feed alone reaches the next row's
-// first column. `insert_cell` is the terminal display's own choice (it knows when ncurses'
-// picture of a row could not follow an insert).
-TerminalControls ReadTerminalControls(ColourDepth depth, bool output_adds_return,
-                                      const std::string& insert_cell);
+// first column.
+TerminalControls ReadTerminalControls(ColourDepth depth, bool output_adds_return);
 
 }  // namespace tovmu

@@ -25,6 +25,7 @@
 #include "platform/cursor_shape.h"
 #include "platform/program_end.h"
 #include "platform/screen_text.h"
+#include "platform/terminal_controls.h"
 #include "platform/terminfo_capability.h"
 
 namespace tovmu {
@@ -92,28 +93,6 @@ void WriteAll(int fd, std::string_view bytes) {
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
-}
-
-// The terminal's control that inserts one blank cell at the cursor, moving the rest of the row
-// right, or empty where it has none or where ncurses' picture of the row could not follow it:
-// magic-cookie attributes, insert padding, or glyphs wider than one cell.
-std::string InsertOneCellControl() {
-  int cookie_glitch = tigetnum(const_cast<char*>("xmc"));
-  if (cookie_glitch > 0 || StringCapability("ip") != nullptr) {
-    return {};
-  }
-  for (int code = 0; code < 256; ++code) {
-    if (::wcwidth(static_cast<wchar_t>(GlyphOf(static_cast<std::uint8_t>(code)))) != 1) {
-      return {};
-    }
-  }
-  if (const char* ich1 = StringCapability("ich1")) {
-    return ich1;
-  }
-  if (const char* ich = StringCapability("ich")) {
-    return tiparm(ich, 1);
-  }
-  return {};
 }
 
 attr_t AttributesOf(const TerminalStyle& style) {
@@ -191,7 +170,6 @@ void TerminalDisplay::set_up() {
   has_alternate_screen_ = StringCapability("smcup") != nullptr;
   cursor_shape_set_ = StringCapability("Ss");
   cursor_shape_reset_ = StringCapability("Se");
-  insert_cell_ = InsertOneCellControl();
   const char* paste_on = StringCapability("BE");
   const char* paste_off = StringCapability("BD");
   const bool described = paste_on != nullptr && paste_off != nullptr;
@@ -201,7 +179,8 @@ void TerminalDisplay::set_up() {
   termios output{};
   const bool adds_return = tcgetattr(STDOUT_FILENO, &output) == 0 &&
                            (output.c_oflag & OPOST) != 0 && (output.c_oflag & ONLCR) != 0;
-  TerminalControls controls = ReadTerminalControls(depth_, adds_return, insert_cell_);
+  TerminalControls controls = ReadTerminalControls(depth_, adds_return);
+  insert_cell_ = controls.insert_cell;
   if (controls.usable) {
     painter_.emplace(std::move(controls));
     // ncurses takes the screen (alternate screen, keypad mode) with its first refresh; from

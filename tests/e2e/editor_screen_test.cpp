@@ -26,20 +26,11 @@
 #include "platform/text_screen.h"
 #include "platform/utf8.h"
 #include "pty_terminal.h"
+#include "screen_memory_difference.h"
 #include "terminal_checks.h"
 
 namespace tovmu::e2e {
 namespace {
-
-// What the program last presented, as it wrote it beside the terminal.
-struct ScreenMemory {
-  std::array<Cell, TextScreen::kCells> cells{};
-  int cursor[3] = {0, 0, 0};  // row, column, visible
-
-  bool operator==(const ScreenMemory& other) const {
-    return cells == other.cells && std::memcmp(cursor, other.cursor, sizeof cursor) == 0;
-  }
-};
 
 std::optional<ScreenMemory> ReadScreenMemory(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -51,48 +42,6 @@ std::optional<ScreenMemory> ReadScreenMemory(const std::filesystem::path& path) 
   std::memcpy(memory.cells.data(), bytes.data(), sizeof memory.cells);
   std::memcpy(memory.cursor, bytes.data() + sizeof memory.cells, sizeof memory.cursor);
   return memory;
-}
-
-// The first difference between the emulated terminal and the screen memory, in words, or
-// nothing when the terminal shows the memory exactly.
-std::optional<std::string> Difference(const PtyTerminal& terminal, const ScreenMemory& memory,
-                                      ColourDepth depth) {
-  for (int row = 1; row <= TextScreen::kRows; ++row) {
-    for (int column = 1; column <= TextScreen::kColumns; ++column) {
-      Cell cell = memory.cells[TextScreen::IndexOf(row, column)];
-      std::ostringstream where;
-      where << "row " << row << " column " << column << ": ";
-      std::string glyph = terminal.text(row, column, 1);
-      std::string expected_glyph;
-      AppendUtf8(expected_glyph, GlyphOf(CellCharacter(cell)));
-      if (glyph != expected_glyph) {
-        return where.str() + "'" + glyph + "' where memory has '" + expected_glyph + "'";
-      }
-      TerminalStyle style = StyleOf(CellAttribute(cell), depth);
-      PairColours pair = ColoursOfPair(depth, style.pair);
-      CellColours shown = terminal.colours(row, column);
-      // Pair 0 is the terminal's default colours, which it may report as such.
-      bool default_pair = style.pair == 0 && shown.foreground == -1 && shown.background == -1;
-      if (!default_pair &&
-          (shown.foreground != pair.foreground || shown.background != pair.background)) {
-        where << "colours " << shown.foreground << " on " << shown.background << " where "
-              << pair.foreground << " on " << pair.background << " belong";
-        return where.str();
-      }
-      if (shown.bold != style.bold || shown.blink != style.blink ||
-          shown.reverse != style.reverse) {
-        return where.str() + "bold, blink or reverse differs";
-      }
-    }
-  }
-  if (terminal.cursor_row() != memory.cursor[0] || terminal.cursor_column() != memory.cursor[1] ||
-      terminal.cursor_visible() != (memory.cursor[2] != 0)) {
-    std::ostringstream out;
-    out << "cursor at " << terminal.cursor_row() << "," << terminal.cursor_column()
-        << " where memory has " << memory.cursor[0] << "," << memory.cursor[1];
-    return out.str();
-  }
-  return std::nullopt;
 }
 
 class EditorScreenRun {

@@ -22,31 +22,6 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-void AppendUtf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-int IndexOf(const VTermColor& colour) {
-  if (!VTERM_COLOR_IS_INDEXED(&colour)) {
-    return -1;
-  }
-  return colour.indexed.idx;
-}
-
 [[noreturn]] void Fail(const std::string& what) {
   throw std::runtime_error(what + ": " + std::strerror(errno));
 }
@@ -224,13 +199,7 @@ void PtyTerminal::settle(milliseconds quiet, milliseconds limit) {
 }
 
 std::string PtyTerminal::text(int row_number, int column, int length) const {
-  std::string out;
-  for (int c = column; c < column + length; ++c) {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row_number - 1, c - 1}, &cell);
-    AppendUtf8(out, cell.chars[0] == 0 ? U' ' : cell.chars[0]);
-  }
-  return out;
+  return CellText(screen_, row_number, column, length);
 }
 
 std::string PtyTerminal::row(int row_number) const {
@@ -243,15 +212,7 @@ std::string PtyTerminal::row(int row_number) const {
 }
 
 CellColours PtyTerminal::colours(int row_number, int column) const {
-  VTermScreenCell cell{};
-  vterm_screen_get_cell(screen_, VTermPos{row_number - 1, column - 1}, &cell);
-  CellColours colours;
-  colours.foreground = VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) ? -1 : IndexOf(cell.fg);
-  colours.background = VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) ? -1 : IndexOf(cell.bg);
-  colours.bold = cell.attrs.bold != 0;
-  colours.blink = cell.attrs.blink != 0;
-  colours.reverse = cell.attrs.reverse != 0;
-  return colours;
+  return CellColoursAt(screen_, row_number, column);
 }
 
 std::string PtyTerminal::output_since(std::size_t offset) const {

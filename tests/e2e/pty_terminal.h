@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vterm_cells.h"
+
 namespace tovmu::e2e {
 
 using std::chrono::milliseconds;
@@ -28,16 +30,6 @@ struct PtyOptions {
   // Further environment entries ("NAME=value"). The child gets TERM, PATH and HOME and these
   // only: no locale and no ESCDELAY from the caller's environment.
   std::vector<std::string> environment;
-};
-
-// A cell's colours as libvterm reports them: palette indexes, which are curses colour numbers.
-// -1 stands for the terminal's default colour.
-struct CellColours {
-  int foreground = -1;
-  int background = -1;
-  bool bold = false;
-  bool blink = false;
-  bool reverse = false;
 };
 
 class PtyTerminal {
