@@ -23,6 +23,10 @@ constexpr std::int32_t kUnknown = -1;
 constexpr std::size_t kMostRowMoves = 3;
 // A row move is tried only when it spares at least this many cells.
 constexpr int kLeastCellsSparedByMove = 8;
+// A present that costs this much as it is may cost less with the screen cleared from one of
+// the first kMostClears rows that differ.
+constexpr std::size_t kLeastBytesForClear = 256;
+constexpr int kMostClears = 3;
 // Cells in a row that still differ at a column where the erase controls pay.
 constexpr int kLeastCellsForLineErase = 3;
 
@@ -48,6 +52,12 @@ std::optional<std::string> SgrParameters(const std::string& control) {
     return std::nullopt;
   }
   return parameters.empty() ? std::string("0") : parameters;
+}
+
+// Whether `control` is "ESC[39;49m" or "ESC[49;39m": default colours and nothing else.
+bool ResetsOnlyColours(const std::string& control) {
+  std::optional<std::string> parameters = SgrParameters(control);
+  return parameters && (*parameters == "39;49" || *parameters == "49;39");
 }
 
 // A move of whole rows on the terminal: rows `top` .. `bottom` (from 0) move `distance` rows
@@ -440,9 +450,11 @@ class Draft {
     }
     const bool colours = controls_.depth != ColourDepth::kMonochrome;
     const bool to_default = colours && want.pair == 0 && (!pen.known || have.pair != 0);
+    // The terminal's own colours come back by op where op touches nothing else; some
+    // descriptions give a whole reset there (xterm-color's "ESC[m"), which sgr0 is as well.
     const bool reset = !pen.known || (have.bold && !want.bold) || (have.blink && !want.blink) ||
                        (have.reverse && !want.reverse) ||
-                       (to_default && controls_.default_colours.empty());
+                       (to_default && !ResetsOnlyColours(controls_.default_colours));
     TerminalStyle now = reset ? TerminalStyle{} : have;
     if (reset) {
       sgr(controls_.attributes_off);
@@ -528,12 +540,15 @@ std::string ScreenPainter::paint(const TextScreen& wanted, int lines, int column
       drafts.back().paint_cells(wanted);
     }
   }
-  // A screen mostly new may cost less cleared from a row down and drawn afresh.
-  for (int top = 0; top < kRows; ++top) {
+  // A screen mostly new may cost less cleared from a row down and drawn afresh: from one of
+  // the first rows that differ (a page under a status row that changed a little).
+  int clears = drafts.front().bytes().size() >= kLeastBytesForClear ? kMostClears : 0;
+  for (int top = 0; top < kRows && clears > 0; ++top) {
     const std::int32_t* shown = record_.cells.data() + top * kColumns;
     if (RowShows(shown, wanted.cells() + top * kColumns)) {
       continue;
     }
+    --clears;
     Draft cleared(controls_, record_, lines, columns);
     if (!cleared.clear_from(top, wanted)) {
       break;
