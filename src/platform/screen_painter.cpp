@@ -30,11 +30,15 @@ constexpr int kMostClears = 3;
 // Cells in a row that still differ at a column where the erase controls pay.
 constexpr int kLeastCellsForLineErase = 3;
 
+// A parameterised control filled in. ReadTerminalControls has dropped every control that
+// terminfo cannot fill in, so that the empty answer to a failure never stands for a move.
 std::string Filled(const std::string& control, int value) {
-  return WithoutPadding(tiparm(control.c_str(), value));
+  const char* filled = tiparm(control.c_str(), value);
+  return filled != nullptr ? WithoutPadding(filled) : std::string();
 }
 std::string Filled(const std::string& control, int first, int second) {
-  return WithoutPadding(tiparm(control.c_str(), first, second));
+  const char* filled = tiparm(control.c_str(), first, second);
+  return filled != nullptr ? WithoutPadding(filled) : std::string();
 }
 
 bool Plain(const TerminalStyle& style) {

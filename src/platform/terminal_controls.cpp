@@ -117,6 +117,19 @@ TerminalControls ReadTerminalControls(ColourDepth depth, bool output_adds_return
   // magic-cookie attributes take up cells of their own, which the painter does not count.
   const bool last_column_safe = !Flag("am") || Flag("xenl");
   const bool cookies = tigetnum(const_cast<char*>("xmc")) > 0;
+  // A parameterised control that terminfo cannot fill in is taken as missing.
+  for (std::string* control :
+       {&controls.column_address, &controls.row_address, &controls.cursor_right,
+        &controls.erase_cells, &controls.delete_lines, &controls.insert_lines, &controls.foreground,
+        &controls.background}) {
+    if (!control->empty() && tiparm(control->c_str(), 1) == nullptr) {
+      control->clear();
+    }
+  }
+  if (!controls.cursor_address.empty() &&
+      tiparm(controls.cursor_address.c_str(), 1, 1) == nullptr) {
+    controls.cursor_address.clear();
+  }
   controls.usable = !controls.cursor_address.empty() && !controls.carriage_return.empty() &&
                     !controls.attributes_off.empty() && colours && last_column_safe && !cookies &&
                     GlyphsAreNarrow();

@@ -1,8 +1,10 @@
 // The display on a real terminal, through ncursesw: presents the screen memory as Unicode
 // glyphs in the terminal's colours, decodes the terminal's keys into BIOS keys, and gives the
-// terminal back as it found it on every way out. The pure parts live beside it: glyphs in
-// cp437.h, colours in colour_map.h, keys in key_decoder.h and terminal_keymap.h, signals in
-// terminal_signals.h.
+// terminal back as it found it on every way out. ncurses takes the terminal, reads its keys and
+// gives it back; the screen painter (screen_painter.h) draws the screen memory wherever the
+// terminal has the controls it needs (terminal_controls.h), ncurses' own refresh elsewhere. The
+// pure parts live beside it: glyphs in cp437.h, colours in colour_map.h, keys in key_decoder.h
+// and terminal_keymap.h, signals in terminal_signals.h.
 #pragma once
 
 #include <termios.h>
