@@ -1,7 +1,9 @@
-// Ctrl-F on a real terminal: the real tovmu in a pseudo-terminal under xterm-256color, the
+// Ctrl-F on a real terminal: the real tovmu in a pseudo-terminal under each terminal type, the
 // editor opened from the main menu on a data file, the word typed at the "Find: " prompt, and
-// the screen showing the match with the cursor on it; F3 (as xterm sends it) then finds the
-// next one far down the file, the window centred on it; Alt-R opens the replace prompt.
+// the screen showing the match with the cursor on it; F3 (as the terminal sends it) then finds
+// the next one far down the file, the window centred on it, and the one after, three lines
+// below the window, which scrolls to it; every row of the window is then the text, cell for
+// cell, in the text's colours; Alt-R opens the replace prompt.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,17 +20,40 @@ namespace {
 
 constexpr const char* kMenuPrompt = "Select [1-5]? ";
 
-// Product lines; "Sprocket" stands on lines 7 and 60, in other letters than the search text.
+// Product lines; "Sprocket" stands on lines 7, 60 and 75, in other letters than the search
+// text.
 std::vector<std::string> ProductLines() {
   std::vector<std::string> lines;
   for (int k = 1; k <= 80; ++k) {
     std::string line = "Maker " + std::to_string(100 + k);
     line.resize(20, ' ');
-    line += k == 7 || k == 60 ? "Spare SPROCKET size " : "Widget part size ";
+    line += k == 7 || k == 60 || k == 75 ? "Spare SPROCKET size " : "Widget part size ";
     line += std::to_string(k);
     lines.push_back(line);
   }
   return lines;
+}
+
+// The window's 24 rows show lines `top` .. `top` + 23 exactly, in the text's colours (light grey
+// on blue, curses 7 on 4): the terminal's copy of the screen after a redraw or a scroll.
+::testing::AssertionResult WindowShows(const PtyTerminal& terminal,
+                                       const std::vector<std::string>& lines, int top) {
+  for (int row = 2; row <= 25; ++row) {
+    std::string line = lines[static_cast<std::size_t>(top + row - 3)];
+    line.resize(80, ' ');
+    if (terminal.text(row, 1, 80) != line) {
+      return ::testing::AssertionFailure() << "row " << row << ": " << terminal.row(row);
+    }
+    for (int column = 1; column <= 80; ++column) {
+      const CellColours colours = terminal.colours(row, column);
+      if (colours.foreground != 7 || colours.background != 4) {
+        return ::testing::AssertionFailure()
+               << "row " << row << " column " << column << ": colours " << colours.foreground
+               << " on " << colours.background;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
 }
 
 bool StatusShows(const PtyTerminal& terminal, int line, int column) {
@@ -38,13 +63,27 @@ bool StatusShows(const PtyTerminal& terminal, int line, int column) {
          terminal.text(1, 11, static_cast<int>(column_numbers.size())) == column_numbers;
 }
 
-TEST(EditorFind, CtrlFAWordAndEnterShowTheMatchWithTheCursorOnIt) {
+// The terminal types the program supports, with the bytes each sends for F3.
+struct FindTerminal {
+  const char* term;
+  const char* f3;
+};
+
+void PrintTo(const FindTerminal& terminal, std::ostream* out) {
+  *out << terminal.term;
+}
+
+class EditorFind : public ::testing::TestWithParam<FindTerminal> {};
+
+TEST_P(EditorFind, CtrlFAWordAndEnterShowTheMatchWithTheCursorOnIt) {
   testing::ScratchDirectory scratch;
   scratch.write("TOVREL.CFG", testing::ConfigurationText(testing::DatabasesNamed({"PRODUCTS"})));
   const std::vector<std::string> lines = ProductLines();
   scratch.write("PRODUCTS.TXT", testing::CrLfLines(lines));
 
-  PtyTerminal terminal({TOVMU_BINARY, (scratch.path() / "TOVREL.CFG").string()});
+  PtyOptions options;
+  options.term = GetParam().term;
+  PtyTerminal terminal({TOVMU_BINARY, (scratch.path() / "TOVREL.CFG").string()}, options);
   ASSERT_TRUE(PassTheOpeningScreen(terminal));
   terminal.send("4\r");
   ASSERT_TRUE(WaitForTheEditSelection(terminal));
@@ -73,14 +112,26 @@ TEST(EditorFind, CtrlFAWordAndEnterShowTheMatchWithTheCursorOnIt) {
 
   // F3, as xterm sends it: the next match, far below the window, which stands in the middle
   // of the window drawn afresh (line 60 on its 12th row), the lines around it in view.
-  terminal.send("\x1BOR");
+  terminal.send(GetParam().f3);
   ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 60, 27); }))
       << terminal.row(1);
   terminal.settle();
-  EXPECT_EQ(terminal.row(2), lines[48]);
+  EXPECT_TRUE(WindowShows(terminal, lines, 49));
   EXPECT_EQ(terminal.row(13), lines[59]);
-  EXPECT_EQ(terminal.row(25), lines[71]);
   EXPECT_EQ(terminal.cursor_row(), 13);
+  EXPECT_EQ(terminal.cursor_column(), 27);
+
+  // F3 again: the next match, three lines below the window, which scrolls up by three rows:
+  // the terminal's delete-lines control (the same on all four) moves the rows that stay.
+  const std::size_t before_scroll = terminal.bytes_received();
+  terminal.send(GetParam().f3);
+  ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 75, 27); }))
+      << terminal.row(1);
+  terminal.settle();
+  EXPECT_TRUE(WindowShows(terminal, lines, 52));
+  EXPECT_NE(terminal.output().find("\x1B[3M", before_scroll), std::string::npos)
+      << terminal.output_since(before_scroll);
+  EXPECT_EQ(terminal.cursor_row(), 25);
   EXPECT_EQ(terminal.cursor_column(), 27);
 
   // Alt-R as a terminal sends it, Esc and r in one write: the replace prompt, not the end of
@@ -89,7 +140,7 @@ TEST(EditorFind, CtrlFAWordAndEnterShowTheMatchWithTheCursorOnIt) {
   ASSERT_TRUE(terminal.wait_for_text(1, 1, "Replace: ")) << terminal.row(1);
   terminal.settle();
   terminal.send_key(VTERM_KEY_ESCAPE);
-  ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 60, 27); }))
+  ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 75, 27); }))
       << terminal.row(1);
   terminal.settle();
 
@@ -106,6 +157,24 @@ TEST(EditorFind, CtrlFAWordAndEnterShowTheMatchWithTheCursorOnIt) {
   ExpectTerminalRestored(terminal);
   EXPECT_EQ(scratch.read("PRODUCTS.TXT"), testing::CrLfLines(lines));
 }
+
+const FindTerminal kFindTerminals[] = {
+    {"xterm-256color", "\x1BOR"},
+    {"tmux-256color", "\x1BOR"},
+    {"screen", "\x1BOR"},
+    {"linux", "\x1B[[C"},
+};
+
+std::string FindTerminalName(const ::testing::TestParamInfo<FindTerminal>& info) {
+  std::string name = info.param.term;
+  for (char& c : name) {
+    c = c == '-' ? '_' : c;
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, EditorFind, ::testing::ValuesIn(kFindTerminals),
+                         FindTerminalName);
 
 }  // namespace
 }  // namespace tovmu::e2e
