@@ -137,7 +137,7 @@ class Draft {
  public:
   Draft(const TerminalControls& controls, const ScreenPainter::Record& record, int lines,
         int columns)
-      : controls_(controls), record_(record), lines_(lines), columns_(columns) {}
+      : controls_(&controls), record_(record), lines_(lines), columns_(columns) {}
 
   const std::string& bytes() const { return out_; }
   const ScreenPainter::Record& record() const { return record_; }
@@ -175,21 +175,33 @@ class Draft {
 
   // Clears the screen from row `top` down in the colours its blanks want most.
   bool clear_from(int top, const TextScreen& wanted) {
-    if (controls_.clear_to_screen_end.empty() || lines_ != kRows || columns_ != kColumns) {
+    if (controls_->clear_to_screen_end.empty() || lines_ != kRows || columns_ != kColumns) {
       return false;
     }
     prepare_erase(wanted, top, kRows - 1);
     move_to(top, 0);
-    out_ += controls_.clear_to_screen_end;
+    out_ += controls_->clear_to_screen_end;
     std::fill(record_.cells.begin() + top * kColumns, record_.cells.end(), erased_cell());
     return true;
   }
 
-  // Every cell that differs, row by row; then the cursor to its place.
+  // Every cell that differs, row by row; then the cursor to its place. A row that is mostly
+  // new may cost less erased from its first difference on and drawn afresh: both are tried.
   void paint_cells(const TextScreen& wanted) {
     for (int row = 0; row < kRows; ++row) {
       insert_cell_in(row, wanted);
-      paint_row(row, wanted.cells() + row * kColumns);
+      const Cell* wanted_row = wanted.cells() + row * kColumns;
+      if (RowShows(row_cells(row), wanted_row)) {
+        continue;
+      }
+      Draft erased = *this;
+      paint_row(row, wanted_row);
+      if (erased.erase_row_from_difference(row, wanted_row)) {
+        erased.paint_row(row, wanted_row);
+        if (erased.out_.size() < out_.size()) {
+          *this = std::move(erased);
+        }
+      }
     }
     move_to(wanted.cursor().row - 1, wanted.cursor().column - 1);
   }
@@ -199,7 +211,7 @@ class Draft {
 
   // A cell put in where the row moved right by one (typing in the middle of a line).
   void insert_cell_in(int row, const TextScreen& wanted) {
-    if (controls_.insert_cell.empty() || columns_ != kColumns) {
+    if (controls_->insert_cell.empty() || columns_ != kColumns) {
       return;
     }
     std::int32_t* shown = row_cells(row);
@@ -215,7 +227,7 @@ class Draft {
       return;
     }
     move_to(row, *column);
-    out_ += controls_.insert_cell;
+    out_ += controls_->insert_cell;
     std::copy_backward(shown + *column, shown + kColumns - 1, shown + kColumns);
     // The new blank's colours are the terminal's choice (back-colour erase or not).
     shown[*column] = kUnknown;
@@ -240,9 +252,41 @@ class Draft {
     }
   }
 
+  // The row erased from its first difference to its end, in the colours of the blanks it wants
+  // most there; false where nothing differs or the terminal cannot erase so.
+  bool erase_row_from_difference(int row, const Cell* wanted) {
+    if (controls_->clear_to_line_end.empty() || columns_ != kColumns) {
+      return false;
+    }
+    std::int32_t* shown = row_cells(row);
+    int first = 0;
+    while (first < kColumns && shown[first] == wanted[first]) {
+      ++first;
+    }
+    if (first == kColumns) {
+      return false;
+    }
+    std::array<int, 256> blanks{};
+    for (int column = first; column < kColumns; ++column) {
+      if (CellCharacter(wanted[column]) == ' ') {
+        ++blanks[CellAttribute(wanted[column])];
+      }
+    }
+    const auto most = std::max_element(blanks.begin(), blanks.end());
+    const auto attribute = static_cast<std::uint8_t>(most - blanks.begin());
+    if (*most == 0 || !erasable(attribute)) {
+      return false;
+    }
+    move_to(row, first);
+    set_pen(attribute);
+    out_ += controls_->clear_to_line_end;
+    std::fill(shown + first, shown + kColumns, MakeCell(' ', attribute));
+    return true;
+  }
+
   // The rest of the row from `column` is one kind of blank: erased by the line-end control.
   bool erase_row_end(int row, int column, const Cell* wanted) {
-    if (controls_.clear_to_line_end.empty() || columns_ != kColumns) {
+    if (controls_->clear_to_line_end.empty() || columns_ != kColumns) {
       return false;
     }
     const Cell blank = wanted[column];
@@ -262,7 +306,7 @@ class Draft {
     }
     move_to(row, column);
     set_pen(CellAttribute(blank));
-    out_ += controls_.clear_to_line_end;
+    out_ += controls_->clear_to_line_end;
     std::fill(shown + column, shown + kColumns, blank);
     return true;
   }
@@ -270,7 +314,7 @@ class Draft {
   // A run of one kind of blank from `column`, erased by the erase-cells control where that is
   // shorter than writing the cells that differ in it; the cells erased, or 0.
   int erase_blank_run(int row, int column, const Cell* wanted) {
-    if (controls_.erase_cells.empty()) {
+    if (controls_->erase_cells.empty()) {
       return 0;
     }
     const Cell blank = wanted[column];
@@ -284,7 +328,7 @@ class Draft {
       differing += shown[column + length] == blank ? 0 : 1;
       ++length;
     }
-    const std::string erase = Filled(controls_.erase_cells, length);
+    const std::string erase = Filled(controls_->erase_cells, length);
     // The cursor stays where the erase began: the next cell needs a move of its own.
     constexpr int kMoveAfter = 4;
     if (static_cast<int>(erase.size()) + kMoveAfter >= differing) {
@@ -355,8 +399,8 @@ class Draft {
   // look has no bold, blink or reverse (an erase drops them), and the terminal erases in the
   // current background, or the background is the terminal's own.
   bool erasable(std::uint8_t attribute) const {
-    TerminalStyle style = StyleOf(attribute, controls_.depth);
-    return Plain(style) && (controls_.erases_in_background || style.pair == 0);
+    TerminalStyle style = StyleOf(attribute, controls_->depth);
+    return Plain(style) && (controls_->erases_in_background || style.pair == 0);
   }
 
   // What an erase leaves in each cell now.
@@ -370,13 +414,13 @@ class Draft {
 
   void delete_lines(int top, int count) {
     move_to(top, 0);
-    out_ += count == 1 && !controls_.delete_line.empty() ? controls_.delete_line
-                                                         : Filled(controls_.delete_lines, count);
+    out_ += count == 1 && !controls_->delete_line.empty() ? controls_->delete_line
+                                                          : Filled(controls_->delete_lines, count);
   }
   void insert_lines(int top, int count) {
     move_to(top, 0);
-    out_ += count == 1 && !controls_.insert_line.empty() ? controls_.insert_line
-                                                         : Filled(controls_.insert_lines, count);
+    out_ += count == 1 && !controls_->insert_line.empty() ? controls_->insert_line
+                                                          : Filled(controls_->insert_lines, count);
   }
 
   void move_to(int row, int column) {
@@ -391,7 +435,7 @@ class Draft {
       return std::string();
     }
     if (to == 0) {
-      return controls_.carriage_return;
+      return controls_->carriage_return;
     }
     std::optional<std::string> best;
     auto consider = [&best](std::string candidate) {
@@ -399,14 +443,14 @@ class Draft {
         best = std::move(candidate);
       }
     };
-    if (!controls_.column_address.empty()) {
-      consider(Filled(controls_.column_address, to));
+    if (!controls_->column_address.empty()) {
+      consider(Filled(controls_->column_address, to));
     }
-    if (!controls_.cursor_right.empty()) {
+    if (!controls_->cursor_right.empty()) {
       if (to > from) {
-        consider(Filled(controls_.cursor_right, to - from));
+        consider(Filled(controls_->cursor_right, to - from));
       }
-      consider(controls_.carriage_return + Filled(controls_.cursor_right, to));
+      consider(controls_->carriage_return + Filled(controls_->cursor_right, to));
     }
     return best;
   }
@@ -414,7 +458,7 @@ class Draft {
   // The shortest bytes that take the cursor to (row, column).
   std::string move_bytes(int row, int column) const {
     const ScreenPainter::Cursor& cursor = record_.cursor;
-    std::string best = Filled(controls_.cursor_address, row, column);
+    std::string best = Filled(controls_->cursor_address, row, column);
     if (!cursor.known) {
       return best;
     }
@@ -423,7 +467,7 @@ class Draft {
     if (!waiting && row == cursor.row && column == cursor.column) {
       return {};
     }
-    const std::string back = waiting ? controls_.carriage_return : std::string();
+    const std::string back = waiting ? controls_->carriage_return : std::string();
     const int from_column = waiting ? 0 : cursor.column;
     auto consider = [&best](const std::string& lead, const std::optional<std::string>& rest) {
       if (rest && lead.size() + rest->size() < best.size()) {
@@ -434,11 +478,11 @@ class Draft {
     if (row == cursor.row) {
       consider(back, across);
     }
-    if (row == cursor.row + 1 && !controls_.next_line.empty()) {
-      consider(controls_.next_line, horizontal(0, column));
+    if (row == cursor.row + 1 && !controls_->next_line.empty()) {
+      consider(controls_->next_line, horizontal(0, column));
     }
-    if (!controls_.row_address.empty() && row != cursor.row) {
-      consider(back + Filled(controls_.row_address, row), across);
+    if (!controls_->row_address.empty() && row != cursor.row) {
+      consider(back + Filled(controls_->row_address, row), across);
     }
     return best;
   }
@@ -446,47 +490,47 @@ class Draft {
   // Switches the terminal to the look of `attribute`, by the least it can send.
   void set_pen(std::uint8_t attribute) {
     ScreenPainter::Pen& pen = record_.pen;
-    const TerminalStyle want = StyleOf(attribute, controls_.depth);
-    const TerminalStyle have = StyleOf(pen.attribute, controls_.depth);
+    const TerminalStyle want = StyleOf(attribute, controls_->depth);
+    const TerminalStyle have = StyleOf(pen.attribute, controls_->depth);
     if (pen.known && have == want) {
       pen.attribute = attribute;
       return;
     }
-    const bool colours = controls_.depth != ColourDepth::kMonochrome;
+    const bool colours = controls_->depth != ColourDepth::kMonochrome;
     const bool to_default = colours && want.pair == 0 && (!pen.known || have.pair != 0);
     // The terminal's own colours come back by op where op touches nothing else; some
     // descriptions give a whole reset there (xterm-color's "ESC[m"), which sgr0 is as well.
     const bool reset = !pen.known || (have.bold && !want.bold) || (have.blink && !want.blink) ||
                        (have.reverse && !want.reverse) ||
-                       (to_default && !ResetsOnlyColours(controls_.default_colours));
+                       (to_default && !ResetsOnlyColours(controls_->default_colours));
     TerminalStyle now = reset ? TerminalStyle{} : have;
     if (reset) {
-      sgr(controls_.attributes_off);
+      sgr(controls_->attributes_off);
     }
     if (want.bold && !now.bold) {
-      sgr(controls_.bold);
+      sgr(controls_->bold);
     }
     if (want.blink && !now.blink) {
-      sgr(controls_.blink);
+      sgr(controls_->blink);
     }
     if (want.reverse && !now.reverse) {
-      sgr(controls_.reverse);
+      sgr(controls_->reverse);
     }
     if (colours) {
       if (want.pair == 0) {
         if (now.pair != 0) {
-          sgr(controls_.default_colours);
+          sgr(controls_->default_colours);
         }
       } else {
-        PairColours target = ColoursOfPair(controls_.depth, want.pair);
+        PairColours target = ColoursOfPair(controls_->depth, want.pair);
         const bool from_default = now.pair == 0;
         PairColours current =
-            from_default ? PairColours{-1, -1} : ColoursOfPair(controls_.depth, now.pair);
+            from_default ? PairColours{-1, -1} : ColoursOfPair(controls_->depth, now.pair);
         if (current.foreground != target.foreground) {
-          sgr(Filled(controls_.foreground, target.foreground));
+          sgr(Filled(controls_->foreground, target.foreground));
         }
         if (current.background != target.background) {
-          sgr(Filled(controls_.background, target.background));
+          sgr(Filled(controls_->background, target.background));
         }
       }
     }
@@ -514,7 +558,7 @@ class Draft {
     }
   }
 
-  const TerminalControls& controls_;
+  const TerminalControls* controls_;
   ScreenPainter::Record record_;
   int lines_;
   int columns_;

@@ -2,7 +2,9 @@
 // memory, the fewest it can find, and keeps its own record of the terminal's cells, colours and
 // cursor to do so. It tries a few plans for each present (the changed cells alone; rows moved
 // first by deleting and inserting lines, when rows of the screen moved; the screen cleared from
-// a row down first) and keeps the shortest. Within a plan it sends only cells that differ,
+// a row down first) and keeps the shortest; within a plan, each row that differs goes the
+// shorter of two ways too (its changed cells alone, or the row erased from its first
+// difference on and drawn afresh). Within a plan it sends only cells that differ,
 // moves the cursor by the shortest control, switches colours in one control where the
 // terminal's allow it, erases runs of blanks instead of writing them, and puts a cell in where
 // a row moved right by one (cell_insert.h). It never resets the attributes at the end of a
