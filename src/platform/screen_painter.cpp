@@ -1,6 +1,7 @@
 #include "platform/screen_painter.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -57,6 +58,48 @@ std::optional<std::string> SgrParameters(const std::string& control) {
   }
   return parameters.empty() ? std::string("0") : parameters;
 }
+
+}  // namespace
+
+class FilledControls {
+ public:
+  // `control` filled in with `value`.
+  const std::string& one(const std::string& control, int value) {
+    if (value < 0 || value >= kCachedValues) {
+      scratch_ = Filled(control, value);
+      return scratch_;
+    }
+    std::vector<std::optional<std::string>>& values = one_[&control];
+    values.resize(kCachedValues);
+    std::optional<std::string>& slot = values[static_cast<std::size_t>(value)];
+    if (!slot) {
+      slot = Filled(control, value);
+    }
+    return *slot;
+  }
+  // The cursor address `control` filled in with (row, column), both from 0.
+  const std::string& address(const std::string& control, int row, int column) {
+    if (row < 0 || row >= kRows || column < 0 || column >= kColumns) {
+      scratch_ = Filled(control, row, column);
+      return scratch_;
+    }
+    addresses_.resize(TextScreen::kCells);
+    std::optional<std::string>& slot =
+        addresses_[static_cast<std::size_t>(TextScreen::IndexOf(row + 1, column + 1))];
+    if (!slot) {
+      slot = Filled(control, row, column);
+    }
+    return *slot;
+  }
+
+ private:
+  static constexpr int kCachedValues = 256;
+  std::map<const std::string*, std::vector<std::optional<std::string>>> one_;
+  std::vector<std::optional<std::string>> addresses_;
+  std::string scratch_;
+};
+
+namespace {
 
 // Whether `control` is "ESC[39;49m" or "ESC[49;39m": default colours and nothing else.
 bool ResetsOnlyColours(const std::string& control) {
@@ -135,9 +178,9 @@ std::vector<RowMove> RowMovesFor(const ScreenPainter::Record& record, const Text
 // One plan for a present: the bytes so far and the terminal's state after them.
 class Draft {
  public:
-  Draft(const TerminalControls& controls, const ScreenPainter::Record& record, int lines,
-        int columns)
-      : controls_(&controls), record_(record), lines_(lines), columns_(columns) {}
+  Draft(const TerminalControls& controls, FilledControls& filled,
+        const ScreenPainter::Record& record, int lines, int columns)
+      : controls_(&controls), filled_(&filled), record_(record), lines_(lines), columns_(columns) {}
 
   const std::string& bytes() const { return out_; }
   const ScreenPainter::Record& record() const { return record_; }
@@ -328,7 +371,7 @@ class Draft {
       differing += shown[column + length] == blank ? 0 : 1;
       ++length;
     }
-    const std::string erase = Filled(controls_->erase_cells, length);
+    const std::string erase = filled_->one(controls_->erase_cells, length);
     // The cursor stays where the erase began: the next cell needs a move of its own.
     constexpr int kMoveAfter = 4;
     if (static_cast<int>(erase.size()) + kMoveAfter >= differing) {
@@ -414,13 +457,15 @@ class Draft {
 
   void delete_lines(int top, int count) {
     move_to(top, 0);
-    out_ += count == 1 && !controls_->delete_line.empty() ? controls_->delete_line
-                                                          : Filled(controls_->delete_lines, count);
+    out_ += count == 1 && !controls_->delete_line.empty()
+                ? controls_->delete_line
+                : filled_->one(controls_->delete_lines, count);
   }
   void insert_lines(int top, int count) {
     move_to(top, 0);
-    out_ += count == 1 && !controls_->insert_line.empty() ? controls_->insert_line
-                                                          : Filled(controls_->insert_lines, count);
+    out_ += count == 1 && !controls_->insert_line.empty()
+                ? controls_->insert_line
+                : filled_->one(controls_->insert_lines, count);
   }
 
   void move_to(int row, int column) {
@@ -444,13 +489,13 @@ class Draft {
       }
     };
     if (!controls_->column_address.empty()) {
-      consider(Filled(controls_->column_address, to));
+      consider(filled_->one(controls_->column_address, to));
     }
     if (!controls_->cursor_right.empty()) {
       if (to > from) {
-        consider(Filled(controls_->cursor_right, to - from));
+        consider(filled_->one(controls_->cursor_right, to - from));
       }
-      consider(controls_->carriage_return + Filled(controls_->cursor_right, to));
+      consider(controls_->carriage_return + filled_->one(controls_->cursor_right, to));
     }
     return best;
   }
@@ -458,7 +503,7 @@ class Draft {
   // The shortest bytes that take the cursor to (row, column).
   std::string move_bytes(int row, int column) const {
     const ScreenPainter::Cursor& cursor = record_.cursor;
-    std::string best = Filled(controls_->cursor_address, row, column);
+    std::string best = filled_->address(controls_->cursor_address, row, column);
     if (!cursor.known) {
       return best;
     }
@@ -482,7 +527,7 @@ class Draft {
       consider(controls_->next_line, horizontal(0, column));
     }
     if (!controls_->row_address.empty() && row != cursor.row) {
-      consider(back + Filled(controls_->row_address, row), across);
+      consider(back + filled_->one(controls_->row_address, row), across);
     }
     return best;
   }
@@ -527,10 +572,10 @@ class Draft {
         PairColours current =
             from_default ? PairColours{-1, -1} : ColoursOfPair(controls_->depth, now.pair);
         if (current.foreground != target.foreground) {
-          sgr(Filled(controls_->foreground, target.foreground));
+          sgr(filled_->one(controls_->foreground, target.foreground));
         }
         if (current.background != target.background) {
-          sgr(Filled(controls_->background, target.background));
+          sgr(filled_->one(controls_->background, target.background));
         }
       }
     }
@@ -559,6 +604,7 @@ class Draft {
   }
 
   const TerminalControls* controls_;
+  FilledControls* filled_;
   ScreenPainter::Record record_;
   int lines_;
   int columns_;
@@ -568,6 +614,9 @@ class Draft {
 
 }  // namespace
 
+ScreenPainter::ScreenPainter(TerminalControls controls)
+    : controls_(std::move(controls)), filled_(std::make_shared<FilledControls>()) {}
+
 ScreenPainter::Record ScreenPainter::Forgotten() {
   Record record;
   record.cells.fill(kUnknown);
@@ -576,14 +625,14 @@ ScreenPainter::Record ScreenPainter::Forgotten() {
 
 std::string ScreenPainter::paint(const TextScreen& wanted, int lines, int columns) {
   std::vector<Draft> drafts;
-  drafts.emplace_back(controls_, record_, lines, columns);
+  drafts.emplace_back(controls_, *filled_, record_, lines, columns);
   drafts.back().paint_cells(wanted);
   if (drafts.back().bytes().empty()) {
     return {};
   }
   if (!controls_.delete_lines.empty() && !controls_.insert_lines.empty()) {
     for (const RowMove& move : RowMovesFor(record_, wanted)) {
-      drafts.emplace_back(controls_, record_, lines, columns);
+      drafts.emplace_back(controls_, *filled_, record_, lines, columns);
       drafts.back().move_rows(move, wanted);
       drafts.back().paint_cells(wanted);
     }
@@ -597,7 +646,7 @@ std::string ScreenPainter::paint(const TextScreen& wanted, int lines, int column
       continue;
     }
     --clears;
-    Draft cleared(controls_, record_, lines, columns);
+    Draft cleared(controls_, *filled_, record_, lines, columns);
     if (!cleared.clear_from(top, wanted)) {
       break;
     }

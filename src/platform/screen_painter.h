@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/terminal_controls.h"
@@ -22,9 +23,16 @@
 
 namespace tovmu {
 
+// Parameterised controls as filled in once, kept for the next time (terminfo's fill-in costs
+// more than the rest of a present).
+class FilledControls;
+
 class ScreenPainter {
  public:
-  explicit ScreenPainter(TerminalControls controls) : controls_(std::move(controls)) {}
+  explicit ScreenPainter(TerminalControls controls);
+  // The filled-in controls point into the painter's own.
+  ScreenPainter(const ScreenPainter&) = delete;
+  ScreenPainter& operator=(const ScreenPainter&) = delete;
 
   // The bytes that make a terminal of `lines` x `columns` (at least 25 x 80; the screen takes
   // its top left corner) show `wanted`'s cells with the cursor at `wanted`'s cursor position.
@@ -57,6 +65,7 @@ class ScreenPainter {
 
  private:
   TerminalControls controls_;
+  std::shared_ptr<FilledControls> filled_;
   Record record_ = Forgotten();
 
   static Record Forgotten();
