@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "editor/field_keys.h"
+#include "editor/field_splice.h"
 #include "editor/line_text.h"
 #include "editor/typing_cursor.h"
 #include "support/text_helpers.h"
@@ -15,6 +17,39 @@ constexpr int kTabLimit = 255;
 
 }  // namespace
 
+namespace {
+
+// Typing under the field lock: the rest of the field moves right into its last column, which
+// must be blank; the row is drawn again from the cursor to the field's end. False when the
+// field is full (nothing changes).
+bool TypeInField(EditorState& state, int field, char c) {
+  EditorParams& p = state.params;
+  const int first = state.fields.start_of(field);
+  const int last = state.fields.end_of(field);
+  const auto at = static_cast<std::size_t>(p.cursorCol - 1);
+  if (!FieldHasRoom(state.cursor_line(), last, at, 0, 1)) {
+    return false;
+  }
+  state.buffer.note_text_on(p.cursorLine);
+  std::string& line = state.edit_cursor_line();
+  SpliceInField(line, first, last, at, 0, std::string_view(&c, 1));
+  const auto visible = static_cast<std::size_t>(p.windowCols + p.firstCol - p.cursorCol);
+  const std::size_t field_rest = static_cast<std::size_t>(last) - at;
+  state.window.print_typed(std::string_view(line).substr(at, MinOf(visible, field_rest)));
+  return true;
+}
+
+// Whether Backspace at `column` stands at a stop of the field lock: the first column of a field
+// or the one after the record's width, from which it only moves left.
+bool AtLockedStop(const EditorState& state, int column) {
+  if (!state.field_lock || !state.insert_mode() || column > state.fields.record_width() + 1) {
+    return false;
+  }
+  return state.fields.field_at(column - 1) != state.fields.field_at(column);
+}
+
+}  // namespace
+
 void type_character(EditorState& state, std::uint8_t code) {
   state.lowest_text_code = kFirstTextCode;
   EditorParams& p = state.params;
@@ -23,21 +58,29 @@ void type_character(EditorState& state, std::uint8_t code) {
   if (length >= kTypingLimit || column >= kTypingLimit) {
     return;
   }
-  const auto at = static_cast<std::size_t>(column - 1);
-  state.buffer.note_text_on(p.cursorLine);
-  std::string& line = state.edit_cursor_line();
-  if (length < column) {
-    line.resize(static_cast<std::size_t>(column), ' ');
-  }
   const char c = static_cast<char>(code);
-  if (state.insert_mode() && column <= length) {
-    line.insert(at, 1, c);
-    // The rest of the row moves one cell right: redraw it from the cursor to the window's edge.
-    auto visible = static_cast<std::size_t>(p.windowCols + p.firstCol - column);
-    PrintAtCursor(state.video, std::string_view(line).substr(at, visible), p.textAttr);
+  if (const int field = LockedField(state, column); field > 0) {
+    if (!TypeInField(state, field, c)) {
+      state.console.beep();
+      return;
+    }
   } else {
-    line[at] = c;
-    PrintAtCursor(state.video, std::string_view(&c, 1), p.textAttr);
+    const auto at = static_cast<std::size_t>(column - 1);
+    state.buffer.note_text_on(p.cursorLine);
+    std::string& line = state.edit_cursor_line();
+    if (length < column) {
+      line.resize(static_cast<std::size_t>(column), ' ');
+    }
+    if (state.insert_mode() && column <= length) {
+      line.insert(at, 1, c);
+      // The rest of the row moves one cell right: redraw it from the cursor to the window's
+      // edge.
+      auto visible = static_cast<std::size_t>(p.windowCols + p.firstCol - column);
+      state.window.print_typed(std::string_view(line).substr(at, visible));
+    } else {
+      line[at] = c;
+      state.window.print_typed(std::string_view(&c, 1));
+    }
   }
   state.set_cursor_col(column + 1);
   state.window.KeepCursorVisible();
@@ -46,12 +89,22 @@ void type_character(EditorState& state, std::uint8_t code) {
 
 void delete_left(EditorState& state) {
   EditorParams& p = state.params;
+  const bool stop = AtLockedStop(state, p.cursorCol);
   if (p.cursorCol > 1) {
     const int column = p.cursorCol - 1;
     state.set_cursor_col(column);
     const int length = TextLength(state.cursor_line());
     const auto at = static_cast<std::size_t>(column - 1);
-    if (state.insert_mode()) {
+    const int locked = LockedField(state, column);
+    if (stop) {
+      // Only the move: nothing is pulled across the field's start.
+    } else if (locked > 0) {
+      if (column <= length) {
+        SpliceInField(state.edit_cursor_line(), state.fields.start_of(locked),
+                      state.fields.end_of(locked), at, 1, {});
+        state.line_dirty = true;
+      }
+    } else if (state.insert_mode()) {
       if (column <= length) {
         state.edit_cursor_line().erase(at, 1);
         state.line_dirty = true;
@@ -69,6 +122,10 @@ void delete_left(EditorState& state) {
     } else {
       state.window.RedrawRow(p.textAttr);
     }
+    return;
+  }
+  // Under the field lock column 1 is the first field's start, which joins nothing.
+  if (stop) {
     return;
   }
   if (p.cursorLine <= 1) {
@@ -89,6 +146,17 @@ void delete_left(EditorState& state) {
 void delete_at_cursor(EditorState& state) {
   EditorParams& p = state.params;
   const int length = TextLength(state.cursor_line());
+  if (const int field = LockedField(state, p.cursorCol); field > 0) {
+    // Under the field lock the rest of the field moves left, a blank comes in at its end, and
+    // past the line's end there is only blank field to pull: no line is joined.
+    if (p.cursorCol <= length) {
+      SpliceInField(state.edit_cursor_line(), state.fields.start_of(field),
+                    state.fields.end_of(field), static_cast<std::size_t>(p.cursorCol - 1), 1, {});
+      state.line_dirty = true;
+      state.window.RedrawRow(kKeepAttribute);
+    }
+    return;
+  }
   state.line_dirty = true;
   if (p.cursorCol <= length) {
     state.edit_cursor_line().erase(static_cast<std::size_t>(p.cursorCol - 1), 1);

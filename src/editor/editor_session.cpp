@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "editor/field_keys.h"
 #include "editor/key_dispatch.h"
 #include "editor/line_text.h"
 #include "editor/typing_cursor.h"
@@ -184,6 +185,7 @@ void EditorSession::end_of_step() {
   if (state_.window.redraw_requested()) {
     state_.window.redraw_window();
   }
+  ShowFieldsOfStep(state_);
   state_.window.place_cursor();
   state_.status.show_position(p.cursorLine, p.cursorCol);
 }

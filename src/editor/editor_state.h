@@ -1,11 +1,12 @@
 // The state of one editor call: the caller's parameter record, the buffer over the caller's
 // line array, its undo history, the window and status line that draw it, and the per-call
 // state that is not part of the record (typing mode, lowest text code, line-dirty flag, key
-// line, cursor base line, highlight colour, the fields, the last search, the line clipboard).
-// One EditorState is made for each call and dropped at its end, so nothing but the record and
-// the lines outlives a call. The key commands work on it (editing_keys.h, line_keys.h,
-// clipboard_keys.h, cursor_keys.h, word_moves.h, find_keys.h, replace_key.h, undo_keys.h,
-// problem_lines.h); the course of a call is editor_session.h's.
+// line, cursor base line, highlight colour, the fields, the ruler and the field lock, the last
+// search, the line clipboard). One EditorState is made for each call and dropped at its end, so
+// nothing but the record and the lines outlives a call. The key commands work on it
+// (editing_keys.h, line_keys.h, clipboard_keys.h, cursor_keys.h, word_moves.h, find_keys.h,
+// replace_key.h, undo_keys.h, problem_lines.h, field_keys.h); the course of a call is
+// editor_session.h's.
 #pragma once
 
 #include <cstdint>
@@ -74,6 +75,13 @@ struct EditorState {
   std::uint8_t highlight_attribute = 0x70;
   // The database's fields, when the caller gave them (field_layout.h).
   FieldLayout fields;
+  // The ruler (field_keys.h): whether it shows, and the top line before F2 showed it and just
+  // after, so that F2 again gives the window back as it was.
+  bool ruler_shown = false;
+  int top_before_ruler = 1;
+  int top_with_ruler = 1;
+  // The field lock (Ctrl-T): typing in insert mode keeps every other field in its columns.
+  bool field_lock = false;
   // The last texts searched for and put in, offered again by the next Ctrl-F or Alt-R.
   std::string search_text;
   std::string replacement_text;

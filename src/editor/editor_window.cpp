@@ -27,12 +27,24 @@ std::string_view EditorWindow::visible_part(int k) const {
   return line.substr(start, static_cast<std::size_t>(params_.windowCols));
 }
 
+void EditorWindow::mark_cut(int first_row, int last_row) {
+  if (cut_column_ <= 0) {
+    return;
+  }
+  const int first =
+      MaxOf(params_.windowLeft, params_.windowLeft - params_.firstCol + cut_column_ + 1);
+  if (first <= right_column()) {
+    PaintRegion(video_, first_row, first, last_row, right_column(), cut_attribute_);
+  }
+}
+
 void EditorWindow::redraw_window() {
   console_.show_cursor(false);
   console_.locate(params_.windowTop, params_.windowLeft);
   MouseHide(video_);
   PrintLines(video_, buffer_.elements(), params_.topLine, params_.windowRows, params_.firstCol,
              params_.windowCols, params_.textAttr);
+  mark_cut(params_.windowTop, bottom_row());
   MouseShow(video_);
   redraw_all_ = false;
 }
@@ -44,6 +56,14 @@ void EditorWindow::RedrawRow(int attribute) {
   console_.show_cursor(false);
   console_.locate(cursor_row(), params_.windowLeft);
   PrintAtCursor(video_, row_buffer_, attribute);
+  if (attribute != kKeepAttribute) {
+    mark_cut(cursor_row(), cursor_row());
+  }
+}
+
+void EditorWindow::print_typed(std::string_view text) {
+  PrintAtCursor(video_, text, params_.textAttr);
+  mark_cut(cursor_row(), cursor_row());
 }
 
 void EditorWindow::KeepCursorVisible() {
@@ -105,6 +125,7 @@ void EditorWindow::FollowCursorUp(int line) {
     PrintAt(video_, visible_part(params_.cursorLine + i - 1), params_.windowTop + i - 1,
             params_.windowLeft, params_.textAttr);
   }
+  mark_cut(params_.windowTop, params_.windowTop + k - 1);
   MouseShow(video_);
 }
 
@@ -125,6 +146,13 @@ void EditorWindow::FollowCursorLeft(int column) {
   console_.locate(params_.windowTop, params_.windowLeft);
   PrintLines(video_, buffer_.elements(), params_.topLine, params_.windowRows, params_.firstCol, k,
              kKeepAttribute);
+  if (cut_column_ > 0) {
+    // The columns that came in kept the colours of the ones they replaced, which may have been
+    // past the cut.
+    PaintRegion(video_, params_.windowTop, params_.windowLeft, bottom_row(),
+                params_.windowLeft + k - 1, params_.textAttr);
+    mark_cut(params_.windowTop, bottom_row());
+  }
   MouseShow(video_);
 }
 
@@ -145,6 +173,7 @@ void EditorWindow::FollowCursorRight(int column) {
   console_.locate(params_.windowTop, params_.windowLeft + params_.windowCols - k);
   PrintLines(video_, buffer_.elements(), params_.topLine, params_.windowRows,
              params_.firstCol + params_.windowCols - k, k, kKeepAttribute);
+  mark_cut(params_.windowTop, bottom_row());
   MouseShow(video_);
 }
 

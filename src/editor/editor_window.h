@@ -5,7 +5,9 @@
 // typing_cursor.h's.
 //
 // Line k stands on screen row windowTop - topLine + k, text column c on screen column
-// windowLeft - firstCol + c. Everything here draws through the direct writers and the region
+// windowLeft - firstCol + c. While the ruler shows (field_keys.h), the text columns past the
+// saved line's width show in a colour of their own: every drawing here colours the cells it
+// draws by their text column, and the sideways scrolls colour the columns that came in. Everything here draws through the direct writers and the region
 // routines, which leave the text cursor alone; the cursor is placed through the console.
 #pragma once
 
@@ -47,6 +49,15 @@ class EditorWindow {
   void FollowCursorLeft(int column);
   void FollowCursorRight(int column);
 
+  // Text columns past `column` show in `attribute` from the next drawing on; column 0 ends
+  // that, and every cell is in the text colour again from the next full redraw.
+  void set_cut_marking(int column, int attribute) {
+    cut_column_ = column;
+    cut_attribute_ = attribute;
+  }
+  // `text` on the cursor's row from the cursor's cell on, in the text colour (typed text).
+  void print_typed(std::string_view text);
+
   // The text cursor on the cursor's cell, visible.
   void place_cursor();
 
@@ -58,6 +69,9 @@ class EditorWindow {
   int right_column() const { return params_.windowLeft + params_.windowCols - 1; }
   // Columns firstCol .. firstCol + width - 1 of line k, as far as the line has them.
   std::string_view visible_part(int k) const;
+  // Rows first_row .. last_row of the window: the cells of the text columns past the cut
+  // column in the cut colour. Nothing while no cut is marked.
+  void mark_cut(int first_row, int last_row);
 
   DirectVideo& video_;
   Console& console_;
@@ -65,6 +79,8 @@ class EditorWindow {
   EditorParams& params_;
   std::string row_buffer_;
   bool redraw_all_ = false;
+  int cut_column_ = 0;
+  int cut_attribute_ = 0;
 };
 
 }  // namespace tovmu

@@ -1,7 +1,9 @@
 // The fields of a data line as the editor knows them: each field's width, in order, and the
 // heading line the door shows above the items. The edit operation gives the database's layout;
 // an editor started without one knows no fields, and every key that works by field then does
-// what it did before fields were known. Columns count from 1, as the cursor's do.
+// what it did before fields were known. Columns count from 1, as the cursor's do. The field
+// stops are the columns the field moves go to: each field's first column, and the column after
+// the record's width.
 #pragma once
 
 #include <string>
@@ -12,8 +14,9 @@ namespace tovmu {
 class FieldLayout {
  public:
   FieldLayout() = default;
-  // Widths below 1 are not fields and are left out.
-  FieldLayout(const std::vector<int>& widths, std::string heading);
+  // Widths below 1 are not fields and are left out. `saved_width` is the columns a saved line
+  // keeps (the save cuts the rest); 0 when no cut is known.
+  FieldLayout(const std::vector<int>& widths, std::string heading, int saved_width = 0);
 
   bool known() const { return !starts_.empty(); }
   int field_count() const { return static_cast<int>(starts_.size()); }
@@ -25,11 +28,19 @@ class FieldLayout {
   // The field that holds `column`, or 0 for a column past the record's width.
   int field_at(int column) const;
   const std::string& heading() const { return heading_; }
+  int saved_width() const { return saved_width_; }
+
+  // The nearest field stop right of `column`, or 0 when there is none (at or past the column
+  // after the record's width).
+  int next_stop(int column) const;
+  // The nearest field stop left of `column`, or 0 when there is none (at column 1).
+  int previous_stop(int column) const;
 
  private:
   std::vector<int> starts_;
   int record_width_ = 0;
   std::string heading_;
+  int saved_width_ = 0;
 };
 
 }  // namespace tovmu

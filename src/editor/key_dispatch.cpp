@@ -6,6 +6,7 @@
 #include "editor/clipboard_keys.h"
 #include "editor/cursor_keys.h"
 #include "editor/editing_keys.h"
+#include "editor/field_keys.h"
 #include "editor/find_keys.h"
 #include "editor/go_to_line.h"
 #include "editor/help_window.h"
@@ -40,6 +41,7 @@ constexpr CharacterKey kCharacterKeys[] = {
     {keys::kCtrlR.code, redo_change},        // redo
     {keys::kCtrlK.code, copy_line},          // copy the cursor's line into the clipboard
     {keys::kCtrlU.code, put_lines_back},     // put the clipboard's lines in above the cursor
+    {keys::kCtrlT.code, toggle_field_lock},  // lock typing to the cursor's field
 };
 
 void ShowHelp(EditorState& state) {
@@ -74,6 +76,9 @@ constexpr ExtendedKey kExtendedKeys[] = {
     {scan::kShiftF3, find_previous},       // the last search text again, backward
     {scan::kAltR, replace_text},           // replace a text
     {scan::kF4, next_problem_line},        // the next line the save would change
+    {scan::kF2, toggle_ruler},             // show or hide the fields' ruler
+    {scan::kAltRight, next_field},         // the next field's first column
+    {scan::kAltLeft, previous_field},      // the field's first column, or the one before's
 };
 
 // The Alt keys of the table above, in its order, so that the keys the editor reads whole from

@@ -1,12 +1,12 @@
 // Which command each key runs: the tables of one-character keys (by control code, after the
 // text test) and of extended keys (by scan code). Keys in neither table are ignored: function
-// keys other than F3, Shift-F3 and F4 (F1 included, which the caller's quit trap no longer takes
-// while the editor runs), Alt combinations other than Alt-H and Alt-R, Ctrl-Enter and the
-// like. The commands themselves live in editing_keys.h, line_keys.h, clipboard_keys.h,
-// cursor_keys.h, word_moves.h, find_keys.h, replace_key.h, go_to_line.h, undo_keys.h and
-// problem_lines.h; the step around the dispatch is editor_session.h's. The Alt keys the editor
-// reads whole from a burst are taken from the table of extended keys here, so the two cannot
-// drift apart.
+// keys other than F2, F3, Shift-F3 and F4 (F1 included, which the caller's quit trap no longer
+// takes while the editor runs), Alt combinations other than Alt-H, Alt-R, Alt-Right and
+// Alt-Left, Ctrl-Enter and the like. The commands themselves live in editing_keys.h,
+// line_keys.h, clipboard_keys.h, cursor_keys.h, word_moves.h, find_keys.h, replace_key.h,
+// go_to_line.h, undo_keys.h, problem_lines.h and field_keys.h; the step around the dispatch is
+// editor_session.h's. The Alt keys the editor reads whole from a burst are taken from the table
+// of extended keys here, so the two cannot drift apart.
 #pragma once
 
 #include "editor/editor_state.h"

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "editor/field_keys.h"
+#include "editor/field_splice.h"
 #include "editor/find_keys.h"
 #include "editor/status_prompt.h"
 #include "editor/text_search.h"
@@ -13,7 +15,8 @@ namespace {
 
 struct Counts {
   int replaced = 0;
-  int skipped = 0;
+  int skipped = 0;        // the line would pass the typing limit
+  int skipped_field = 0;  // the field lock's field has no room
   bool found = false;
 };
 
@@ -22,7 +25,22 @@ std::string CountsMessage(const Counts& counts) {
   if (counts.skipped > 0) {
     message += ", " + std::to_string(counts.skipped) + " skipped (line too long)";
   }
+  if (counts.skipped_field > 0) {
+    message += ", " + std::to_string(counts.skipped_field) + " skipped (field full)";
+  }
   return message;
+}
+
+// Whether the field lock's field holds the replacement of the match at byte `at`: the match
+// must end inside the field, unless the replacement is just as long (then nothing moves), and
+// a longer replacement must find the blanks it needs at the field's end.
+bool FieldHolds(const FieldLayout& fields, int field, std::string_view line, std::size_t at,
+                std::size_t found, std::size_t with) {
+  const int last = fields.end_of(field);
+  if (found == with) {
+    return true;
+  }
+  return at + found <= static_cast<std::size_t>(last) && FieldHasRoom(line, last, at, found, with);
 }
 
 // The cursor on the match, the window after it, and the match's cells in the highlight colour.
@@ -72,8 +90,15 @@ void replace_text(EditorState& state) {
       continue;
     }
     counts.found = true;
+    const int field = LockedField(state, static_cast<int>(at) + 1);
     const std::size_t new_length = text.size() - find->size() + with->size();
-    if (new_length > static_cast<std::size_t>(kTypingLimit) && new_length > text.size()) {
+    if (field > 0 && !FieldHolds(state.fields, field, text, at, find->size(), with->size())) {
+      ++counts.skipped_field;
+      from = at + find->size();
+      continue;
+    }
+    if (field == 0 && new_length > static_cast<std::size_t>(kTypingLimit) &&
+        new_length > text.size()) {
       ++counts.skipped;
       from = at + find->size();
       continue;
@@ -90,7 +115,12 @@ void replace_text(EditorState& state) {
       }
       ask = answer.code != 'A';
     }
-    state.buffer.edit_line(line).replace(at, find->size(), *with);
+    if (field > 0 && find->size() != with->size()) {
+      SpliceInField(state.buffer.edit_line(line), state.fields.start_of(field),
+                    state.fields.end_of(field), at, find->size(), *with);
+    } else {
+      state.buffer.edit_line(line).replace(at, find->size(), *with);
+    }
     ++counts.replaced;
     from = at + with->size();
   }

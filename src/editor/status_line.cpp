@@ -16,6 +16,9 @@ constexpr int kLineFieldEnd = 10;
 constexpr int kColumnField = 12;
 constexpr int kColumnFieldEnd = 21;
 constexpr int kMessageColumn = 26;
+// The cursor's field: the columns between the typing mode and "Editing: ".
+constexpr int kFieldColumn = 26;
+constexpr std::size_t kFieldWidth = 8;
 
 // One blank, the decimal digits, then `trailing` blanks, in `out`; returns the text.
 std::string_view NumberField(std::array<char, 32>& out, int value, int trailing) {
@@ -55,7 +58,19 @@ void StatusLine::draw_fixed_texts(std::string_view file_name, bool insert_mode) 
 }
 
 void StatusLine::show_typing_mode(bool insert_mode) {
-  PrintAt(video_, insert_mode ? "INS" : "   ", kStatusRow, kTypingModeColumn, kStatusTextColours);
+  const char* shown = !insert_mode ? "   " : field_lock_ ? "FLD" : "INS";
+  PrintAt(video_, shown, kStatusRow, kTypingModeColumn, kStatusTextColours);
+}
+
+void StatusLine::show_field(std::string_view text) {
+  if (message_shown_) {
+    return;
+  }
+  std::string field(text.substr(0, kFieldWidth));
+  field.resize(kFieldWidth, ' ');
+  // Blank, the columns are the fixed texts' background, as they are with no field shown.
+  PrintAt(video_, field, kStatusRow, kFieldColumn,
+          text.empty() ? kStatusTextColours : kStatusNumberColours);
 }
 
 void StatusLine::show_position(int line, int column) {

@@ -75,6 +75,9 @@ constexpr std::uint8_t kCtrlEnd = 117;
 constexpr std::uint8_t kCtrlPgDn = 118;
 constexpr std::uint8_t kCtrlHome = 119;
 constexpr std::uint8_t kCtrlPgUp = 132;
+// Alt with the grey cursor keys: the enhanced keyboard's codes.
+constexpr std::uint8_t kAltLeft = 155;
+constexpr std::uint8_t kAltRight = 157;
 
 // The scan code of Alt with a letter, 'a'-'z' or 'A'-'Z'.
 constexpr std::uint8_t AltLetter(char letter) {
@@ -101,6 +104,7 @@ constexpr bool IsAltKey(std::uint8_t code) {
 
 constexpr std::uint8_t kAltH = AltLetter('h');
 constexpr std::uint8_t kAltR = AltLetter('r');
+constexpr std::uint8_t kF2 = FunctionKey(2);
 constexpr std::uint8_t kF3 = FunctionKey(3);
 constexpr std::uint8_t kF4 = FunctionKey(4);
 }  // namespace scan
@@ -125,10 +129,12 @@ constexpr Key kCtrlK = Ctrl('K');
 constexpr Key kCtrlN = Ctrl('N');
 constexpr Key kCtrlP = Ctrl('P');
 constexpr Key kCtrlR = Ctrl('R');
+constexpr Key kCtrlT = Ctrl('T');
 constexpr Key kCtrlU = Ctrl('U');
 constexpr Key kCtrlY = Ctrl('Y');
 constexpr Key kCtrlZ = Ctrl('Z');
 constexpr Key kF1 = Key::Extended(scan::kF1);
+constexpr Key kF2 = Key::Extended(scan::kF2);
 constexpr Key kF3 = Key::Extended(scan::kF3);
 constexpr Key kF4 = Key::Extended(scan::kF4);
 constexpr Key kShiftF3 = Key::Extended(scan::kShiftF3);
@@ -151,6 +157,8 @@ constexpr Key kCtrlHome = Key::Extended(scan::kCtrlHome);
 constexpr Key kCtrlEnd = Key::Extended(scan::kCtrlEnd);
 constexpr Key kCtrlPgUp = Key::Extended(scan::kCtrlPgUp);
 constexpr Key kCtrlPgDn = Key::Extended(scan::kCtrlPgDn);
+constexpr Key kAltLeft = Key::Extended(scan::kAltLeft);
+constexpr Key kAltRight = Key::Extended(scan::kAltRight);
 }  // namespace keys
 
 }  // namespace tovmu

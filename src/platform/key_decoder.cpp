@@ -26,6 +26,19 @@ constexpr std::size_t kKeptParameters = 8;
 // An X10 mouse report: "Esc [ M" and three bytes (button, column, row).
 constexpr int kX10MouseBytes = 3;
 
+// Keys whose xterm form the decoder reads itself, for a terminal whose description the key map
+// could not teach the form (ncurses then hands the sequence over byte by byte): "Esc [ 1 ; 3"
+// and the cursor key's final byte is Alt with that cursor key.
+struct CsiKey {
+  const char* parameters;
+  char32_t final_byte;
+  Key key;
+};
+constexpr CsiKey kCsiKeys[] = {
+    {"1;3", U'C', keys::kAltRight},
+    {"1;3", U'D', keys::kAltLeft},
+};
+
 }  // namespace
 
 std::optional<Key> AltKeyOf(char32_t character) {
@@ -131,7 +144,7 @@ void KeyDecoder::sequence_byte(char32_t character, std::vector<Key>& out, Time a
     return;
   }
   if (IsFinalByte(character)) {
-    sequence_complete(character);
+    sequence_complete(character, out);
     return;
   }
   // A byte no sequence holds (a control code, a parameter after an intermediate, text) breaks
@@ -140,7 +153,7 @@ void KeyDecoder::sequence_byte(char32_t character, std::vector<Key>& out, Time a
   decode_char(character, out, arrived);
 }
 
-void KeyDecoder::sequence_complete(char32_t final_byte) {
+void KeyDecoder::sequence_complete(char32_t final_byte, std::vector<Key>& out) {
   const bool csi = state_ == State::kCsi;
   state_ = State::kGround;
   if (!csi) {
@@ -158,6 +171,14 @@ void KeyDecoder::sequence_complete(char32_t final_byte) {
   if (final_byte == U'~' && parameters_ == "201" && !intermediates_) {
     in_paste_ = false;
     return;
+  }
+  if (!intermediates_ && !in_paste_) {
+    for (const CsiKey& row : kCsiKeys) {
+      if (row.final_byte == final_byte && parameters_ == row.parameters) {
+        out.push_back(row.key);
+        return;
+      }
+    }
   }
   if (parameters_.empty() && !intermediates_ && (final_byte == U'M' || final_byte == U'[')) {
     // "Esc [ M" is an X10 mouse report's start; "Esc [ [" a Linux console F-key's.

@@ -6,7 +6,8 @@
 // - an Esc followed within the delay by "[" or "O" begins a control sequence (CSI, SS3), read
 //   to its final byte as one key, and a mouse report with the bytes behind it. A sequence that
 //   the key map did not name (focus reports, terminal replies, mouse reports, keys the PC has
-//   no form for) gives no key at all: it is never Esc and its bytes are never typed. A
+//   no form for) gives no key at all: it is never Esc and its bytes are never typed, but for
+//   the xterm form of Alt-Right and Alt-Left, which the decoder knows itself. A
 //   sequence broken off by a late byte or a byte no sequence holds is dropped just the same;
 //   that byte is read afresh. "Esc O" with nothing behind it is Alt-O;
 // - a bracketed paste (the sequences 200~ and 201~ around it) gives its text as pasted keys
@@ -68,7 +69,7 @@ class KeyDecoder {
   void decode_char(char32_t character, std::vector<Key>& out, Time arrived);
   void escape_then(char32_t character, std::vector<Key>& out, Time arrived);
   void sequence_byte(char32_t character, std::vector<Key>& out, Time arrived);
-  void sequence_complete(char32_t final_byte);
+  void sequence_complete(char32_t final_byte, std::vector<Key>& out);
   void release_escape(std::vector<Key>& out);
   void pasted(Key key, std::vector<Key>& out);
   void paste_char(char32_t character, std::vector<Key>& out);

@@ -62,6 +62,7 @@ struct ExtendedKey {
 const ExtendedKey kExtendedKeys[] = {
     {"kLFT5", keys::kCtrlLeft}, {"kRIT5", keys::kCtrlRight}, {"kHOM5", keys::kCtrlHome},
     {"kEND5", keys::kCtrlEnd},  {"kPRV5", keys::kCtrlPgUp},  {"kNXT5", keys::kCtrlPgDn},
+    {"kLFT3", keys::kAltLeft},  {"kRIT3", keys::kAltRight},
 };
 
 // What xterm-compatible terminals send, taught to ncurses where the description lacks it:
@@ -77,6 +78,8 @@ const SequenceKey kXtermSequences[] = {
     {"\033[1;5F", keys::kCtrlEnd},    // Ctrl-End
     {"\033[5;5~", keys::kCtrlPgUp},   // Ctrl-PgUp
     {"\033[6;5~", keys::kCtrlPgDn},   // Ctrl-PgDn
+    {"\033[1;3D", keys::kAltLeft},    // Alt-Left
+    {"\033[1;3C", keys::kAltRight},   // Alt-Right
     {"\033[H", keys::kHome},          // Home, End outside keypad mode
     {"\033[F", keys::kEnd},
     {"\033OH", keys::kHome},  // Home, End in keypad mode

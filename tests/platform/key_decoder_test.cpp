@@ -265,6 +265,29 @@ TEST(KeyDecoder, ASequenceTheProgramHasNoUseForGivesNoKeyAndNoEsc) {
   }
 }
 
+// Alt-Right and Alt-Left in their xterm form are read here, whether or not the key map named
+// them; the same form with another modifier or cursor key, or inside a paste, is no key.
+TEST(KeyDecoder, TheXtermFormOfAltRightAndAltLeftIsThoseKeys) {
+  struct Case {
+    const char* name;
+    std::vector<Event> events;
+    std::vector<Key> keys;
+  };
+  const Key a = Key::Char('a');
+  const Case kCases[] = {
+      {"Alt-Right", Bytes(U"\x1b[1;3Ca"), {keys::kAltRight, a}},
+      {"Alt-Left", Bytes(U"\x1b[1;3Da"), {keys::kAltLeft, a}},
+      {"Alt-Up, which the editor has no use for", Bytes(U"\x1b[1;3Aa"), {a}},
+      {"Alt-Shift-Right", Bytes(U"\x1b[1;4Ca"), {a}},
+      {"with an intermediate byte", Bytes(U"\x1b[1;3 Ca"), {a}},
+      {"inside a paste", Bytes(U"\x1b[200~\x1b[1;3C\x1b[201~a"), {a}},
+      {"written in two reads", Joined({Bytes(U"\x1b[1;"), {kEnd}, Bytes(U"3C")}), {keys::kAltRight}},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(ShowWithPastes(Decode(c.events)), ShowWithPastes(c.keys)) << c.name;
+  }
+}
+
 TEST(KeyDecoder, ASequenceBrokenOffByALateByteIsDroppedAndTheByteCounts) {
   struct Case {
     const char* name;

@@ -67,6 +67,9 @@ const Case kXtermCases[] = {
     {"\177", keys::kBackspace, "Backspace"},
     {"\033OR", Key::Extended(scan::kF3), "F3"},
     {"\033[1;2R", Key::Extended(scan::kShiftF3), "Shift-F3"},
+    {"\033OQ", keys::kF2, "F2"},
+    {"\033[1;3C", keys::kAltRight, "Alt-Right"},
+    {"\033[1;3D", keys::kAltLeft, "Alt-Left"},
 };
 const Case kScreenLikeCases[] = {
     {"\033OP", keys::kF1, "F1"},
@@ -79,6 +82,9 @@ const Case kScreenLikeCases[] = {
     {"\033[3~", keys::kDel, "Del"},
     {"\033OR", Key::Extended(scan::kF3), "F3"},
     {"\033[1;2R", Key::Extended(scan::kShiftF3), "Shift-F3 of the outer terminal"},
+    {"\033OQ", keys::kF2, "F2"},
+    {"\033[1;3C", keys::kAltRight, "Alt-Right of the outer terminal"},
+    {"\033[1;3D", keys::kAltLeft, "Alt-Left of the outer terminal"},
 };
 const Case kLinuxCases[] = {
     {"\033[[A", keys::kF1, "F1"},
@@ -90,6 +96,11 @@ const Case kLinuxCases[] = {
     {"\033[[C", Key::Extended(scan::kF3), "F3"},
     {"\033[25~", Key::Extended(scan::kShiftF3), "Shift-F3"},
     {"\032", Key::Char(26), "Ctrl-Z, named as the suspend key"},
+    {"\033[[B", keys::kF2, "F2"},
+    // The console itself switches consoles on Alt-Left and Alt-Right; an xterm-like terminal
+    // that says it is one sends these.
+    {"\033[1;3C", keys::kAltRight, "Alt-Right of an xterm-like terminal"},
+    {"\033[1;3D", keys::kAltLeft, "Alt-Left of an xterm-like terminal"},
 };
 
 void ExpectKeys(const char* type, const Case* begin, const Case* end) {
