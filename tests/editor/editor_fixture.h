@@ -14,6 +14,7 @@
 
 #include "editor/editor_params.h"
 #include "editor/editor_session.h"
+#include "editor/field_layout.h"
 #include "harness/headless_machine.h"
 #include "platform/key.h"
 #include "shell/console.h"
@@ -46,6 +47,7 @@ struct EditorFixture {
   EditorSession& start() {
     session = std::make_unique<EditorSession>(video, console, lines, params, file_name,
                                               [this] { return free_space; });
+    session->set_fields(fields);
     session->start();
     return *session;
   }
@@ -62,6 +64,7 @@ struct EditorFixture {
   bool run() {
     session = std::make_unique<EditorSession>(video, console, lines, params, file_name,
                                               [this] { return free_space; });
+    session->set_fields(fields);
     try {
       session->run();
     } catch (const ScriptExhausted&) {
@@ -94,6 +97,14 @@ struct EditorFixture {
     state.window.place_cursor();
     state.status.show_position(line, column);
   }
+  // Alt-R with the two texts and then `answers`, one key each (E is Esc).
+  void replace(std::string_view find, std::string_view with, std::string_view answers) {
+    machine.type(find).press(keys::kEnter).type(with).press(keys::kEnter);
+    for (char answer : answers) {
+      machine.press(answer == 'E' ? keys::kEsc : Key::Char(static_cast<std::uint8_t>(answer)));
+    }
+    keys({keys::kAltR});
+  }
   bool insert_mode() const { return session->state().insert_mode(); }
 
   std::string_view line(int k) const { return lines[k]; }
@@ -107,6 +118,8 @@ struct EditorFixture {
   EditorParams params;
   std::string file_name = "STOCK.TXT";
   std::size_t free_space = std::size_t{1} << 30;
+  // The database's fields; none, as in the edit of a file without a layout, unless set.
+  FieldLayout fields;
   std::unique_ptr<EditorSession> session;
 };
 

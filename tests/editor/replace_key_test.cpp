@@ -16,16 +16,6 @@ namespace {
 using testing::EditorFixture;
 using namespace keys;
 
-// Alt-R with the two texts and then `answers`, one key each.
-void Replace(EditorFixture& f, std::string_view find, std::string_view with,
-             std::string_view answers) {
-  f.machine.type(find).press(keys::kEnter).type(with).press(keys::kEnter);
-  for (char answer : answers) {
-    f.machine.press(answer == 'E' ? keys::kEsc : Key::Char(static_cast<std::uint8_t>(answer)));
-  }
-  f.keys({kAltR});
-}
-
 std::string Message(const EditorFixture& f) {
   std::string text = f.machine.text(1, 27, 54);
   text.erase(text.find_last_not_of(' ') + 1);
@@ -91,7 +81,7 @@ TEST(ReplaceTest, TheAnswers) {
     EditorFixture f(kText);
     f.start();
     const int beeps = f.machine.beeps();
-    Replace(f, c.find, c.with, c.answers);
+    f.replace(c.find, c.with, c.answers);
     for (std::size_t k = 0; k < c.lines.size(); ++k) {
       EXPECT_EQ(f.line(static_cast<int>(k) + 1), c.lines[k]) << c.name << ", line " << k + 1;
     }
@@ -107,7 +97,7 @@ TEST(ReplaceTest, FromTheCursorOn) {
   EditorFixture f({"cat 1", "cat 2", "cat 3"});
   f.start();
   f.put_cursor(2, 1);
-  Replace(f, "cat", "dog", "a");
+  f.replace("cat", "dog", "a");
   EXPECT_EQ(f.line(1), "cat 1");
   EXPECT_EQ(f.line(2), "dog 2");
   EXPECT_EQ(f.line(3), "dog 3");
@@ -118,7 +108,7 @@ TEST(ReplaceTest, AReplacementPastTheTypingLimitIsSkipped) {
   // 248 + "ab" becomes 248 + "abcdefgh", 256 characters: allowed; one more is not.
   EditorFixture f({full + "ab", full + "abc", std::string(300, 'y') + "ab", "ab"});
   f.start();
-  Replace(f, "ab", "abcdefgh", "a");
+  f.replace("ab", "abcdefgh", "a");
   EXPECT_EQ(f.line(1), full + "abcdefgh");
   EXPECT_EQ(f.line(2), full + "abc");  // 257 characters: skipped
   // A line already past the limit (made by a join) is skipped too when it would grow...
@@ -128,7 +118,7 @@ TEST(ReplaceTest, AReplacementPastTheTypingLimitIsSkipped) {
   // ... but not when it does not.
   EditorFixture g({std::string(300, 'y') + "abc"});
   g.start();
-  Replace(g, "abc", "z", "y");
+  g.replace("abc", "z", "y");
   EXPECT_EQ(g.line(1), std::string(300, 'y') + "z");
 }
 
@@ -183,10 +173,10 @@ TEST(ReplaceTest, TheOfferedTextsAreReplacedByTypingAndTakenByEnter) {
   for (const Case& c : kCases) {
     EditorFixture f({"RAM RAM", "ROM"});
     f.start();
-    Replace(f, "RAM", "64K", "YN");  // the first RAM only: "64K RAM"
+    f.replace("RAM", "64K", "YN");  // the first RAM only: "64K RAM"
     ASSERT_EQ(f.line(1), "64K RAM") << c.name;
     f.put_cursor(1, 1);
-    Replace(f, c.find, c.with, "A");
+    f.replace(c.find, c.with, "A");
     EXPECT_EQ(f.line(1), c.text[0]) << c.name;
     EXPECT_EQ(f.line(2), c.text[1]) << c.name;
   }
@@ -196,7 +186,7 @@ TEST(ReplaceTest, TheWholeReplaceIsOneUndoStep) {
   EditorFixture f({"cat", "x", "cat cat"});
   f.start();
   f.put_cursor(2, 1);
-  Replace(f, "cat", "dog", "ya");
+  f.replace("cat", "dog", "ya");
   EXPECT_EQ(f.line(3), "dog dog");
   f.keys({kCtrlZ});
   EXPECT_EQ(f.line(1), "cat");
