@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace tovmu {
 namespace {
 
@@ -22,6 +24,31 @@ TEST(FieldLayoutTest, ColumnsOfEachField) {
                  Case{79, 3}, Case{80, 0}, Case{256, 0}}) {
     EXPECT_EQ(layout.field_at(c.column), c.field) << "column " << c.column;
   }
+}
+
+// The stops of the field moves: each field's first column and the column after the record.
+TEST(FieldLayoutTest, FieldStops) {
+  struct Case {
+    std::vector<int> widths;
+    int column;
+    int next;
+    int previous;
+  };
+  const Case kCases[] = {
+      {{20, 50, 9}, 1, 21, 0},     {{20, 50, 9}, 20, 21, 1},   {{20, 50, 9}, 21, 71, 1},
+      {{20, 50, 9}, 22, 71, 21},   {{20, 50, 9}, 79, 80, 71},  {{20, 50, 9}, 80, 0, 71},
+      {{20, 50, 9}, 81, 0, 80},    {{20, 50, 9}, 255, 0, 80},  {{79}, 1, 80, 0},
+      {{79}, 40, 80, 1},           {{10, 30, 9, 10, 20}, 41, 50, 11},
+      {{10, 30, 9, 10, 20}, 60, 80, 50},
+  };
+  for (const Case& c : kCases) {
+    FieldLayout layout(c.widths, "");
+    EXPECT_EQ(layout.next_stop(c.column), c.next) << c.widths.size() << " fields, " << c.column;
+    EXPECT_EQ(layout.previous_stop(c.column), c.previous)
+        << c.widths.size() << " fields, " << c.column;
+  }
+  EXPECT_EQ(FieldLayout().next_stop(1), 0);
+  EXPECT_EQ(FieldLayout().previous_stop(5), 0);
 }
 
 TEST(FieldLayoutTest, NoWidthsIsNoLayout) {

@@ -226,6 +226,53 @@ TEST_F(EditDatabaseTest, TheTypingModeCarriesToTheNextEdit) {
   EXPECT_EQ(data(), CrLfLines({Saved("Zbcdefghi")})) << "typed over, not inserted";
 }
 
+// Ctrl-T in the editor of a database with fields of 4, 3 and 2 columns: what the field lock's
+// edits leave in the data file, each from the line's first column. Leaving the editor ends the
+// lock: the next edit types as without it.
+TEST_F(EditDatabaseTest, TheFieldLockKeepsEachFieldInItsColumnsInTheSavedFile) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::vector<Key> keys;
+    std::string saved;
+  };
+  const Key x = Key::Char('x');
+  const Key right = keys::kRight;
+  const Case kCases[] = {
+      {"typing into a field with room", "ab  cd ef", {x}, "xab cd ef"},
+      {"typing into a full field", "abcdcd ef", {x}, "abcdcd ef"},
+      {"Backspace inside a field", "abcdcd ef", {right, right, keys::kBackspace}, "acd cd ef"},
+      {"Backspace at the second field's start", "abcdcd ef", {keys::kAltRight, keys::kBackspace},
+       "abcdcd ef"},
+      {"Del inside the second field", "abcdcd ef", {keys::kAltRight, keys::kDel}, "abcdd  ef"},
+      {"Del at the first field's end", "abcdcd ef", {right, right, right, keys::kDel},
+       "abc cd ef"},
+      {"typing past the record", "abcdcd ef", {keys::kAltRight, keys::kAltRight, keys::kAltRight, x},
+       "abcdcd efx"},
+      {"typing over", "abcdcd ef", {keys::kIns, x, keys::kIns}, "xbcdcd ef"},
+  };
+  for (const Case& c : kCases) {
+    dir_.write("PROD.TXT", c.line + "\r\n");
+    machine_.answer("1").press(keys::kCtrlT);
+    for (Key key : c.keys) {
+      machine_.press(key);
+    }
+    machine_.press(keys::kEsc);
+    answer_later("");
+    answer_later("n");
+    machine_.display().press_when_waiting(keys::kEnter);
+    edit_database(session_, catalogue_, video_, state_);
+    EXPECT_EQ(data(), CrLfLines({Saved(c.saved)})) << c.name;
+  }
+  dir_.write("PROD.TXT", "ab  cd ef\r\n");
+  machine_.answer("1").type("x").press(keys::kEsc);
+  answer_later("");
+  answer_later("n");
+  machine_.display().press_when_waiting(keys::kEnter);
+  edit_database(session_, catalogue_, video_, state_);
+  EXPECT_EQ(data(), CrLfLines({Saved("xab  cd ef")})) << "the lock ended with the last edit";
+}
+
 // A file longer than the editor can hold: the note waits for a key, then the editor opens on
 // lines 1-32767; the sort orders only those, and the lines past them are saved after them as
 // they stood. The index build then refuses the file, and says so.
