@@ -116,6 +116,7 @@ const std::vector<Case> kCommonCases = {
     // raw mode hands over as well.
     {"Ctrl-K", std::string("\x0B"), {Key::Char(11)}},
     {"Ctrl-U", std::string("\x15"), {Key::Char(21)}},
+    {"Ctrl-T", std::string("\x14"), {keys::kCtrlT}},
     {"letter", std::string("q"), {Key::Char('q')}},
     {"Esc alone", std::string("\x1B"), {keys::kEsc}},
     {"Alt-H", std::string("\x1Bh"), {Ext(scan::kAltH)}},
@@ -169,6 +170,10 @@ const std::vector<Case> kXtermCases = {
     {"F3", std::string("\x1BOR"), {Ext(scan::kF3)}},
     {"Shift-F3", std::string("\x1B[1;2R"), {Ext(scan::kShiftF3)}},
     {"F4", std::string("\x1BOS"), {Ext(scan::kF4)}},
+    {"F2", std::string("\x1BOQ"), {keys::kF2}},
+    // Under screen and tmux, the outer xterm's bytes.
+    {"Alt-Right", std::string("\x1B[1;3C"), {keys::kAltRight}},
+    {"Alt-Left", std::string("\x1B[1;3D"), {keys::kAltLeft}},
 };
 
 // What screen and tmux send: Home and End as VT220 keys, Ctrl- keys passed through from the
@@ -194,6 +199,11 @@ const std::vector<Case> kLinuxCases = {
     {"F3", std::string("\x1B[[C"), {Ext(scan::kF3)}},
     {"Shift-F3", std::string("\x1B[25~"), {Ext(scan::kShiftF3)}},
     {"F4", std::string("\x1B[[D"), {Ext(scan::kF4)}},
+    {"F2", std::string("\x1B[[B"), {keys::kF2}},
+    // The console itself takes Alt-Left and Alt-Right to switch consoles; a terminal that says
+    // it is one and sends the xterm form gets them.
+    {"Alt-Right of an xterm-like terminal", std::string("\x1B[1;3C"), {keys::kAltRight}},
+    {"Alt-Left of an xterm-like terminal", std::string("\x1B[1;3D"), {keys::kAltLeft}},
 };
 
 // Keys as libvterm itself encodes them, in the modes the display has set.
@@ -211,6 +221,9 @@ const std::vector<Case> kEmulatorCases = {
     {"Alt-H", VtChar{U'h', VTERM_MOD_ALT}, {Ext(scan::kAltH)}},
     {"F4", VtKey{static_cast<VTermKey>(VTERM_KEY_FUNCTION(4)), VTERM_MOD_NONE}, {Ext(scan::kF4)}},
     {"Ctrl-U", VtChar{U'u', VTERM_MOD_CTRL}, {Key::Char(21)}},
+    {"Alt-Right", VtKey{VTERM_KEY_RIGHT, VTERM_MOD_ALT}, {keys::kAltRight}},
+    {"Alt-Left", VtKey{VTERM_KEY_LEFT, VTERM_MOD_ALT}, {keys::kAltLeft}},
+    {"F2", VtKey{static_cast<VTermKey>(VTERM_KEY_FUNCTION(2)), VTERM_MOD_NONE}, {keys::kF2}},
     {"e acute", VtChar{U'\u00E9', VTERM_MOD_NONE}, {Key::Char(130)}},
 };
 
