@@ -7,8 +7,9 @@
 // Line k stands on screen row windowTop - topLine + k, text column c on screen column
 // windowLeft - firstCol + c. While the ruler shows (field_keys.h), the text columns past the
 // saved line's width show in a colour of their own: every drawing here colours the cells it
-// draws by their text column, and the sideways scrolls colour the columns that came in. Everything here draws through the direct writers and the region
-// routines, which leave the text cursor alone; the cursor is placed through the console.
+// draws by their text column, and the sideways scrolls colour the columns that came in. Everything
+// here draws through the direct writers and the region routines, which leave the text cursor alone;
+// the cursor is placed through the console.
 #pragma once
 
 #include <string>

@@ -49,6 +49,7 @@ void ShowMatch(EditorState& state, int line, std::size_t at, std::size_t length)
   state.set_cursor_col(static_cast<long>(at) + 1);
   state.window.KeepCursorVisible();
   state.window.redraw_window();
+  ShowFieldsOfStep(state);  // the ruler follows the window while the question waits
   const EditorParams& p = state.params;
   const int row = state.window.cursor_row();
   const int first = p.windowLeft - p.firstCol + p.cursorCol;

@@ -8,9 +8,9 @@
 // a line longer than the typing limit (and longer than it was) is not made and counts as
 // skipped, without a question. Under the field lock a match in a field is replaced inside it
 // (field_splice.h), so that no other field moves: one that has no room there (or that runs past
-// its field's end with a text of another length) is skipped and counted the same way. At the end the status row says how many were replaced (and
-// skipped); with no match at all it beeps and says "Not found". The whole Alt-R is one undo
-// step. Matching is text_search.h's.
+// its field's end with a text of another length) is skipped and counted the same way. At the end
+// the status row says how many were replaced (and skipped); with no match at all it beeps and says
+// "Not found". The whole Alt-R is one undo step. Matching is text_search.h's.
 #pragma once
 
 #include <string_view>

@@ -1,9 +1,9 @@
 // The editor's status line on screen row 1: the fixed texts drawn at the start of each call,
 // the typing-mode field that Ins and Ctrl-T redraw, the cursor's line and column numbers written
-// at every end of step, the cursor's field while the ruler shows, and the short messages (a search that found nothing, a count of
-// replacements) that stand right of the typing mode until the next key. The prompts that take
-// the whole row for a while are status_prompt.h's; the editing window below is
-// editor_window.h's.
+// at every end of step, the cursor's field while the ruler shows, and the short messages (a search
+// that found nothing, a count of replacements) that stand right of the typing mode until the next
+// key. The prompts that take the whole row for a while are status_prompt.h's; the editing window
+// below is editor_window.h's.
 #pragma once
 
 #include <string>

@@ -52,8 +52,7 @@ struct TermKeys {
 class EditorFields : public ::testing::TestWithParam<TermKeys> {
  protected:
   void SetUp() override {
-    scratch_.write("TOVREL.CFG",
-                   testing::ConfigurationText(testing::DatabasesNamed({"PRODUCTS"})));
+    scratch_.write("TOVREL.CFG", testing::ConfigurationText(testing::DatabasesNamed({"PRODUCTS"})));
     scratch_.write("PRODUCTS.TXT", testing::CrLfLines(lines_));
   }
 
@@ -167,11 +166,9 @@ TEST_P(EditorFieldBytes, F2CostsNoMoreThanAFullRedrawAndTheLockNoMoreThanTyping)
   ASSERT_TRUE(OpenTheEditor(terminal));
 
   terminal.send_key(VTERM_KEY_RIGHT, VTERM_MOD_ALT);
-  ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 1, 21); }))
-      << terminal.row(1);
+  ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 1, 21); })) << terminal.row(1);
   terminal.send_key(VTERM_KEY_LEFT, VTERM_MOD_ALT);
-  ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 1, 1); }))
-      << terminal.row(1);
+  ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 1, 1); })) << terminal.row(1);
   terminal.settle();
 
   // A full redraw: PgDn to a page of other lines, every cell of the window new.
@@ -216,9 +213,10 @@ TEST_P(EditorFieldBytes, F2CostsNoMoreThanAFullRedrawAndTheLockNoMoreThanTyping)
   // characters of the field are written out: the lock costs at most those, never a row.
   const std::size_t field_moved = std::string("qMaker 125").size();
   EXPECT_LE(locked, unlocked + field_moved);
-  std::printf("[ bytes ] %s: full redraw %zu, F2 shows %zu, F2 hides %zu, typed %zu, typed "
-              "under the lock %zu\n",
-              GetParam().term, full_redraw, show, hide, unlocked, locked);
+  std::printf(
+      "[ bytes ] %s: full redraw %zu, F2 shows %zu, F2 hides %zu, typed %zu, typed "
+      "under the lock %zu\n",
+      GetParam().term, full_redraw, show, hide, unlocked, locked);
 
   terminal.send("\x1a");  // the typing taken back, so that leaving saves nothing
   ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 25, 1); }));

@@ -96,18 +96,18 @@ TEST(FieldKeysTest, GoldenRulerAtColumnOne) {
   WithFields(f).start();
   f.keys({kF2});
   const std::string dots(10, '\xFA');
-  EXPECT_EQ(f.machine.dump(),
-            "L 1       C 1        INS F1 1-20  Editing: STOCK.TXT      ESC=Exit  Alt-H=Help\n" +
-                kHeading + "    " + dots + "\xB0\n" + kFirst + "\n" +
-                "BAYSIDE AUDIO       Speaker cable 10m                       4.99     note: keep\n" +
-                "CORTEX              Cable\n"
-                "DELTA               Fuse 5A\n" +
-                Rows("", 19));
+  EXPECT_EQ(
+      f.machine.dump(),
+      "L 1       C 1        INS F1 1-20  Editing: STOCK.TXT      ESC=Exit  Alt-H=Help\n" +
+          kHeading + "    " + dots + "\xB0\n" + kFirst + "\n" +
+          "BAYSIDE AUDIO       Speaker cable 10m                       4.99     note: keep\n" +
+          "CORTEX              Cable\n"
+          "DELTA               Fuse 5A\n" +
+          Rows("", 19));
   const std::string window_row = Colours(0x17, 79) + Colours(0x1c, 1);
-  EXPECT_EQ(f.machine.attribute_dump(), StatusColours(1, 1) + "\n" + Colours(0x30, 20) +
-                                            Colours(0x20, 40) + Colours(0x30, 9) +
-                                            Colours(0x60, 10) + Colours(0x4f, 1) + "\n" +
-                                            Rows(window_row, 23));
+  EXPECT_EQ(f.machine.attribute_dump(),
+            StatusColours(1, 1) + "\n" + Colours(0x30, 20) + Colours(0x20, 40) + Colours(0x30, 9) +
+                Colours(0x60, 10) + Colours(0x4f, 1) + "\n" + Rows(window_row, 23));
   const CursorState& cursor = f.machine.screen().cursor();
   EXPECT_EQ(cursor.row, 3);
   EXPECT_EQ(cursor.column, 1);
@@ -123,14 +123,13 @@ TEST(FieldKeysTest, GoldenRulerScrolledSidewaysFollowsTheWindow) {
   ASSERT_EQ(f.params.firstCol, 18);
   EXPECT_EQ(f.machine.dump(),
             "L 2       C 97       INS past     Editing: STOCK.TXT      ESC=Exit  Alt-H=Help\n" +
-                kHeading.substr(17) + "    " + std::string(10, '\xFA') +
-                std::string(18, '\xB0') + "\n" + kFirst.substr(17) + "\n" + kLong.substr(17) +
-                "\n" + "   Cable\n" + "   Fuse 5A\n" + Rows("", 19));
+                kHeading.substr(17) + "    " + std::string(10, '\xFA') + std::string(18, '\xB0') +
+                "\n" + kFirst.substr(17) + "\n" + kLong.substr(17) + "\n" + "   Cable\n" +
+                "   Fuse 5A\n" + Rows("", 19));
   const std::string window_row = Colours(0x17, 62) + Colours(0x1c, 18);
-  EXPECT_EQ(f.machine.attribute_dump(), StatusColours(1, 2) + "\n" + Colours(0x30, 3) +
-                                            Colours(0x20, 40) + Colours(0x30, 9) +
-                                            Colours(0x60, 10) + Colours(0x4f, 18) + "\n" +
-                                            Rows(window_row, 23));
+  EXPECT_EQ(f.machine.attribute_dump(),
+            StatusColours(1, 2) + "\n" + Colours(0x30, 3) + Colours(0x20, 40) + Colours(0x30, 9) +
+                Colours(0x60, 10) + Colours(0x4f, 18) + "\n" + Rows(window_row, 23));
   EXPECT_EQ(f.machine.screen().cursor().column, 80);
 }
 
@@ -138,9 +137,9 @@ TEST(FieldKeysTest, MonochromeRulerTellsTheFieldsApartByReverseAndBright) {
   EditorFixture f(Products(), 120, /*colour=*/false);
   WithFields(f).start();
   f.keys({kF2});
-  EXPECT_EQ(f.machine.attribute_dump().substr(161, 161),
-            Colours(0x70, 20) + Colours(0x0f, 40) + Colours(0x70, 9) + Colours(0x07, 10) +
-                Colours(0x07, 1) + "\n");
+  EXPECT_EQ(f.machine.attribute_dump().substr(161, 161), Colours(0x70, 20) + Colours(0x0f, 40) +
+                                                             Colours(0x70, 9) + Colours(0x07, 10) +
+                                                             Colours(0x07, 1) + "\n");
   EXPECT_EQ(f.machine.attribute(3, 80), 0x0c);
   EXPECT_EQ(f.machine.text(2, 70, 11), std::string(10, '\xFA') + "\xB0");
 }
@@ -159,9 +158,12 @@ TEST(FieldKeysTest, F2TwiceGivesTheScreenBackCellForCell) {
     int column;
   };
   const Case kCases[] = {
-      {"at the start", 1, 1},          {"mid-window", 12, 5},
-      {"on the window's top row", 30, 7}, {"on the window's bottom row", 25, 1},
-      {"scrolled sideways", 50, 120},  {"on the array's last line", 100, 1},
+      {"at the start", 1, 1},
+      {"mid-window", 12, 5},
+      {"on the window's top row", 30, 7},
+      {"on the window's bottom row", 25, 1},
+      {"scrolled sideways", 50, 120},
+      {"on the array's last line", 100, 1},
   };
   for (const Case& c : kCases) {
     EditorFixture f(text, 100);
@@ -324,8 +326,9 @@ TEST(FieldKeysTest, WithoutFieldsTheFieldKeysBeepAndChangeNothing) {
     EXPECT_EQ(f.machine.beeps(), 1) << int{key.code} << "," << int{key.scan};
     EXPECT_TRUE(SnapshotOf(f) == before);
     f.type("q");
-    EXPECT_EQ(f.line(2), "BAYSqIDE AUDIO       Speaker cable 10m                       4.99     "
-                         "note: keep dry, stack flat")
+    EXPECT_EQ(f.line(2),
+              "BAYSqIDE AUDIO       Speaker cable 10m                       4.99     "
+              "note: keep dry, stack flat")
         << "typing shifts the line as without the lock";
   }
 }
@@ -375,10 +378,20 @@ TEST(FieldKeysTest, LockedEditsKeepTheOtherFieldsInTheirColumns) {
        "abcdcd ef+tail",
        4,
        0},
-      {"Backspace at column 1 joins nothing", "abcdcd ef+tail", 1, {kBackspace}, "abcdcd ef+tail",
-       1, 0},
-      {"Backspace after the record only moves", "abcdcd ef+tail", 10, {kBackspace},
-       "abcdcd ef+tail", 9, 0},
+      {"Backspace at column 1 joins nothing",
+       "abcdcd ef+tail",
+       1,
+       {kBackspace},
+       "abcdcd ef+tail",
+       1,
+       0},
+      {"Backspace after the record only moves",
+       "abcdcd ef+tail",
+       10,
+       {kBackspace},
+       "abcdcd ef+tail",
+       9,
+       0},
       {"Backspace past the record is as without the lock",
        "abcdcd ef+tail",
        12,
@@ -390,12 +403,27 @@ TEST(FieldKeysTest, LockedEditsKeepTheOtherFieldsInTheirColumns) {
       {"Del at a field's last column", "abcdcd ef+tail", 4, {kDel}, "abc cd ef+tail", 4, 0},
       {"Del at a field's first column", "abcdcd ef+tail", 5, {kDel}, "abcdd  ef+tail", 5, 0},
       {"Del past the line's end joins nothing", "ab", 5, {kDel}, "ab", 5, 0},
-      {"Del past the record is as without the lock", "abcdcd ef+tail", 10, {kDel},
-       "abcdcd eftail", 10, 0},
-      {"typing past the record is as without the lock", "abcdcd ef+tail", 10, {x},
-       "abcdcd efx+tail", 11, 0},
-      {"overtype is as without the lock", "abcdcd ef+tail", 2, {kIns, x, kDel, kIns},
-       "axdcd ef+tail", 3, 0},
+      {"Del past the record is as without the lock",
+       "abcdcd ef+tail",
+       10,
+       {kDel},
+       "abcdcd eftail",
+       10,
+       0},
+      {"typing past the record is as without the lock",
+       "abcdcd ef+tail",
+       10,
+       {x},
+       "abcdcd efx+tail",
+       11,
+       0},
+      {"overtype is as without the lock",
+       "abcdcd ef+tail",
+       2,
+       {kIns, x, kDel, kIns},
+       "axdcd ef+tail",
+       3,
+       0},
   };
   for (const Case& c : kCases) {
     EditorFixture f({c.line, "next line"});
@@ -465,8 +493,8 @@ TEST(FieldKeysTest, UndoAndRedoTakeEveryFieldEditBack) {
   f.fields = FieldLayout({8, 8}, "", kSavedWidth);
   f.start();
   f.keys({kCtrlT});
-  f.type("xyz");  // one run: "xyzab   12.50   rest"
-  f.keys({kAltRight, kDel, kDel});  // another: "xyzab   .50     rest"
+  f.type("xyz");                           // one run: "xyzab   12.50   rest"
+  f.keys({kAltRight, kDel, kDel});         // another: "xyzab   .50     rest"
   f.keys({kAltLeft, kRight, kBackspace});  // another: "yzab    .50     rest"
   EXPECT_EQ(f.line(1), "yzab    .50     rest");
   f.keys({kCtrlZ});

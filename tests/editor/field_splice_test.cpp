@@ -70,8 +70,7 @@ TEST(FieldSpliceTest, Cases) {
   for (const Case& c : kCases) {
     std::string line = c.line;
     EXPECT_EQ(FieldHasRoom(line, c.last, c.at, c.removed, c.inserted.size()), c.done) << c.name;
-    EXPECT_EQ(SpliceInField(line, c.first, c.last, c.at, c.removed, c.inserted), c.done)
-        << c.name;
+    EXPECT_EQ(SpliceInField(line, c.first, c.last, c.at, c.removed, c.inserted), c.done) << c.name;
     EXPECT_EQ(line, c.after) << c.name;
     std::string model = c.line;
     EXPECT_EQ(ModelSplice(model, c.first, c.last, c.at, c.removed, c.inserted), c.done) << c.name;
@@ -102,8 +101,8 @@ TEST(FieldSpliceTest, AgreesWithTheModelEverywhere) {
             EXPECT_EQ(line, original);
             continue;
           }
-          EXPECT_EQ(Trimmed(line), model) << original << " at " << at << " -" << removed << " +"
-                                          << text;
+          EXPECT_EQ(Trimmed(line), model)
+              << original << " at " << at << " -" << removed << " +" << text;
           if (original.size() > static_cast<std::size_t>(last)) {
             EXPECT_EQ(line.substr(static_cast<std::size_t>(last)), original.substr(6))
                 << "the bytes after the field stay in their columns";

@@ -281,7 +281,9 @@ TEST(KeyDecoder, TheXtermFormOfAltRightAndAltLeftIsThoseKeys) {
       {"Alt-Shift-Right", Bytes(U"\x1b[1;4Ca"), {a}},
       {"with an intermediate byte", Bytes(U"\x1b[1;3 Ca"), {a}},
       {"inside a paste", Bytes(U"\x1b[200~\x1b[1;3C\x1b[201~a"), {a}},
-      {"written in two reads", Joined({Bytes(U"\x1b[1;"), {kEnd}, Bytes(U"3C")}), {keys::kAltRight}},
+      {"written in two reads",
+       Joined({Bytes(U"\x1b[1;"), {kEnd}, Bytes(U"3C")}),
+       {keys::kAltRight}},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(ShowWithPastes(Decode(c.events)), ShowWithPastes(c.keys)) << c.name;
