@@ -1,5 +1,6 @@
 #include "editor/editing_keys.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "editor/field_keys.h"
@@ -35,7 +36,7 @@ bool TypeInField(EditorState& state, int field, char c) {
   SpliceInField(line, first, last, at, 0, std::string_view(&c, 1));
   const auto visible = static_cast<std::size_t>(p.windowCols + p.firstCol - p.cursorCol);
   const std::size_t field_rest = static_cast<std::size_t>(last) - at;
-  state.window.print_typed(std::string_view(line).substr(at, MinOf(visible, field_rest)));
+  state.window.print_typed(std::string_view(line).substr(at, std::min(visible, field_rest)));
   return true;
 }
 

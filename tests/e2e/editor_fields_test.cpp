@@ -190,6 +190,22 @@ TEST_P(EditorFieldBytes, F2CostsNoMoreThanAFullRedrawAndTheLockNoMoreThanTyping)
   const std::size_t hide = terminal.bytes_received() - before;
   EXPECT_LE(show, full_redraw);
   EXPECT_LE(hide, full_redraw);
+  // With the cursor below the window's top row the text keeps its rows: the ruler covers one.
+  terminal.send_key(VTERM_KEY_DOWN);
+  ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 26, 1); }));
+  terminal.settle();
+  before = terminal.bytes_received();
+  terminal.send(GetParam().f2);
+  ASSERT_TRUE(terminal.wait_for_text(2, 1, " Manufacturer")) << terminal.row(2);
+  terminal.settle();
+  const std::size_t show_in_place = terminal.bytes_received() - before;
+  EXPECT_EQ(terminal.row(3), lines_[25]) << "line 26 on its row";
+  terminal.send(GetParam().f2);
+  ASSERT_TRUE(terminal.wait_for_text(2, 1, lines_[24])) << terminal.row(2);
+  terminal.send_key(VTERM_KEY_UP);
+  ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 25, 1); }));
+  terminal.settle();
+  EXPECT_LE(show_in_place, show);
 
   // A character typed at the line's start, without the lock and (after Ctrl-Z) with it.
   before = terminal.bytes_received();
@@ -214,9 +230,9 @@ TEST_P(EditorFieldBytes, F2CostsNoMoreThanAFullRedrawAndTheLockNoMoreThanTyping)
   const std::size_t field_moved = std::string("qMaker 125").size();
   EXPECT_LE(locked, unlocked + field_moved);
   std::printf(
-      "[ bytes ] %s: full redraw %zu, F2 shows %zu, F2 hides %zu, typed %zu, typed "
-      "under the lock %zu\n",
-      GetParam().term, full_redraw, show, hide, unlocked, locked);
+      "[ bytes ] %s: full redraw %zu, F2 shows %zu (%zu with the text in place), F2 hides %zu, "
+      "typed %zu, typed under the lock %zu\n",
+      GetParam().term, full_redraw, show, show_in_place, hide, unlocked, locked);
 
   terminal.send("\x1a");  // the typing taken back, so that leaving saves nothing
   ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 25, 1); }));

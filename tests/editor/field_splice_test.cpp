@@ -14,7 +14,7 @@ namespace {
 // text fits only when what falls off the field's end is blanks.
 bool ModelSplice(std::string& line, int first, int last, std::size_t at, std::size_t removed,
                  const std::string& inserted) {
-  const auto width = static_cast<std::size_t>(last - first + 1);
+  const auto width = static_cast<std::size_t>(last - first) + 1;
   std::string padded = line + std::string(width + 8, ' ');
   std::string field = padded.substr(static_cast<std::size_t>(first - 1), width);
   const std::size_t in_field = at - static_cast<std::size_t>(first - 1);
@@ -80,33 +80,37 @@ TEST(FieldSpliceTest, Cases) {
   }
 }
 
-// Every change of up to three bytes for up to three at every place of a few lines, against the
-// model: the same outcome, the same text once trailing blanks are set aside, and the bytes after
-// the field never moved.
+// One change, by SpliceInField and by the model: the same outcome, the same text once trailing
+// blanks are set aside, and the bytes after the field (columns 7 on) never moved.
+void ExpectAsTheModel(const std::string& original, std::size_t at, std::size_t removed,
+                      const std::string& text) {
+  constexpr int kFirst = 1;
+  constexpr int kLast = 6;
+  std::string line = original;
+  std::string model = original;
+  const bool done = SpliceInField(line, kFirst, kLast, at, removed, text);
+  const std::string name =
+      original + " at " + std::to_string(at) + " -" + std::to_string(removed) + " +" + text;
+  EXPECT_EQ(done, ModelSplice(model, kFirst, kLast, at, removed, text)) << name;
+  if (!done) {
+    EXPECT_EQ(line, original) << name;
+    return;
+  }
+  EXPECT_EQ(Trimmed(line), model) << name;
+  if (original.size() > static_cast<std::size_t>(kLast)) {
+    EXPECT_EQ(line.substr(kLast), original.substr(kLast)) << name << ": the bytes after the field";
+  }
+}
+
+// Every change of up to three bytes for up to three, at every place of a field of a few lines.
 TEST(FieldSpliceTest, AgreesWithTheModelEverywhere) {
   const std::string lines[] = {"", "a", "ab cd", "abcdef", "a  b  |rest", "abc   |x", "      |y"};
   const std::string texts[] = {"", "x", "xy", "xyz"};
-  const int first = 1;
-  const int last = 6;
   for (const std::string& original : lines) {
     for (std::size_t at = 0; at < 6; ++at) {
       for (std::size_t removed = 0; removed <= 3; ++removed) {
         for (const std::string& text : texts) {
-          std::string line = original;
-          std::string model = original;
-          const bool done = SpliceInField(line, first, last, at, removed, text);
-          EXPECT_EQ(done, ModelSplice(model, first, last, at, removed, text))
-              << original << " at " << at << " -" << removed << " +" << text;
-          if (!done) {
-            EXPECT_EQ(line, original);
-            continue;
-          }
-          EXPECT_EQ(Trimmed(line), model)
-              << original << " at " << at << " -" << removed << " +" << text;
-          if (original.size() > static_cast<std::size_t>(last)) {
-            EXPECT_EQ(line.substr(static_cast<std::size_t>(last)), original.substr(6))
-                << "the bytes after the field stay in their columns";
-          }
+          ExpectAsTheModel(original, at, removed, text);
         }
       }
     }
