@@ -37,13 +37,6 @@ std::vector<std::string> Records() {
   return lines;
 }
 
-bool StatusShows(const PtyTerminal& terminal, int line, int column) {
-  const std::string numbers = "L " + std::to_string(line) + " ";
-  const std::string column_numbers = "C " + std::to_string(column) + " ";
-  return terminal.text(1, 1, static_cast<int>(numbers.size())) == numbers &&
-         terminal.text(1, 11, static_cast<int>(column_numbers.size())) == column_numbers;
-}
-
 struct TermKeys {
   const char* term;
   const char* f2;
@@ -73,7 +66,7 @@ class EditorFields : public ::testing::TestWithParam<TermKeys> {
       return listed;
     }
     terminal.send("1\r");
-    if (!terminal.wait_until([&] { return StatusShows(terminal, 1, 1); })) {
+    if (!terminal.wait_until([&] { return EditorStatusShows(terminal, 1, 1); })) {
       return ::testing::AssertionFailure() << "no editor: " << terminal.row(1);
     }
     terminal.settle();
@@ -113,12 +106,12 @@ TEST_P(EditorFields, AltRightAndAltLeftMoveByFieldAndF2ShowsTheRuler) {
   const std::string alt_left = "\x1b[1;3D";
   for (int column : {21, 71, 80}) {
     terminal.send(alt_right);
-    ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 1, column); }))
+    ASSERT_TRUE(terminal.wait_until([&] { return EditorStatusShows(terminal, 1, column); }))
         << GetParam().term << ": Alt-Right to " << column << ", " << terminal.row(1);
   }
   for (int column : {71, 21, 1}) {
     terminal.send(alt_left);
-    ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 1, column); }))
+    ASSERT_TRUE(terminal.wait_until([&] { return EditorStatusShows(terminal, 1, column); }))
         << GetParam().term << ": Alt-Left to " << column << ", " << terminal.row(1);
   }
   terminal.settle();
@@ -166,15 +159,17 @@ TEST_P(EditorFieldBytes, F2CostsNoMoreThanAFullRedrawAndTheLockNoMoreThanTyping)
   ASSERT_TRUE(OpenTheEditor(terminal));
 
   terminal.send_key(VTERM_KEY_RIGHT, VTERM_MOD_ALT);
-  ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 1, 21); })) << terminal.row(1);
+  ASSERT_TRUE(terminal.wait_until([&] { return EditorStatusShows(terminal, 1, 21); }))
+      << terminal.row(1);
   terminal.send_key(VTERM_KEY_LEFT, VTERM_MOD_ALT);
-  ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 1, 1); })) << terminal.row(1);
+  ASSERT_TRUE(terminal.wait_until([&] { return EditorStatusShows(terminal, 1, 1); }))
+      << terminal.row(1);
   terminal.settle();
 
   // A full redraw: PgDn to a page of other lines, every cell of the window new.
   std::size_t before = terminal.bytes_received();
   terminal.send_key(VTERM_KEY_PAGEDOWN);
-  ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 25, 1); }));
+  ASSERT_TRUE(terminal.wait_until([&] { return EditorStatusShows(terminal, 25, 1); }));
   terminal.settle();
   const std::size_t full_redraw = terminal.bytes_received() - before;
 
@@ -192,7 +187,7 @@ TEST_P(EditorFieldBytes, F2CostsNoMoreThanAFullRedrawAndTheLockNoMoreThanTyping)
   EXPECT_LE(hide, full_redraw);
   // With the cursor below the window's top row the text keeps its rows: the ruler covers one.
   terminal.send_key(VTERM_KEY_DOWN);
-  ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 26, 1); }));
+  ASSERT_TRUE(terminal.wait_until([&] { return EditorStatusShows(terminal, 26, 1); }));
   terminal.settle();
   before = terminal.bytes_received();
   terminal.send(GetParam().f2);
@@ -203,24 +198,24 @@ TEST_P(EditorFieldBytes, F2CostsNoMoreThanAFullRedrawAndTheLockNoMoreThanTyping)
   terminal.send(GetParam().f2);
   ASSERT_TRUE(terminal.wait_for_text(2, 1, lines_[24])) << terminal.row(2);
   terminal.send_key(VTERM_KEY_UP);
-  ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 25, 1); }));
+  ASSERT_TRUE(terminal.wait_until([&] { return EditorStatusShows(terminal, 25, 1); }));
   terminal.settle();
   EXPECT_LE(show_in_place, show);
 
   // A character typed at the line's start, without the lock and (after Ctrl-Z) with it.
   before = terminal.bytes_received();
   terminal.send("q");
-  ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 25, 2); }));
+  ASSERT_TRUE(terminal.wait_until([&] { return EditorStatusShows(terminal, 25, 2); }));
   terminal.settle();
   const std::size_t unlocked = terminal.bytes_received() - before;
   terminal.send("\x1a");
-  ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 25, 1); }));
+  ASSERT_TRUE(terminal.wait_until([&] { return EditorStatusShows(terminal, 25, 1); }));
   terminal.send("\x14");
   ASSERT_TRUE(terminal.wait_for_text(1, 22, "FLD")) << terminal.row(1);
   terminal.settle();
   before = terminal.bytes_received();
   terminal.send("q");
-  ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 25, 2); }));
+  ASSERT_TRUE(terminal.wait_until([&] { return EditorStatusShows(terminal, 25, 2); }));
   terminal.settle();
   const std::size_t locked = terminal.bytes_received() - before;
   EXPECT_EQ(terminal.text(2, 1, 21), "qMaker 125          W") << "the field took its last blank";
@@ -235,7 +230,7 @@ TEST_P(EditorFieldBytes, F2CostsNoMoreThanAFullRedrawAndTheLockNoMoreThanTyping)
       GetParam().term, full_redraw, show, show_in_place, hide, unlocked, locked);
 
   terminal.send("\x1a");  // the typing taken back, so that leaving saves nothing
-  ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 25, 1); }));
+  ASSERT_TRUE(terminal.wait_until([&] { return EditorStatusShows(terminal, 25, 1); }));
   terminal.settle();
   LeaveWithoutSaving(terminal, /*edited=*/true);
 }

@@ -56,13 +56,6 @@ std::vector<std::string> ProductLines() {
   return ::testing::AssertionSuccess();
 }
 
-bool StatusShows(const PtyTerminal& terminal, int line, int column) {
-  const std::string numbers = "L " + std::to_string(line) + " ";
-  const std::string column_numbers = "C " + std::to_string(column) + " ";
-  return terminal.text(1, 1, static_cast<int>(numbers.size())) == numbers &&
-         terminal.text(1, 11, static_cast<int>(column_numbers.size())) == column_numbers;
-}
-
 // The terminal types the program supports, with the bytes each sends for F3.
 struct FindTerminal {
   const char* term;
@@ -89,7 +82,7 @@ TEST_P(EditorFind, CtrlFAWordAndEnterShowTheMatchWithTheCursorOnIt) {
   ASSERT_TRUE(WaitForTheEditSelection(terminal));
   terminal.send("1\r");
   ASSERT_TRUE(terminal.wait_for_text(1, 35, "Editing: PRODUCTS.TXT")) << terminal.row(1);
-  ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 1, 1); }));
+  ASSERT_TRUE(terminal.wait_until([&] { return EditorStatusShows(terminal, 1, 1); }));
   terminal.settle();
 
   // Ctrl-F: the prompt takes the status row, the cursor after it.
@@ -101,7 +94,8 @@ TEST_P(EditorFind, CtrlFAWordAndEnterShowTheMatchWithTheCursorOnIt) {
       [&] { return terminal.cursor_row() == 1 && terminal.cursor_column() == 15; }));
 
   terminal.send("\r");
-  ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 7, 27); })) << terminal.row(1);
+  ASSERT_TRUE(terminal.wait_until([&] { return EditorStatusShows(terminal, 7, 27); }))
+      << terminal.row(1);
   terminal.settle();
   EXPECT_EQ(terminal.text(1, 35, 21), "Editing: PRODUCTS.TXT");
   EXPECT_EQ(terminal.row(8), lines[6]);
@@ -113,7 +107,7 @@ TEST_P(EditorFind, CtrlFAWordAndEnterShowTheMatchWithTheCursorOnIt) {
   // F3, as xterm sends it: the next match, far below the window, which stands in the middle
   // of the window drawn afresh (line 60 on its 12th row), the lines around it in view.
   terminal.send(GetParam().f3);
-  ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 60, 27); }))
+  ASSERT_TRUE(terminal.wait_until([&] { return EditorStatusShows(terminal, 60, 27); }))
       << terminal.row(1);
   terminal.settle();
   EXPECT_TRUE(WindowShows(terminal, lines, 49));
@@ -125,7 +119,7 @@ TEST_P(EditorFind, CtrlFAWordAndEnterShowTheMatchWithTheCursorOnIt) {
   // the terminal's delete-lines control (the same on all four) moves the rows that stay.
   const std::size_t before_scroll = terminal.bytes_received();
   terminal.send(GetParam().f3);
-  ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 75, 27); }))
+  ASSERT_TRUE(terminal.wait_until([&] { return EditorStatusShows(terminal, 75, 27); }))
       << terminal.row(1);
   terminal.settle();
   EXPECT_TRUE(WindowShows(terminal, lines, 52));
@@ -140,7 +134,7 @@ TEST_P(EditorFind, CtrlFAWordAndEnterShowTheMatchWithTheCursorOnIt) {
   ASSERT_TRUE(terminal.wait_for_text(1, 1, "Replace: ")) << terminal.row(1);
   terminal.settle();
   terminal.send_key(VTERM_KEY_ESCAPE);
-  ASSERT_TRUE(terminal.wait_until([&] { return StatusShows(terminal, 75, 27); }))
+  ASSERT_TRUE(terminal.wait_until([&] { return EditorStatusShows(terminal, 75, 27); }))
       << terminal.row(1);
   terminal.settle();
 

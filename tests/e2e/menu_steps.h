@@ -1,9 +1,12 @@
 // Steps through the program's first screens that several end-to-end tests take on their way to
 // what they test: from the start to the main menu, and from menu choice 4 to its selection of a
-// file to edit. Each says, when it fails, what the terminal showed where it looked.
+// file to edit; and, once in the editor, whether its status line shows a line and column. Each
+// says, when it fails, what the terminal showed where it looked.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "pty_terminal.h"
 
@@ -39,6 +42,14 @@ inline ::testing::AssertionResult WaitForTheEditSelection(PtyTerminal& terminal)
   }
   terminal.settle();
   return ::testing::AssertionSuccess();
+}
+
+// Whether the editor's status line shows line `line` and column `column`.
+inline bool EditorStatusShows(const PtyTerminal& terminal, int line, int column) {
+  const std::string numbers = "L " + std::to_string(line) + " ";
+  const std::string column_numbers = "C " + std::to_string(column) + " ";
+  return terminal.text(1, 1, static_cast<int>(numbers.size())) == numbers &&
+         terminal.text(1, 11, static_cast<int>(column_numbers.size())) == column_numbers;
 }
 
 }  // namespace tovmu::e2e

@@ -5,31 +5,15 @@
 #include <string>
 
 #include "editor_fixture.h"
+#include "harness/golden_screen.h"
 
 namespace tovmu {
 namespace {
 
+using testing::Colours;
 using testing::EditorFixture;
+using testing::Rows;
 using namespace keys;
-
-// `count` cells of one attribute, as attribute_dump() writes them.
-std::string Colours(int attribute, int count) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (int k = 0; k < count; ++k) {
-    out += kHex[attribute >> 4];
-    out += kHex[attribute & 15];
-  }
-  return out;
-}
-
-std::string Rows(const std::string& row, int count) {
-  std::string out;
-  for (int k = 0; k < count; ++k) {
-    out += row + "\n";
-  }
-  return out;
-}
 
 TEST(EditorScreenTest, GoldenStartInInsertMode) {
   EditorFixture f({"ACME TOOLS          Widget    MODEL-00042", "", "  BAYSIDE AUDIO",

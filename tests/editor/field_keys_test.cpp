@@ -13,32 +13,16 @@
 #include "editor/editor_fixture.h"
 #include "editor/field_ruler.h"
 #include "editor/undo_keys.h"
+#include "harness/golden_screen.h"
 #include "platform/text_screen.h"
 
 namespace tovmu {
 namespace {
 
+using testing::Colours;
 using testing::EditorFixture;
+using testing::Rows;
 using namespace keys;
-
-// `count` cells of one attribute, as attribute_dump() writes them.
-std::string Colours(int attribute, int count) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (int k = 0; k < count; ++k) {
-    out += kHex[attribute >> 4];
-    out += kHex[attribute & 15];
-  }
-  return out;
-}
-
-std::string Rows(const std::string& row, int count) {
-  std::string out;
-  for (int k = 0; k < count; ++k) {
-    out += row + "\n";
-  }
-  return out;
-}
 
 // Three fields of 20, 40 and 9 columns: the record is 69 wide, so that columns 70-79 lie past
 // it and are still saved, and the save cuts from column 80 on.

@@ -1,5 +1,6 @@
 // Golden operator screens: the whole 80x25 dump and attribute dump (headless_machine.h) of a
-// screen in the frame, written as the rows that differ from an empty frame. The frame's rows
+// screen in the frame, written as the rows that differ from an empty frame, and the pieces any
+// golden screen is written with (a run of one attribute, rows repeated). The frame's rows
 // and colours are the shell's (shell/frame.cpp); a test that spells them out once here reads as
 // the rows of its own message.
 #pragma once
@@ -16,6 +17,15 @@ inline std::string Colours(int attribute, int count) {
   for (int k = 0; k < count; ++k) {
     out += kHex[(attribute >> 4) & 15];
     out += kHex[attribute & 15];
+  }
+  return out;
+}
+
+// `count` copies of `row`, each ended by '\n', as dump() and attribute_dump() write rows.
+inline std::string Rows(const std::string& row, int count) {
+  std::string out;
+  for (int k = 0; k < count; ++k) {
+    out += row + "\n";
   }
   return out;
 }
