@@ -16,10 +16,6 @@ namespace {
 // Tab stops stay at most this far right (less the tab width).
 constexpr int kTabLimit = 255;
 
-}  // namespace
-
-namespace {
-
 // Typing under the field lock: the rest of the field moves right into its last column, which
 // must be blank; the row is drawn again from the cursor to the field's end. False when the
 // field is full (nothing changes).

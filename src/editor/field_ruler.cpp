@@ -64,8 +64,15 @@ std::string FieldName(const FieldLayout& fields, int column) {
   if (field == 0) {
     return "past";
   }
-  return "F" + std::to_string(field) + " " + std::to_string(fields.start_of(field)) + "-" +
-         std::to_string(fields.end_of(field));
+  // Appended piece by piece: GCC 12 at -O3 takes `"F" + std::to_string(...)` for an
+  // overlapping copy (a -Wrestrict false positive).
+  std::string name = "F";
+  name += std::to_string(field);
+  name += ' ';
+  name += std::to_string(fields.start_of(field));
+  name += '-';
+  name += std::to_string(fields.end_of(field));
+  return name;
 }
 
 }  // namespace tovmu
