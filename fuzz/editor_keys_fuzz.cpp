@@ -1,11 +1,14 @@
-// Feeds arbitrary keys to the editor's key loop on a small line array. The first byte chooses
-// the array's size and how much of it holds text; then each byte is a key (a byte below 8
-// picks an extended key from the editor's table by the byte after it). Whatever comes in, after
-// every key the cursor and window fields stay in range; every kScreenEvery keys and at the end
-// the window shows exactly the lines and columns they say, and every line past linesInUse is
-// empty. The prompts (Ctrl-F, F3 and
-// Shift-F3 before a search, Ctrl-G, Alt-R) read the bytes after their key as typed text, and an
-// answer that ends them. At the end, undoing every step gives back the lines as they began.
+// Feeds arbitrary keys to the editor's key loop on a small line array of three fields. The
+// first byte chooses the array's size and how much of it holds text; then each byte is a key (a
+// byte below 8 picks an extended key from the editor's table by the byte after it; Ctrl-T, the
+// field lock, is a byte like any other). Whatever comes in, after every key the cursor and window
+// fields stay in range, the window 24 rows from row 2 or, under the ruler, 23 from row 3; every
+// kScreenEvery keys and at the end the window shows exactly the lines and columns they say, in
+// the text colour (light red past the saved width while the ruler shows), the ruler shows the
+// heading from the window's first column, and every line past linesInUse is empty. The prompts
+// (Ctrl-F, F3 and Shift-F3 before a search, Ctrl-G, Alt-R) read the bytes after their key as typed
+// text, and an answer that ends them. At the end, undoing every step gives back the lines as they
+// began.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +16,7 @@
 #include <string>
 
 #include "editor/editor_session.h"
+#include "editor/field_layout.h"
 #include "harness/headless_display.h"
 #include "platform/clock.h"
 #include "platform/key.h"
@@ -40,8 +44,17 @@ constexpr std::uint8_t kScans[] = {
     scan::kPgUp,     scan::kLeft,     scan::kRight,    scan::kEnd,      scan::kDown,
     scan::kPgDn,     scan::kIns,      scan::kDel,      scan::kCtrlLeft, scan::kCtrlRight,
     scan::kCtrlEnd,  scan::kCtrlPgDn, scan::kCtrlHome, scan::kCtrlPgUp, scan::AltLetter('x'),
-    scan::kF3,       scan::kShiftF3,  scan::kAltR,     scan::kF4,
+    scan::kF3,       scan::kShiftF3,  scan::kAltR,     scan::kF4,       scan::kF2,
+    scan::kAltRight, scan::kAltLeft,
 };
+
+// The fields: a record of 21 columns, and a saved width that the window reaches, so that the
+// ruler's marks and the light red columns come into view.
+const std::string kHeading = "Name  Item      Price";
+constexpr int kSavedWidth = 30;
+tovmu::FieldLayout Fields() {
+  return tovmu::FieldLayout({6, 10, 5}, kHeading, kSavedWidth);
+}
 
 // Scripts what a prompt opened by `key` reads: up to four bytes of `data` from `i` on as
 // typed keys, then Enter (twice over for Alt-R, whose questions an A then ends).
@@ -68,7 +81,9 @@ void ScriptPrompts(tovmu::HeadlessDisplay& display, tovmu::Key key, const std::u
 void CheckFields(const tovmu::LineArray& lines, const tovmu::EditorParams& p) {
   const int capacity = lines.capacity();
   Require(p.cursorLine >= 1 && p.cursorLine <= capacity, "cursorLine out of range");
-  Require(p.topLine >= 1 && p.cursorLine >= p.topLine && p.cursorLine <= p.topLine + 23,
+  Require((p.windowTop == 2 && p.windowRows == 24) || (p.windowTop == 3 && p.windowRows == 23),
+          "the window is neither the whole one nor the one under the ruler");
+  Require(p.topLine >= 1 && p.cursorLine >= p.topLine && p.cursorLine < p.topLine + p.windowRows,
           "cursor line outside the window");
   Require(p.firstCol >= 1 && p.cursorCol >= p.firstCol && p.cursorCol <= p.firstCol + 79,
           "cursor column outside the window");
@@ -83,17 +98,31 @@ void CheckScreen(const tovmu::Machine& machine, const tovmu::LineArray& lines,
   for (int k = p.linesInUse + 1; k <= capacity; ++k) {
     Require(lines[k].empty(), "text past linesInUse");
   }
-  for (int row = 2; row <= 25; ++row) {
-    const int k = p.topLine + row - 2;
+  const bool ruler = p.windowTop == 3;
+  for (int row = p.windowTop; row <= 25; ++row) {
+    const int k = p.topLine + row - p.windowTop;
     for (int column = 1; column <= 80; ++column) {
       const int at = p.firstCol + column - 2;
       char expected = ' ';
       if (k <= capacity && at < static_cast<int>(lines[k].size())) {
         expected = lines[k][static_cast<std::size_t>(at)];
       }
-      Require(tovmu::CellCharacter(machine.screen().at(row, column)) ==
-                  static_cast<std::uint8_t>(expected),
+      const tovmu::Cell cell = machine.screen().at(row, column);
+      Require(tovmu::CellCharacter(cell) == static_cast<std::uint8_t>(expected),
               "window does not show the lines");
+      const bool cut = ruler && at + 1 > kSavedWidth;
+      Require(tovmu::CellAttribute(cell) == (cut ? 0x1c : 0x17),
+              "window cell not in the colour of its column");
+    }
+  }
+  if (ruler) {
+    for (int column = 1; column <= 80; ++column) {
+      const int at = p.firstCol + column - 2;
+      const auto c = tovmu::CellCharacter(machine.screen().at(2, column));
+      if (at < static_cast<int>(kHeading.size()) && kHeading[static_cast<std::size_t>(at)] != ' ') {
+        Require(c == static_cast<std::uint8_t>(kHeading[static_cast<std::size_t>(at)]),
+                "the ruler does not show the heading");
+      }
     }
   }
 }
@@ -119,6 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   params.textAttr = 0x17;
   tovmu::EditorSession session(video, console, lines, params, "FUZZ.TXT",
                                [] { return std::size_t{1} << 20; });
+  session.set_fields(Fields());
   session.start();
   int keys = 0;
   for (std::size_t i = 1; i < size && !session.ended(); ++i) {

@@ -3,16 +3,16 @@
 // key (Tab: Shift-Tab), marked with the character when it is a letter or digit; an Esc followed
 // later, by anything else, by a named key or by the end of input is Esc. "Esc [" and "Esc O"
 // in time begin a control sequence, read to its final byte (and a mouse report's or a Linux
-// F-key's bytes behind it) as no key at all, dropped when a late byte or one no sequence holds
-// breaks it off; "Esc O" alone is Alt-O. The sequences 200~ and 201~ open and close a paste,
-// whose characters, Tab and line ends (Enter) are keys of its number and nothing else, and
-// which ends when its bytes stop for the paste gap. Outside one, NUL is Ctrl-@, DEL Backspace,
-// other control codes are themselves, and a typed character is its code-page-437 code when
-// that is printable, else nothing. The first byte is the Esc delay in milliseconds; then each
-// event is three bytes: the low two bits of the first say what (a character twice as often as
-// a named key or the end of input), its other six how long after the event before it this one
-// arrived (0: in the same burst); the next two are the character (one byte, or with the high
-// bit of the second a code point up to U+7FFF) or the key's scan code.
+// F-key's bytes behind it) as no key at all but for xterm's Alt-Right and Alt-Left ("1;3" and C
+// or D), dropped when a late byte or one no sequence holds breaks it off; "Esc O" alone is Alt-O.
+// The sequences 200~ and 201~ open and close a paste, whose characters, Tab and line ends (Enter)
+// are keys of its number and nothing else, and which ends when its bytes stop for the paste gap.
+// Outside one, NUL is Ctrl-@, DEL Backspace, other control codes are themselves, and a typed
+// character is its code-page-437 code when that is printable, else nothing. The first byte is the
+// Esc delay in milliseconds; then each event is three bytes: the low two bits of the first say what
+// (a character twice as often as a named key or the end of input), its other six how long after the
+// event before it this one arrived (0: in the same burst); the next two are the character (one
+// byte, or with the high bit of the second a code point up to U+7FFF) or the key's scan code.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -223,17 +223,22 @@ class Model {
     } else if (c >= 0x20 && c <= 0x2F) {
       intermediate_ = true;
     } else if (c >= 0x40 && c <= 0x7E) {
-      complete(c);
+      complete(c, out);
     } else {
       held_ = Held::kNothing;
       typed(c, at, out);
     }
   }
 
-  void complete(char32_t final_byte) {
+  void complete(char32_t final_byte, std::vector<Key>& out) {
     const bool csi = held_ == Held::kCsi;
     held_ = Held::kNothing;
     if (!csi || intermediate_) {
+      return;
+    }
+    // xterm's Alt with the cursor keys: modifier 3 on Right (C) and Left (D).
+    if (!pasting_ && parameters_ == "1;3" && (final_byte == U'C' || final_byte == U'D')) {
+      out.push_back(Key::Extended(final_byte == U'C' ? 157 : 155));
       return;
     }
     if (final_byte == U'~' && parameters_ == "200") {

@@ -43,6 +43,43 @@ bool FieldHolds(const FieldLayout& fields, int field, std::string_view line, std
   return at + found <= static_cast<std::size_t>(last) && FieldHasRoom(line, last, at, found, with);
 }
 
+// The blanks that shorter replacements under the field lock put at the end of one field of the
+// line being searched (bytes start .. end - 1). They are no text of the line: a match that
+// starts in them is passed over, so that a search for blanks never finds its own padding again
+// and again.
+struct FieldPadding {
+  int line = 0;
+  std::size_t start = 0;
+  std::size_t end = 0;
+
+  bool holds(int k, std::size_t at) const { return k == line && at >= start && at < end; }
+  // `blanks` more came in before the field's end, `field_end` (the field's last byte + 1).
+  void add(int k, std::size_t field_end, std::size_t blanks) {
+    if (k != line || field_end != end) {
+      line = k;
+      start = field_end;
+      end = field_end;
+    }
+    start -= blanks;
+  }
+};
+
+// Puts `with` in place of the `found` bytes at `at` of line `line`: inside field `field` under
+// the lock (noting the blanks that came in at its end), as it is otherwise.
+void PutReplacement(EditorState& state, int field, int line, std::size_t at, std::size_t found,
+                    const std::string& with, FieldPadding& padding) {
+  if (field == 0 || found == with.size()) {
+    state.buffer.edit_line(line).replace(at, found, with);
+    return;
+  }
+  const int last = state.fields.end_of(field);
+  const bool text_after = state.buffer.line(line).size() > static_cast<std::size_t>(last);
+  SpliceInField(state.buffer.edit_line(line), state.fields.start_of(field), last, at, found, with);
+  if (text_after && found > with.size()) {
+    padding.add(line, static_cast<std::size_t>(last), found - with.size());
+  }
+}
+
 // The cursor on the match, the window after it, and the match's cells in the highlight colour.
 void ShowMatch(EditorState& state, int line, std::size_t at, std::size_t length) {
   state.set_cursor_line(line);
@@ -79,6 +116,7 @@ void replace_text(EditorState& state) {
 
   const SearchPattern pattern(*find);
   Counts counts;
+  FieldPadding padding;
   bool ask = true;
   int line = state.params.cursorLine;
   std::size_t from = static_cast<std::size_t>(state.params.cursorCol - 1);
@@ -88,6 +126,10 @@ void replace_text(EditorState& state) {
     if (at == std::string::npos) {
       ++line;
       from = 0;
+      continue;
+    }
+    if (padding.holds(line, at)) {
+      from = padding.end;
       continue;
     }
     counts.found = true;
@@ -116,12 +158,7 @@ void replace_text(EditorState& state) {
       }
       ask = answer.code != 'A';
     }
-    if (field > 0 && find->size() != with->size()) {
-      SpliceInField(state.buffer.edit_line(line), state.fields.start_of(field),
-                    state.fields.end_of(field), at, find->size(), *with);
-    } else {
-      state.buffer.edit_line(line).replace(at, find->size(), *with);
-    }
+    PutReplacement(state, field, line, at, find->size(), *with, padding);
     ++counts.replaced;
     from = at + with->size();
   }

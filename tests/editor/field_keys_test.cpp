@@ -470,6 +470,19 @@ TEST(FieldKeysTest, AltRUnderTheLockReplacesInsideTheField) {
   EXPECT_EQ(f.line(3), "Cu 5m   3.00");
 }
 
+// Replacing blanks by nothing under the lock pulls each field's text together and ends: the
+// blanks that come in at the field's end are no match.
+TEST(FieldKeysTest, AltRUnderTheLockNeverReplacesItsOwnPadding) {
+  EditorFixture f({"a b c   1 2 3", "x y"});
+  f.fields = FieldLayout({8, 5}, "", kSavedWidth);
+  f.start();
+  f.keys({kCtrlT});
+  f.replace(" ", "", "A");
+  EXPECT_EQ(f.line(1), "abc     123");
+  EXPECT_EQ(f.line(2), "xy");
+  EXPECT_EQ(f.machine.text(1, 26, 20), " 8 replaced" + std::string(9, ' '));
+}
+
 // Undo takes the locked edits back one run of typing at a time, and redo makes them again.
 TEST(FieldKeysTest, UndoAndRedoTakeEveryFieldEditBack) {
   const std::string line = "ab      12.50   rest";
