@@ -17,6 +17,7 @@
 
 #include "editor/editor_session.h"
 #include "editor/field_layout.h"
+#include "files/saved_line_form.h"
 #include "harness/headless_display.h"
 #include "platform/clock.h"
 #include "platform/key.h"
@@ -48,12 +49,10 @@ constexpr std::uint8_t kScans[] = {
     scan::kAltRight, scan::kAltLeft,
 };
 
-// The fields: a record of 21 columns, and a saved width that the window reaches, so that the
-// ruler's marks and the light red columns come into view.
+// The fields: a record of 21 columns, so that the ruler's marks past it stand in the window.
 const std::string kHeading = "Name  Item      Price";
-constexpr int kSavedWidth = 30;
 tovmu::FieldLayout Fields() {
-  return tovmu::FieldLayout({6, 10, 5}, kHeading, kSavedWidth);
+  return tovmu::FieldLayout({6, 10, 5}, kHeading);
 }
 
 // Scripts what a prompt opened by `key` reads: up to four bytes of `data` from `i` on as
@@ -110,7 +109,7 @@ void CheckScreen(const tovmu::Machine& machine, const tovmu::LineArray& lines,
       const tovmu::Cell cell = machine.screen().at(row, column);
       Require(tovmu::CellCharacter(cell) == static_cast<std::uint8_t>(expected),
               "window does not show the lines");
-      const bool cut = ruler && at + 1 > kSavedWidth;
+      const bool cut = ruler && at + 1 > tovmu::kSavedLineLength;
       Require(tovmu::CellAttribute(cell) == (cut ? 0x1c : 0x17),
               "window cell not in the colour of its column");
     }

@@ -1,6 +1,7 @@
 #include "editor/field_keys.h"
 
 #include "editor/field_ruler.h"
+#include "files/saved_line_form.h"
 #include "support/text_helpers.h"
 
 namespace tovmu {
@@ -28,9 +29,7 @@ void ShowRuler(EditorState& state) {
   p.windowTop = static_cast<std::int16_t>(kRulerRow + 1);
   p.windowRows = static_cast<std::int16_t>(p.windowRows - 1);
   state.ruler_shown = true;
-  if (state.fields.saved_width() > 0) {
-    state.window.set_cut_marking(state.fields.saved_width(), CutTextColour(p.textAttr));
-  }
+  state.window.set_cut_marking(kSavedLineLength, CutTextColour(p.textAttr));
 }
 
 void HideRuler(EditorState& state) {

@@ -5,8 +5,8 @@
 
 namespace tovmu {
 
-FieldLayout::FieldLayout(const std::vector<int>& widths, std::string heading, int saved_width)
-    : heading_(std::move(heading)), saved_width_(saved_width) {
+FieldLayout::FieldLayout(const std::vector<int>& widths, std::string heading)
+    : heading_(std::move(heading)) {
   for (int width : widths) {
     if (width >= 1) {
       starts_.push_back(record_width_ + 1);

@@ -14,9 +14,8 @@ namespace tovmu {
 class FieldLayout {
  public:
   FieldLayout() = default;
-  // Widths below 1 are not fields and are left out. `saved_width` is the columns a saved line
-  // keeps (the save cuts the rest); 0 when no cut is known.
-  FieldLayout(const std::vector<int>& widths, std::string heading, int saved_width = 0);
+  // Widths below 1 are not fields and are left out.
+  FieldLayout(const std::vector<int>& widths, std::string heading);
 
   bool known() const { return !starts_.empty(); }
   int field_count() const { return static_cast<int>(starts_.size()); }
@@ -28,7 +27,6 @@ class FieldLayout {
   // The field that holds `column`, or 0 for a column past the record's width.
   int field_at(int column) const;
   const std::string& heading() const { return heading_; }
-  int saved_width() const { return saved_width_; }
 
   // The nearest field stop right of `column`, or 0 when there is none (at or past the column
   // after the record's width).
@@ -40,7 +38,6 @@ class FieldLayout {
   std::vector<int> starts_;
   int record_width_ = 0;
   std::string heading_;
-  int saved_width_ = 0;
 };
 
 }  // namespace tovmu

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "files/saved_line_form.h"
 #include "platform/text_screen.h"
 #include "support/text_writers.h"
 
@@ -27,7 +28,6 @@ void DrawRuler(DirectVideo& video, int row, const FieldLayout& fields, int first
                int text_attribute) {
   const RulerColours colours = RulerColoursFor(text_attribute);
   const std::string& heading = fields.heading();
-  const int saved = fields.saved_width();
   // The cells go out in runs of one colour, one write each.
   std::string run;
   int run_colour = -1;
@@ -37,7 +37,7 @@ void DrawRuler(DirectVideo& video, int row, const FieldLayout& fields, int first
     const bool in_heading = column <= static_cast<int>(heading.size());
     char c = in_heading ? heading[static_cast<std::size_t>(column - 1)] : ' ';
     int colour = 0;
-    if (saved > 0 && column > saved) {
+    if (column > kSavedLineLength) {
       colour = colours.past_saved;
       c = c == ' ' ? kPastSavedMark : c;
     } else if (const int field = fields.field_at(column); field == 0) {

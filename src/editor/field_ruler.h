@@ -27,8 +27,8 @@ struct RulerColours {
 };
 RulerColours RulerColoursFor(int text_attribute);
 
-// The colour of text past the saved width while the ruler shows: light red on the window's
-// background.
+// The colour of text past the saved width (kSavedLineLength, files/saved_line_form.h) while
+// the ruler shows: light red on the window's background.
 int CutTextColour(int text_attribute);
 
 // A blank of the heading past the record's width shows as this, past the saved width as that.

@@ -90,7 +90,7 @@ FieldLayout FieldsOf(const CatalogueEntry& entry) {
   for (int field = 1; field <= entry.field_count; ++field) {
     widths.push_back(entry.width_of(field));
   }
-  return FieldLayout(widths, entry.heading, kSavedLineLength);
+  return FieldLayout(widths, entry.heading);
 }
 
 void RunEditor(Session& session, DirectVideo& video, EditState& state, const std::string& path,

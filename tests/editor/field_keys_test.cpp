@@ -26,11 +26,10 @@ using namespace keys;
 
 // Three fields of 20, 40 and 9 columns: the record is 69 wide, so that columns 70-79 lie past
 // it and are still saved, and the save cuts from column 80 on.
-constexpr int kSavedWidth = 79;
 const std::string kHeading = "Manufacturer        Description                             Price";
 
 FieldLayout ThreeFields() {
-  return FieldLayout({20, 40, 9}, kHeading, kSavedWidth);
+  return FieldLayout({20, 40, 9}, kHeading);
 }
 
 const std::string kFirst = "ACME TOOLS          Widget, large                           12.50";
@@ -255,7 +254,7 @@ TEST(FieldKeysTest, AltRightAndAltLeftMoveByField) {
   };
   for (const Case& c : kCases) {
     EditorFixture f({"text"});
-    f.fields = FieldLayout(c.widths, "", kSavedWidth);
+    f.fields = FieldLayout(c.widths, "");
     f.start();
     for (int column : c.rightward) {
       f.keys({kAltRight});
@@ -288,7 +287,7 @@ TEST(FieldKeysTest, AltRightAndAltLeftMoveByField) {
 // The window scrolls after a field move as after the arrows: only what comes into view is drawn.
 TEST(FieldKeysTest, AFieldMovePastTheWindowsEdgeScrollsIt) {
   EditorFixture f({std::string(100, 'a')});
-  f.fields = FieldLayout({60, 30, 9}, "", kSavedWidth);
+  f.fields = FieldLayout({60, 30, 9}, "");
   f.start();
   f.keys({kAltRight, kAltRight});
   EXPECT_EQ(f.cursor_col(), 91);
@@ -411,7 +410,7 @@ TEST(FieldKeysTest, LockedEditsKeepTheOtherFieldsInTheirColumns) {
   };
   for (const Case& c : kCases) {
     EditorFixture f({c.line, "next line"});
-    f.fields = FieldLayout({4, 3, 2}, "", kSavedWidth);
+    f.fields = FieldLayout({4, 3, 2}, "");
     f.start();
     f.keys({kCtrlT});
     f.put_cursor(1, c.column);
@@ -433,7 +432,7 @@ TEST(FieldKeysTest, LockedEditsKeepTheOtherFieldsInTheirColumns) {
 TEST(FieldKeysTest, APasteIntoALockedFieldFollowsTheRuleForEachCharacter) {
   using std::chrono::milliseconds;
   EditorFixture f({"ab      12.50"});
-  f.fields = FieldLayout({8, 5}, "", kSavedWidth);
+  f.fields = FieldLayout({8, 5}, "");
   f.arrive({{milliseconds(0), U"\x14"}, {milliseconds(20), U"\x1b[200~WXYZQRS\x1b[201~"}});
   EXPECT_FALSE(f.run());
   EXPECT_EQ(f.line(1), "WXYZQRab12.50");
@@ -450,7 +449,7 @@ TEST(FieldKeysTest, AltRUnderTheLockReplacesInsideTheField) {
       "Cable 5m3.00",
   };
   EditorFixture f(text);
-  f.fields = FieldLayout({8, 5}, "", kSavedWidth);
+  f.fields = FieldLayout({8, 5}, "");
   f.start();
   f.keys({kCtrlT});
   f.replace("Cable", "Wire W", "A");
@@ -474,7 +473,7 @@ TEST(FieldKeysTest, AltRUnderTheLockReplacesInsideTheField) {
 // blanks that come in at the field's end are no match.
 TEST(FieldKeysTest, AltRUnderTheLockNeverReplacesItsOwnPadding) {
   EditorFixture f({"a b c   1 2 3", "x y"});
-  f.fields = FieldLayout({8, 5}, "", kSavedWidth);
+  f.fields = FieldLayout({8, 5}, "");
   f.start();
   f.keys({kCtrlT});
   f.replace(" ", "", "A");
@@ -487,7 +486,7 @@ TEST(FieldKeysTest, AltRUnderTheLockNeverReplacesItsOwnPadding) {
 TEST(FieldKeysTest, UndoAndRedoTakeEveryFieldEditBack) {
   const std::string line = "ab      12.50   rest";
   EditorFixture f({line});
-  f.fields = FieldLayout({8, 8}, "", kSavedWidth);
+  f.fields = FieldLayout({8, 8}, "");
   f.start();
   f.keys({kCtrlT});
   f.type("xyz");                           // one run: "xyzab   12.50   rest"
