@@ -4,11 +4,11 @@
 // field lock, is a byte like any other). Whatever comes in, after every key the cursor and window
 // fields stay in range, the window 24 rows from row 2 or, under the ruler, 23 from row 3; every
 // kScreenEvery keys and at the end the window shows exactly the lines and columns they say, in
-// the text colour (light red past the saved width while the ruler shows), the ruler shows the
-// heading from the window's first column, and every line past linesInUse is empty. The prompts
-// (Ctrl-F, F3 and Shift-F3 before a search, Ctrl-G, Alt-R) read the bytes after their key as typed
-// text, and an answer that ends them. At the end, undoing every step gives back the lines as they
-// began.
+// the text colour (its characters past the saved width light red while the ruler shows), the ruler
+// shows the heading from the window's first column, and every line past linesInUse is empty. The
+// prompts (Ctrl-F, F3 and Shift-F3 before a search, Ctrl-G, Alt-R) read the bytes after their key
+// as typed text, and an answer that ends them. At the end, undoing every step gives back the lines
+// as they began.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -109,7 +109,8 @@ void CheckScreen(const tovmu::Machine& machine, const tovmu::LineArray& lines,
       const tovmu::Cell cell = machine.screen().at(row, column);
       Require(tovmu::CellCharacter(cell) == static_cast<std::uint8_t>(expected),
               "window does not show the lines");
-      const bool cut = ruler && at + 1 > tovmu::kSavedLineLength;
+      const bool cut =
+          ruler && at + 1 > tovmu::kSavedLineLength && expected != ' ' && expected != 0;
       Require(tovmu::CellAttribute(cell) == (cut ? 0x1c : 0x17),
               "window cell not in the colour of its column");
     }

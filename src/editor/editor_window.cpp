@@ -1,5 +1,6 @@
 #include "editor/editor_window.h"
 
+#include "platform/text_screen.h"
 #include "support/screen_region.h"
 #include "support/text_helpers.h"
 #include "support/text_writers.h"
@@ -27,14 +28,20 @@ std::string_view EditorWindow::visible_part(int k) const {
   return line.substr(start, static_cast<std::size_t>(params_.windowCols));
 }
 
-void EditorWindow::mark_cut(int first_row, int last_row) {
+void EditorWindow::colour_cut(int first_row, int last_row, int first_column, int last_column) {
   if (cut_column_ <= 0) {
     return;
   }
-  const int first =
-      MaxOf(params_.windowLeft, params_.windowLeft - params_.firstCol + cut_column_ + 1);
-  if (first <= right_column()) {
-    PaintRegion(video_, first_row, first, last_row, right_column(), cut_attribute_);
+  TextScreen& screen = video_.screen();
+  const auto text = static_cast<std::uint8_t>(params_.textAttr);
+  const auto cut = static_cast<std::uint8_t>(cut_attribute_);
+  for (int row = first_row; row <= last_row; ++row) {
+    for (int column = first_column; column <= last_column; ++column) {
+      const std::uint8_t c = CellCharacter(screen.at(row, column));
+      const int text_column = params_.firstCol + column - params_.windowLeft;
+      const bool shown_cut = text_column > cut_column_ && c != ' ' && c != 0;
+      screen.set(row, column, MakeCell(c, shown_cut ? cut : text));
+    }
   }
 }
 
@@ -44,7 +51,7 @@ void EditorWindow::redraw_window() {
   MouseHide(video_);
   PrintLines(video_, buffer_.elements(), params_.topLine, params_.windowRows, params_.firstCol,
              params_.windowCols, params_.textAttr);
-  mark_cut(params_.windowTop, bottom_row());
+  colour_cut(params_.windowTop, bottom_row(), params_.windowLeft, right_column());
   MouseShow(video_);
   redraw_all_ = false;
 }
@@ -56,14 +63,14 @@ void EditorWindow::RedrawRow(int attribute) {
   console_.show_cursor(false);
   console_.locate(cursor_row(), params_.windowLeft);
   PrintAtCursor(video_, row_buffer_, attribute);
-  if (attribute != kKeepAttribute) {
-    mark_cut(cursor_row(), cursor_row());
-  }
+  colour_cut(cursor_row(), cursor_row(), params_.windowLeft, right_column());
 }
 
 void EditorWindow::print_typed(std::string_view text) {
   PrintAtCursor(video_, text, params_.textAttr);
-  mark_cut(cursor_row(), cursor_row());
+  const int first = params_.windowLeft - params_.firstCol + params_.cursorCol;
+  const int last = MinOf(right_column(), first + static_cast<int>(text.size()) - 1);
+  colour_cut(cursor_row(), cursor_row(), first, last);
 }
 
 void EditorWindow::KeepCursorVisible() {
@@ -104,6 +111,7 @@ void EditorWindow::FollowCursorDown(int line) {
     PrintAt(video_, visible_part(params_.cursorLine - i + 1), bottom_row() - i + 1,
             params_.windowLeft, kKeepAttribute);
   }
+  colour_cut(bottom_row() - k + 1, bottom_row(), params_.windowLeft, right_column());
   MouseShow(video_);
 }
 
@@ -125,7 +133,7 @@ void EditorWindow::FollowCursorUp(int line) {
     PrintAt(video_, visible_part(params_.cursorLine + i - 1), params_.windowTop + i - 1,
             params_.windowLeft, params_.textAttr);
   }
-  mark_cut(params_.windowTop, params_.windowTop + k - 1);
+  colour_cut(params_.windowTop, params_.windowTop + k - 1, params_.windowLeft, right_column());
   MouseShow(video_);
 }
 
@@ -146,13 +154,8 @@ void EditorWindow::FollowCursorLeft(int column) {
   console_.locate(params_.windowTop, params_.windowLeft);
   PrintLines(video_, buffer_.elements(), params_.topLine, params_.windowRows, params_.firstCol, k,
              kKeepAttribute);
-  if (cut_column_ > 0) {
-    // The columns that came in kept the colours of the ones they replaced, which may have been
-    // past the cut.
-    PaintRegion(video_, params_.windowTop, params_.windowLeft, bottom_row(),
-                params_.windowLeft + k - 1, params_.textAttr);
-    mark_cut(params_.windowTop, bottom_row());
-  }
+  // The columns that came in kept the colours of the ones they replaced.
+  colour_cut(params_.windowTop, bottom_row(), params_.windowLeft, params_.windowLeft + k - 1);
   MouseShow(video_);
 }
 
@@ -173,7 +176,7 @@ void EditorWindow::FollowCursorRight(int column) {
   console_.locate(params_.windowTop, params_.windowLeft + params_.windowCols - k);
   PrintLines(video_, buffer_.elements(), params_.topLine, params_.windowRows,
              params_.firstCol + params_.windowCols - k, k, kKeepAttribute);
-  mark_cut(params_.windowTop, bottom_row());
+  colour_cut(params_.windowTop, bottom_row(), right_column() - k + 1, right_column());
   MouseShow(video_);
 }
 

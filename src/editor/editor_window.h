@@ -5,9 +5,11 @@
 // typing_cursor.h's.
 //
 // Line k stands on screen row windowTop - topLine + k, text column c on screen column
-// windowLeft - firstCol + c. While the ruler shows (field_keys.h), the text columns past the
+// windowLeft - firstCol + c. While the ruler shows (field_keys.h), the characters past the
 // saved line's width show in a colour of their own: every drawing here colours the cells it
-// draws by their text column, and the sideways scrolls colour the columns that came in. Everything
+// draws by their text column, and the scrolls colour the rows or columns that came in. Blanks
+// there stay in the text colour, so that a row moved on the screen stays the same row to the
+// terminal. Everything
 // here draws through the direct writers and the region routines, which leave the text cursor alone;
 // the cursor is placed through the console.
 #pragma once
@@ -50,8 +52,8 @@ class EditorWindow {
   void FollowCursorLeft(int column);
   void FollowCursorRight(int column);
 
-  // Text columns past `column` show in `attribute` from the next drawing on; column 0 ends
-  // that, and every cell is in the text colour again from the next full redraw.
+  // Characters past text column `column` show in `attribute` from the next drawing on; column
+  // 0 ends that, and every cell is in the text colour again from the next full redraw.
   void set_cut_marking(int column, int attribute) {
     cut_column_ = column;
     cut_attribute_ = attribute;
@@ -70,9 +72,11 @@ class EditorWindow {
   int right_column() const { return params_.windowLeft + params_.windowCols - 1; }
   // Columns firstCol .. firstCol + width - 1 of line k, as far as the line has them.
   std::string_view visible_part(int k) const;
-  // Rows first_row .. last_row of the window: the cells of the text columns past the cut
-  // column in the cut colour. Nothing while no cut is marked.
-  void mark_cut(int first_row, int last_row);
+  // The cells of rows first_row .. last_row, screen columns first_column .. last_column, that a
+  // drawing just wrote or moved: a character past the cut column in the cut colour, every other
+  // cell (blanks there included, whose colour shows nothing) in the text colour. Nothing while
+  // no cut is marked.
+  void colour_cut(int first_row, int last_row, int first_column, int last_column);
 
   DirectVideo& video_;
   Console& console_;

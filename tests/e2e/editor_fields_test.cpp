@@ -4,7 +4,7 @@
 // (and, under xterm, as libvterm encodes them), move the cursor by field; F2, as each terminal
 // type sends it, shows the ruler and hides it again. Under xterm the bytes are measured too: F2
 // sends no more than a full redraw of the window, and a character typed under the field lock no
-// more than one typed without it and the field's characters it moved.
+// more than one typed over (which moves nothing) and the field's characters it moved.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, EditorFields, ::testing::ValuesIn(kTerms), T
 class EditorFieldBytes : public EditorFields {};
 
 // The keys as libvterm encodes them, and the bytes the program sends for them.
-TEST_P(EditorFieldBytes, F2CostsNoMoreThanAFullRedrawAndTheLockNoMoreThanTyping) {
+TEST_P(EditorFieldBytes, F2CostsNoMoreThanAFullRedrawAndTheLockOnlyTheFieldItMoves) {
   PtyTerminal terminal({TOVMU_BINARY, (scratch_.path() / "TOVREL.CFG").string()}, Options());
   ASSERT_TRUE(OpenTheEditor(terminal));
 
@@ -202,32 +202,44 @@ TEST_P(EditorFieldBytes, F2CostsNoMoreThanAFullRedrawAndTheLockNoMoreThanTyping)
   terminal.settle();
   EXPECT_LE(show_in_place, show);
 
-  // A character typed at the line's start, without the lock and (after Ctrl-Z) with it.
-  before = terminal.bytes_received();
-  terminal.send("q");
-  ASSERT_TRUE(terminal.wait_until([&] { return EditorStatusShows(terminal, 25, 2); }));
+  // A character typed at the line's start: without the lock, in overtype mode (it moves
+  // nothing) and with the lock, each taken back with Ctrl-Z before the next.
+  auto typed_bytes = [&terminal]() {
+    const std::size_t start = terminal.bytes_received();
+    terminal.send("q");
+    EXPECT_TRUE(terminal.wait_until([&] { return EditorStatusShows(terminal, 25, 2); }));
+    terminal.settle();
+    return terminal.bytes_received() - start;
+  };
+  auto take_back = [&terminal]() {
+    terminal.send("\x1a");
+    EXPECT_TRUE(terminal.wait_until([&] { return EditorStatusShows(terminal, 25, 1); }));
+    terminal.settle();
+  };
+  const std::size_t unlocked = typed_bytes();
+  take_back();
+  terminal.send_key(VTERM_KEY_INS);
+  ASSERT_TRUE(terminal.wait_for_text(1, 22, "   ")) << terminal.row(1);
   terminal.settle();
-  const std::size_t unlocked = terminal.bytes_received() - before;
-  terminal.send("\x1a");
-  ASSERT_TRUE(terminal.wait_until([&] { return EditorStatusShows(terminal, 25, 1); }));
+  const std::size_t overtyped = typed_bytes();
+  take_back();
+  terminal.send_key(VTERM_KEY_INS);
   terminal.send("\x14");
   ASSERT_TRUE(terminal.wait_for_text(1, 22, "FLD")) << terminal.row(1);
   terminal.settle();
-  before = terminal.bytes_received();
-  terminal.send("q");
-  ASSERT_TRUE(terminal.wait_until([&] { return EditorStatusShows(terminal, 25, 2); }));
-  terminal.settle();
-  const std::size_t locked = terminal.bytes_received() - before;
+  const std::size_t locked = typed_bytes();
   EXPECT_EQ(terminal.text(2, 1, 21), "qMaker 125          W") << "the field took its last blank";
-  // Without the lock ncurses moves the rest of the row with one insert-character sequence; the
-  // lock's move ends at the field's end, which the terminal has no sequence for, so the moved
-  // characters of the field are written out: the lock costs at most those, never a row.
-  const std::size_t field_moved = std::string("qMaker 125").size();
-  EXPECT_LE(locked, unlocked + field_moved);
+  // Without the lock the rest of the row moves right by one, which the terminal does with one
+  // cell put in; the lock's move ends at the field's end, for which a terminal has no such
+  // control, so the field's moved characters are written out and the cursor goes back to the
+  // typed one. The lock costs those over a character that moves nothing, never a row.
+  const std::size_t moved_after_cursor = std::string("Maker 125").size();
+  constexpr std::size_t kCursorBack = 8;  // the longest move: CSI row ; column H
+  EXPECT_LE(locked, overtyped + moved_after_cursor + kCursorBack);
   std::printf(
       "[ bytes ] %s: full redraw %zu, F2 shows %zu (%zu with the text in place), F2 hides %zu, "
-      "typed %zu, typed under the lock %zu\n",
-      GetParam().term, full_redraw, show, show_in_place, hide, unlocked, locked);
+      "typed %zu, typed over %zu, typed under the lock %zu\n",
+      GetParam().term, full_redraw, show, show_in_place, hide, unlocked, overtyped, locked);
 
   terminal.send("\x1a");  // the typing taken back, so that leaving saves nothing
   ASSERT_TRUE(terminal.wait_until([&] { return EditorStatusShows(terminal, 25, 1); }));

@@ -36,7 +36,7 @@ const std::string kFirst = "ACME TOOLS          Widget, large                   
 // Text in the columns past the record (70-79) and past the saved width (80 on).
 const std::string kLong =
     "BAYSIDE AUDIO       Speaker cable 10m                       4.99     note: "
-    "keep dry, stack flat";
+    "keeps dry, in stacks";
 
 std::vector<std::string> Products() {
   return {kFirst, kLong, "CORTEX              Cable", "DELTA               Fuse 5A"};
@@ -83,14 +83,16 @@ TEST(FieldKeysTest, GoldenRulerAtColumnOne) {
       f.machine.dump(),
       "L 1       C 1        INS F1 1-20  Editing: STOCK.TXT      ESC=Exit  Alt-H=Help\n" +
           kHeading + "    " + dots + "\xB0\n" + kFirst + "\n" +
-          "BAYSIDE AUDIO       Speaker cable 10m                       4.99     note: keep\n" +
+          "BAYSIDE AUDIO       Speaker cable 10m                       4.99     note: keeps\n" +
           "CORTEX              Cable\n"
           "DELTA               Fuse 5A\n" +
           Rows("", 19));
-  const std::string window_row = Colours(0x17, 79) + Colours(0x1c, 1);
+  // Only the characters past column 79 are light red: the "s" in column 80 of line 2.
+  const std::string plain_row = Colours(0x17, 80);
   EXPECT_EQ(f.machine.attribute_dump(),
             StatusColours(1, 1) + "\n" + Colours(0x30, 20) + Colours(0x20, 40) + Colours(0x30, 9) +
-                Colours(0x60, 10) + Colours(0x4f, 1) + "\n" + Rows(window_row, 23));
+                Colours(0x60, 10) + Colours(0x4f, 1) + "\n" + plain_row + "\n" + Colours(0x17, 79) +
+                Colours(0x1c, 1) + "\n" + Rows(plain_row, 21));
   const CursorState& cursor = f.machine.screen().cursor();
   EXPECT_EQ(cursor.row, 3);
   EXPECT_EQ(cursor.column, 1);
@@ -109,10 +111,16 @@ TEST(FieldKeysTest, GoldenRulerScrolledSidewaysFollowsTheWindow) {
                 kHeading.substr(17) + "    " + std::string(10, '\xFA') + std::string(18, '\xB0') +
                 "\n" + kFirst.substr(17) + "\n" + kLong.substr(17) + "\n" + "   Cable\n" +
                 "   Fuse 5A\n" + Rows("", 19));
-  const std::string window_row = Colours(0x17, 62) + Colours(0x1c, 18);
+  // Columns 80-95 of line 2, "s dry, in stacks", stand on screen columns 63-78: its characters
+  // light red, its blanks in the window's colours.
+  const std::string plain_row = Colours(0x17, 80);
+  const std::string long_row = Colours(0x17, 62) + Colours(0x1c, 1) + Colours(0x17, 1) +
+                               Colours(0x1c, 4) + Colours(0x17, 1) + Colours(0x1c, 2) +
+                               Colours(0x17, 1) + Colours(0x1c, 6) + Colours(0x17, 2);
   EXPECT_EQ(f.machine.attribute_dump(),
             StatusColours(1, 2) + "\n" + Colours(0x30, 3) + Colours(0x20, 40) + Colours(0x30, 9) +
-                Colours(0x60, 10) + Colours(0x4f, 18) + "\n" + Rows(window_row, 23));
+                Colours(0x60, 10) + Colours(0x4f, 18) + "\n" + plain_row + "\n" + long_row + "\n" +
+                Rows(plain_row, 21));
   EXPECT_EQ(f.machine.screen().cursor().column, 80);
 }
 
@@ -123,7 +131,8 @@ TEST(FieldKeysTest, MonochromeRulerTellsTheFieldsApartByReverseAndBright) {
   EXPECT_EQ(f.machine.attribute_dump().substr(161, 161), Colours(0x70, 20) + Colours(0x0f, 40) +
                                                              Colours(0x70, 9) + Colours(0x07, 10) +
                                                              Colours(0x07, 1) + "\n");
-  EXPECT_EQ(f.machine.attribute(3, 80), 0x0c);
+  EXPECT_EQ(f.machine.attribute(4, 80), 0x0c) << "the character in column 80";
+  EXPECT_EQ(f.machine.attribute(3, 80), 0x07) << "a blank in column 80";
   EXPECT_EQ(f.machine.text(2, 70, 11), std::string(10, '\xFA') + "\xB0");
 }
 
@@ -311,7 +320,7 @@ TEST(FieldKeysTest, WithoutFieldsTheFieldKeysBeepAndChangeNothing) {
     f.type("q");
     EXPECT_EQ(f.line(2),
               "BAYSqIDE AUDIO       Speaker cable 10m                       4.99     "
-              "note: keep dry, stack flat")
+              "note: keeps dry, in stacks")
         << "typing shifts the line as without the lock";
   }
 }
