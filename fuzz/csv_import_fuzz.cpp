@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tovmu::CsvImport imported = Import(columns, options, csv, piece);
   // Read whole in parts side by side, the same outcome to the word.
   const tovmu::CsvImport in_parts = tovmu::ImportCsv(columns, options, csv, 1 + data[5] % 5);
-  Require(in_parts.lines == imported.lines, "the parts give other lines");
+  Require(in_parts.text() == imported.text(), "the parts give other lines");
   Require(in_parts.refused.lines(columns) == imported.refused.lines(columns) &&
               in_parts.refused.count() == imported.refused.count(),
           "the parts give other refusals");
@@ -94,6 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   again.header = back.header ? tovmu::CsvHeaderRule::kPresent : tovmu::CsvHeaderRule::kAbsent;
   const tovmu::CsvImport reimported = Import(columns, again, exported.text, piece);
   Require(reimported.ok(), "the export of accepted lines is refused");
-  Require(reimported.lines == imported.lines, "the export of accepted lines imports otherwise");
+  Require(reimported.text() == imported.text(), "the export of accepted lines imports otherwise");
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "doorfiles/cp437_utf8.h"
 
 #include <array>
+#include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/utf8.h"
@@ -38,6 +39,32 @@ constexpr bool IsContinuation(unsigned char byte) {
 }
 
 }  // namespace
+
+bool IsPrintableAscii(std::string_view text, char also_a, char also_b) {
+  // Eight bytes at a time, each test on all eight at once (a byte below n sets its top bit in
+  // (x - n) & ~x); most values pass, so the whole text is looked at without a branch per byte.
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kTops = 0x8080808080808080;
+  const auto below = [](std::uint64_t x, std::uint64_t n) { return (x - kOnes * n) & ~x & kTops; };
+  const std::uint64_t first = kOnes * static_cast<unsigned char>(also_a);
+  const std::uint64_t second = kOnes * static_cast<unsigned char>(also_b);
+  const std::uint64_t rubout = kOnes * 0x7F;
+  std::size_t at = 0;
+  std::uint64_t found = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t x = 0;
+    std::memcpy(&x, text.data() + at, 8);
+    found |= (x & kTops) | below(x, 0x20) | below(x ^ first, 1) | below(x ^ second, 1) |
+             below(x ^ rubout, 1);
+  }
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    found |= static_cast<std::uint64_t>(IsControlCode(static_cast<unsigned char>(c)) ||
+                                        static_cast<unsigned char>(c) >= 0x80 || c == also_a ||
+                                        c == also_b);
+  }
+  return found == 0;
+}
 
 void AppendCp437AsUtf8(std::string& out, std::string_view text) {
   const Utf8Forms& forms = Forms();

@@ -16,6 +16,11 @@ constexpr bool IsControlCode(unsigned char code) {
   return code < 0x20 || code == 0x7F;
 }
 
+// Whether the text holds nothing but printable ASCII (32-126), the same in code page 437 and in
+// UTF-8, and none of the two bytes `also_a` and `also_b` either (a printable one, such as a
+// quote; 127 for none).
+bool IsPrintableAscii(std::string_view text, char also_a = '\x7F', char also_b = '\x7F');
+
 // Appends the UTF-8 form of the code-page-437 text.
 void AppendCp437AsUtf8(std::string& out, std::string_view text);
 

@@ -8,8 +8,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "doorfiles/cp437_utf8.h"
+#include "doorfiles/csv_parts.h"
 #include "doorfiles/data_file_lines.h"
 #include "doorfiles/data_file_text.h"
 #include "files/error_location.h"
@@ -39,30 +42,10 @@ bool NeedsQuotes(std::string_view value, char delimiter) {
 }
 
 // Whether the text holds anything but printable ASCII other than the quote and the delimiter:
-// a control code, a code past 126, a quote, the delimiter. Eight bytes at a time, each test
-// on all eight at once (a byte below n sets its top bit in (x - n) & ~x); most lines hold none
-// of them, and their values are then copied as they are.
+// a control code, a code past 126, a quote, the delimiter. Most lines hold none of them, and
+// their values are then copied as they are.
 bool HoldsSpecial(std::string_view text, char delimiter) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kTops = 0x8080808080808080;
-  const auto below = [](std::uint64_t x, std::uint64_t n) { return (x - kOnes * n) & ~x & kTops; };
-  const std::uint64_t quote = kOnes * '"';
-  const std::uint64_t other = kOnes * static_cast<unsigned char>(delimiter);
-  const std::uint64_t rubout = kOnes * 0x7F;
-  std::size_t at = 0;
-  std::uint64_t found = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    std::uint64_t x = 0;
-    std::memcpy(&x, text.data() + at, 8);
-    found |= (x & kTops) | below(x, 0x20) | below(x ^ quote, 1) | below(x ^ other, 1) |
-             below(x ^ rubout, 1);
-  }
-  for (; at < text.size(); ++at) {
-    const auto code = static_cast<unsigned char>(text[at]);
-    found |= static_cast<std::uint64_t>(code < 0x20 || code >= 0x7F || text[at] == '"' ||
-                                        text[at] == delimiter);
-  }
-  return found != 0;
+  return !IsPrintableAscii(text, '"', delimiter);
 }
 
 bool HoldsHighCodes(std::string_view text) {
@@ -199,30 +182,16 @@ PassResult ReadDataLines(const std::string& data_file, DataLines& lines,
   return PassResult::Ended(PassOutcome::kDone, lines.count());
 }
 
-CsvExport ExportCsv(const CsvColumns& columns, const DataLines& lines,
-                    const CsvExportOptions& options) {
-  CsvExport result;
-  const int count = lines.count();
-  for (int k = 1; k <= count && !result.past_column; ++k) {
-    result.past_column = !Cut(lines.line(k), columns.record_width, std::string_view::npos).empty();
-  }
-  const int values = columns.field_count + (result.past_column ? 1 : 0);
-  const bool alone = values == 1;
-  // Room for the usual: each line's bytes, a quarter more for delimiters, quotes and letters
-  // of two bytes.
-  result.text.reserve(static_cast<std::size_t>(count) * (kSavedLineLength + kSavedLineLength / 4) +
-                      64);
-  if (options.bom && !options.cp437) {
-    result.text += kByteOrderMark;
-  }
-  RowWriter row(result.text, options);
-  if (options.header) {
-    for (int k = 0; k < values; ++k) {
-      row.value(columns.names[static_cast<std::size_t>(k)], alone);
-    }
-    row.end_row();
-  }
-  for (int number = 1; number <= count; ++number) {
+namespace {
+
+// Lines `first` to `last` as rows appended to `out`, and what an import would refuse in them
+// into `unimportable`. `past_column`: whether the rows hold the column past the fields.
+void ExportLines(const CsvColumns& columns, const DataLines& lines, int first, int last,
+                 bool past_column, const CsvExportOptions& options, std::string& out,
+                 CsvProblems& unimportable) {
+  const bool alone = columns.field_count + (past_column ? 1 : 0) == 1;
+  RowWriter row(out, options);
+  for (int number = first; number <= last; ++number) {
     const std::string_view line = lines.line(number);
     // Every byte of the line but blanks lies in one of its values (text past the fields makes
     // the column past them), so the values tell whether the line holds a control code.
@@ -232,11 +201,67 @@ CsvExport ExportCsv(const CsvColumns& columns, const DataLines& lines,
       const auto index = static_cast<std::size_t>(k);
       put(Cut(line, columns.start[index], columns.width[index]));
     }
-    if (result.past_column) {
+    if (past_column) {
       put(Cut(line, columns.record_width, std::string_view::npos));
     }
     row.end_row();
-    NoteUnimportable(columns, line, number, special, result.unimportable);
+    NoteUnimportable(columns, line, number, special, unimportable);
+  }
+}
+
+// Room for the usual rows of `bytes` bytes of lines: a quarter more for delimiters, quotes and
+// letters of two bytes.
+std::size_t RoomFor(std::size_t bytes) {
+  return bytes + bytes / 4 + 64;
+}
+
+}  // namespace
+
+CsvExport ExportCsv(const CsvColumns& columns, const DataLines& lines,
+                    const CsvExportOptions& options, unsigned parts) {
+  CsvExport result;
+  const int count = lines.count();
+  std::size_t bytes = 0;
+  for (int k = 1; k <= count; ++k) {
+    const std::string_view line = lines.line(k);
+    bytes += line.size();
+    result.past_column =
+        result.past_column || !Cut(line, columns.record_width, std::string_view::npos).empty();
+  }
+  const int values = columns.field_count + (result.past_column ? 1 : 0);
+  if (options.bom && !options.cp437) {
+    result.text += kByteOrderMark;
+  }
+  if (options.header) {
+    RowWriter row(result.text, options);
+    for (int k = 0; k < values; ++k) {
+      row.value(columns.names[static_cast<std::size_t>(k)], values == 1);
+    }
+    row.end_row();
+  }
+  // A large file's lines are written in parts side by side, each into a text of its own, the
+  // texts then joined in order; the first part's goes straight after the names' row.
+  if (parts == 0) {
+    parts = CsvPartCount(bytes);
+  }
+  parts = std::min(parts, static_cast<unsigned>(count));
+  std::vector<std::string> texts(parts);
+  std::vector<CsvProblems> unimportable(parts, CsvProblems("line"));
+  result.text.reserve(result.text.size() + RoomFor(bytes));
+  RunCsvParts(parts, [&](std::size_t k) {
+    const auto first = static_cast<int>(static_cast<std::size_t>(count) * k / parts) + 1;
+    const auto last = static_cast<int>(static_cast<std::size_t>(count) * (k + 1) / parts);
+    std::string& out = k == 0 ? result.text : texts[k];
+    if (k > 0) {
+      out.reserve(RoomFor(bytes / parts));
+    }
+    ExportLines(columns, lines, first, last, result.past_column, options, out, unimportable[k]);
+  });
+  for (std::size_t k = 1; k < parts; ++k) {
+    result.text += texts[k];
+  }
+  for (std::size_t k = 0; k < parts; ++k) {
+    result.unimportable.append(unimportable[k], 0, std::numeric_limits<int>::max());
   }
   result.rows = count;
   return result;

@@ -58,7 +58,9 @@ struct CsvExport {
   CsvProblems unimportable{"line"};
 };
 
+// The lines are written in `parts` parts side by side (0: as many as the processors and the
+// file's length make worth it), the same CSV and findings whatever their number.
 CsvExport ExportCsv(const CsvColumns& columns, const DataLines& lines,
-                    const CsvExportOptions& options);
+                    const CsvExportOptions& options, unsigned parts = 0);
 
 }  // namespace tovmu

@@ -5,12 +5,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "doorfiles/cp437_utf8.h"
+#include "doorfiles/csv_parts.h"
 #include "doorfiles/data_file_lines.h"
 #include "doorfiles/derived_files.h"
 #include "files/ascii_case.h"
@@ -46,11 +47,6 @@ CsvImportOptions AsLaterPart(CsvImportOptions options) {
   options.header = CsvHeaderRule::kAbsent;
   return options;
 }
-
-// The least a part of a CSV read side by side holds: for shorter parts the threads would cost
-// more than they save.
-constexpr std::size_t kPartBytes = 256 * 1024;
-constexpr unsigned kMostParts = 8;
 
 // Where the part that should begin near `from` begins: just past the first line feed at or
 // after it that lies outside quotes, `quotes` being the number of quotes before `from`. In a
@@ -88,7 +84,7 @@ CsvImport JoinParts(std::vector<CsvImport>& parts) {
     CsvImport& part = parts[k];
     whole.refused.append(part.refused, whole.rows, std::numeric_limits<int>::max());
     whole.cut.append(part.cut, whole.rows, std::numeric_limits<int>::max());
-    whole.lines += part.lines;
+    std::move(part.pieces.begin(), part.pieces.end(), std::back_inserter(whole.pieces));
     whole.line_count += part.line_count;
     whole.rows += part.rows;
     stopped = part.stopped;
@@ -99,7 +95,11 @@ CsvImport JoinParts(std::vector<CsvImport>& parts) {
     whole.refused.keep_before(row);
     whole.cut.keep_before(row);
     whole.refused.add(row, 0, TooManyRows());
-    whole.lines.resize(static_cast<std::size_t>(kMaxDataLines) * kLineLength);
+    std::size_t kept = static_cast<std::size_t>(kMaxDataLines) * kLineLength;
+    for (std::string& piece : whole.pieces) {
+      piece.resize(std::min(piece.size(), kept));
+      kept -= piece.size();
+    }
     whole.line_count = kMaxDataLines;
     whole.rows = row - 1;
     stopped = true;
@@ -114,7 +114,22 @@ CsvImport JoinParts(std::vector<CsvImport>& parts) {
 }  // namespace
 
 std::string_view CsvImport::line(int k) const {
-  return std::string_view(lines).substr(static_cast<std::size_t>(k - 1) * kLineLength, kLineLength);
+  std::size_t at = static_cast<std::size_t>(k - 1) * kLineLength;
+  for (const std::string& piece : pieces) {
+    if (at < piece.size()) {
+      return std::string_view(piece).substr(at, kLineLength);
+    }
+    at -= piece.size();
+  }
+  return {};
+}
+
+std::string CsvImport::text() const {
+  std::string all;
+  for (const std::string& piece : pieces) {
+    all += piece;
+  }
+  return all;
 }
 
 CsvReader::CsvReader(const CsvColumns& columns, const CsvImportOptions& options)
@@ -197,6 +212,11 @@ bool CsvReader::feed(std::string_view bytes) {
   return !stopped_;
 }
 
+void CsvReader::reserve(std::size_t rows) {
+  result_.pieces.back().reserve(std::min(rows, static_cast<std::size_t>(kMaxDataLines) + 1) *
+                                kLineLength);
+}
+
 CsvImport CsvReader::finish() {
   if (!started_) {
     started_ = true;
@@ -216,16 +236,6 @@ CsvImport CsvReader::finish() {
 // character. The words of the refusal for a line end, a control code, or a character that code
 // page 437 lacks; nothing when it converts.
 std::optional<std::string> CsvReader::converted(std::string_view bytes, std::string& out) const {
-  // Most values are printable ASCII, the same in both code pages: taken whole.
-  bool plain = true;
-  for (char c : bytes) {
-    const auto code = static_cast<unsigned char>(c);
-    plain = plain && code >= 0x20 && code < 0x7F;
-  }
-  if (plain) {
-    out.assign(bytes);
-    return std::nullopt;
-  }
   out.clear();
   while (!bytes.empty()) {
     const auto lead = static_cast<unsigned char>(bytes[0]);
@@ -281,14 +291,18 @@ void CsvReader::place(std::size_t index, std::string_view bytes) {
     }
     return;
   }
-  if (std::optional<std::string> refusal = converted(bytes, code_text_)) {
-    refuse_value(index, *refusal);
-    return;
+  // Most values are printable ASCII, the same in both code pages: taken as they are.
+  std::string_view text = bytes;
+  if (!IsPrintableAscii(bytes)) {
+    if (std::optional<std::string> refusal = converted(bytes, code_text_)) {
+      refuse_value(index, *refusal);
+      return;
+    }
+    text = code_text_;
   }
   const std::size_t start = index < fields ? columns_.start[index] : columns_.record_width;
   const std::size_t room = index < fields ? columns_.width[index] : columns_.past_room;
   // Blanks past the room are the padding the field has anyway: nothing is lost.
-  std::string_view text = code_text_;
   if (text.size() > room) {
     text = TrimTrailingBlanks(text);
   }
@@ -374,7 +388,7 @@ void CsvReader::end_row() {
       result_.refused.add(result_.rows + 1, 0,
                           "its first ten columns would be blank, and the door skips such a line");
     }
-    result_.lines.append(line_);
+    result_.pieces.back().append(line_);
     ++result_.line_count;
   }
   ++result_.rows;
@@ -386,10 +400,7 @@ void CsvReader::end_row() {
 CsvImport ImportCsv(const CsvColumns& columns, const CsvImportOptions& options,
                     std::string_view csv, unsigned parts) {
   if (parts == 0) {
-    parts = csv.size() < 2 * kPartBytes
-                ? 1
-                : std::clamp(std::thread::hardware_concurrency(), 1U,
-                             std::min(kMostParts, static_cast<unsigned>(csv.size() / kPartBytes)));
+    parts = CsvPartCount(csv.size());
   }
   std::vector<std::size_t> starts{0};
   std::size_t quotes = 0;  // the quotes before `counted_to`
@@ -411,19 +422,14 @@ CsvImport ImportCsv(const CsvColumns& columns, const CsvImportOptions& options,
   }
   starts.push_back(csv.size());
   std::vector<CsvImport> read(starts.size() - 1);
-  {
-    std::vector<std::jthread> threads;
-    for (std::size_t k = 1; k < read.size(); ++k) {
-      threads.emplace_back([&, k] {
-        CsvReader reader(columns, options, CsvReader::Part::kLater);
-        reader.feed(csv.substr(starts[k], starts[k + 1] - starts[k]));
-        read[k] = reader.finish();
-      });
-    }
-    CsvReader first(columns, options, CsvReader::Part::kFirst);
-    first.feed(csv.substr(0, starts[1]));
-    read[0] = first.finish();
-  }
+  RunCsvParts(read.size(), [&](std::size_t k) {
+    CsvReader reader(columns, options, k == 0 ? CsvReader::Part::kFirst : CsvReader::Part::kLater);
+    const std::string_view bytes = csv.substr(starts[k], starts[k + 1] - starts[k]);
+    // A row ends at a line feed, or at the end of the part.
+    reader.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+    reader.feed(bytes);
+    read[k] = reader.finish();
+  });
   // The first row, which may be the names', must be the first part's: a first part of empty
   // lines alone holds none, and the CSV is then read in one part.
   if (read.size() > 1 && read[0].rows == 0) {
@@ -434,16 +440,13 @@ CsvImport ImportCsv(const CsvColumns& columns, const CsvImportOptions& options,
 
 FileStatus WriteImportedLines(const std::string& data_file, const CsvImport& import, bool sort,
                               const std::function<bool()>& still_as_loaded) {
-  // The lines as a loaded file's are held: views of one block, which the sort moves as whole
-  // lines, as it moves the edit operation's.
-  TextBlock block{std::unique_ptr<char[]>(new char[import.lines.size() + 1]),
-                  import.lines.size() + 1};
-  std::copy(import.lines.begin(), import.lines.end(), block.bytes.get());
-  LineStore store{std::move(block), std::vector<Line>(1)};
+  // The lines are views of the import's own text, which outlives the array: the sort moves
+  // them as whole lines, as it moves the edit operation's, and nothing writes to them (the
+  // array holds no block of them, so it frees nothing of the import's).
+  LineStore store;
   store.lines.reserve(static_cast<std::size_t>(import.line_count) + 1);
   for (int k = 1; k <= import.line_count; ++k) {
-    const std::size_t at = static_cast<std::size_t>(k - 1) * kLineLength;
-    store.lines.push_back(Line::ViewOf({store.block.bytes.get() + at, kLineLength}));
+    store.lines.push_back(Line::ViewOf(import.line(k)));
   }
   LineArray lines;
   lines.hold(std::move(store), import.line_count);

@@ -36,8 +36,10 @@ struct CsvImportOptions {
 };
 
 struct CsvImport {
-  // The data lines, kSavedLineLength characters each, one after another without line ends.
-  std::string lines;
+  // The data lines, kSavedLineLength characters each, one after another without line ends, in
+  // pieces: those of each part of a CSV read side by side stay in the part's own, which spares
+  // a copy of them all.
+  std::vector<std::string> pieces = std::vector<std::string>(1);
   int line_count = 0;
   int rows = 0;  // the CSV's rows, a skipped first row included
   bool header_skipped = false;
@@ -46,6 +48,7 @@ struct CsvImport {
   CsvProblems cut{"row"};  // the values --cut shortened
   bool ok() const { return refused.empty(); }
   std::string_view line(int k) const;  // from 1
+  std::string text() const;            // the lines' pieces joined
 };
 
 // The CSV is handed over in pieces as it is read (a UTF-8 byte-order mark at its start is
@@ -64,6 +67,9 @@ class CsvReader {
   // The next bytes. False once the rest cannot change the outcome (the CSV is not well formed,
   // or it has more rows than a data file may hold): the caller may stop reading.
   bool feed(std::string_view bytes);
+  // Room for the lines of `rows` rows of data, made at once, so that the lines are not moved
+  // again and again as they grow.
+  void reserve(std::size_t rows);
   // The last row, and what came of it all.
   CsvImport finish();
 

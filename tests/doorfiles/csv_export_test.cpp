@@ -92,6 +92,41 @@ TEST(CsvExportTest, LinesAnImportWouldRefuseAreNamedAndStillExported) {
   EXPECT_EQ(exported.text.substr(exported.text.find('\n') + 1, 16), "Acme,Bo\tlt,1,\r\nA");
 }
 
+TEST(CsvExportTest, PartsWrittenSideBySideGiveWhatOneWritingGives) {
+  // Every kind of line, over and over, so that each part holds some of each: plain, quoted,
+  // code page 437 letters, one an import would refuse for each reason, and one with text past
+  // the fields, which gives every row the column past them.
+  const std::vector<std::string> kinds = {"Acme      Bolt  1",
+                                          "Acme      Nut,  \"2\"",
+                                          "B\x84yside   \x82t\x8A"
+                                          "e  3",
+                                          "Acme      Bo\tlt 1",
+                                          "          Nut   2",
+                                          "Acme      Bolt  1    past",
+                                          "Acme" + std::string(76, ' ') + "x"};
+  std::vector<std::string> lines;
+  for (int k = 0; k < 100; ++k) {
+    lines.push_back(kinds[static_cast<std::size_t>(k * 3 % 7)]);
+  }
+  const CsvColumns columns = CsvColumnsOf(Layout());
+  for (const CsvExportOptions& options :
+       {CsvExportOptions{}, CsvExportOptions{false, true, false, ';'},
+        CsvExportOptions{true, false, true, ','}}) {
+    const CsvExport one = ExportCsv(columns, LinesOf(lines), options, 1);
+    ASSERT_GT(one.unimportable.count(), kListedProblems);
+    ASSERT_TRUE(one.past_column);
+    for (unsigned parts : {2U, 3U, 7U, 8U, 100U, 150U}) {
+      const CsvExport read = ExportCsv(columns, LinesOf(lines), options, parts);
+      EXPECT_EQ(read.text, one.text) << parts << " parts";
+      EXPECT_EQ(read.rows, one.rows) << parts << " parts";
+      EXPECT_EQ(read.unimportable.count(), one.unimportable.count()) << parts << " parts";
+      EXPECT_EQ(read.unimportable.lines(columns), one.unimportable.lines(columns))
+          << parts << " parts";
+    }
+  }
+  EXPECT_EQ(ExportCsv(columns, LinesOf({}), {}, 4).text, "Maker,Item,Price\r\n");
+}
+
 TEST(CsvExportTest, LinesAreReadAsTheIndexBuildReadsThem) {
   testing::ScratchDirectory dir;
   dir.write("PROD.TXT",
