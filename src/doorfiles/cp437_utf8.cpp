@@ -49,19 +49,25 @@ bool IsPrintableAscii(std::string_view text, char also_a, char also_b) {
   const std::uint64_t first = kOnes * static_cast<unsigned char>(also_a);
   const std::uint64_t second = kOnes * static_cast<unsigned char>(also_b);
   const std::uint64_t rubout = kOnes * 0x7F;
+  const auto failing = [&](std::uint64_t x) {
+    return (x & kTops) | below(x, 0x20) | below(x ^ first, 1) | below(x ^ second, 1) |
+           below(x ^ rubout, 1);
+  };
   std::size_t at = 0;
   std::uint64_t found = 0;
   for (; at + 8 <= text.size(); at += 8) {
     std::uint64_t x = 0;
     std::memcpy(&x, text.data() + at, 8);
-    found |= (x & kTops) | below(x, 0x20) | below(x ^ first, 1) | below(x ^ second, 1) |
-             below(x ^ rubout, 1);
+    found |= failing(x);
   }
-  for (; at < text.size(); ++at) {
-    const char c = text[at];
-    found |= static_cast<std::uint64_t>(IsControlCode(static_cast<unsigned char>(c)) ||
-                                        static_cast<unsigned char>(c) >= 0x80 || c == also_a ||
-                                        c == also_b);
+  if (at < text.size()) {
+    // The last bytes in a word filled up with a letter that passes: one more test, not one a
+    // byte (values are short, and their ends are a good part of them).
+    const char pad =
+        also_a != 'A' && also_b != 'A' ? 'A' : (also_a != 'B' && also_b != 'B' ? 'B' : 'C');
+    std::uint64_t x = kOnes * static_cast<unsigned char>(pad);
+    std::memcpy(&x, text.data() + at, text.size() - at);
+    found |= failing(x);
   }
   return found == 0;
 }
