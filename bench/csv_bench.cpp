@@ -129,16 +129,23 @@ const CsvColumns& Columns() {
 void BM_ExportAgainstReadAndDurableWrite(benchmark::State& state) {
   Scratch();
   double ours = 0, floor = 0, whole = 0;
-  std::string csv;
+  // The bytes the floor writes: the CSV the export makes, joined once before the rounds.
+  const std::string csv = [] {
+    DataLines lines;
+    Check(ReadDataLines("PRODUCTS.TXT", lines).done(), "read");
+    return ExportCsv(Columns(), lines, {}).text();
+  }();
   for (auto _ : state) {
     double time = Timed([&] {
       DataLines lines;
       Check(ReadDataLines("PRODUCTS.TXT", lines).done(), "read");
       CsvExport exported = ExportCsv(Columns(), lines, {});
       ReplacementFile file;
-      Check(file.create("OUT.CSV").ok() && file.write(exported.text).ok() && file.install().ok(),
-            "write the CSV");
-      csv = std::move(exported.text);
+      Check(file.create("OUT.CSV").ok(), "create the CSV");
+      for (const std::string& piece : exported.pieces) {
+        Check(file.write(piece).ok(), "write the CSV");
+      }
+      Check(file.install().ok(), "install the CSV");
     });
     floor += Timed([&] {
       benchmark::DoNotOptimize(ReadOnce("PRODUCTS.TXT"));
@@ -149,6 +156,7 @@ void BM_ExportAgainstReadAndDurableWrite(benchmark::State& state) {
     state.SetIterationTime(time);
   }
   Check(csv.size() > static_cast<std::size_t>(kLines) * 60, "the CSV is too short");
+  Check(ReadOnce("OUT.CSV") == csv, "the CSV written is not the export's");
   Report(state, ours, floor, whole);
 }
 BENCHMARK(BM_ExportAgainstReadAndDurableWrite)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   again.delimiter = options.delimiter;
   again.cp437 = options.cp437;
   again.header = back.header ? tovmu::CsvHeaderRule::kPresent : tovmu::CsvHeaderRule::kAbsent;
-  const tovmu::CsvImport reimported = Import(columns, again, exported.text, piece);
+  const tovmu::CsvImport reimported = Import(columns, again, exported.text(), piece);
   Require(reimported.ok(), "the export of accepted lines is refused");
   Require(reimported.text() == imported.text(), "the export of accepted lines imports otherwise");
   return 0;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/batch_signals.h"
 #include "app/csv_database.h"
@@ -42,11 +43,11 @@ bool IsTheDatabasesFile(const std::string& file, const std::string& config_path,
   return false;
 }
 
-FileStatus WriteCsvFile(const std::string& file, const std::string& text) {
+FileStatus WriteCsvFile(const std::string& file, const std::vector<std::string>& pieces) {
   ReplacementFile out;
   FileStatus status = out.create(file);
-  if (status.ok()) {
-    status = out.write(text);
+  for (std::size_t k = 0; k < pieces.size() && status.ok(); ++k) {
+    status = out.write(pieces[k]);
   }
   if (status.ok()) {
     status = out.install();
@@ -85,11 +86,13 @@ int ExportDatabase(const CsvCommand& command, const CatalogueEntry& entry,
 int DeliverExport(const CsvCommand& command, const std::string& name, const CsvExport& exported,
                   const BatchStreams& shown, std::ostream& csv_out) {
   if (command.file == "-") {
-    csv_out.write(exported.text.data(), static_cast<std::streamsize>(exported.text.size()));
+    for (const std::string& piece : exported.pieces) {
+      csv_out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    }
     csv_out.flush();
     return exit_status::kSuccess;
   }
-  FileStatus written = WriteCsvFile(command.file, exported.text);
+  FileStatus written = WriteCsvFile(command.file, exported.pieces);
   if (!written.ok()) {
     shown.err << kReportPrefix << name << ": " << written.cause << "; " << kNothingExported << "\n";
     return exit_status::kFailure;

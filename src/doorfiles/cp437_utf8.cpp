@@ -60,14 +60,19 @@ bool IsPrintableAscii(std::string_view text, char also_a, char also_b) {
     std::memcpy(&x, text.data() + at, 8);
     found |= failing(x);
   }
-  if (at < text.size()) {
-    // The last bytes in a word filled up with a letter that passes: one more test, not one a
-    // byte (values are short, and their ends are a good part of them).
-    const char pad =
-        also_a != 'A' && also_b != 'A' ? 'A' : (also_a != 'B' && also_b != 'B' ? 'B' : 'C');
-    std::uint64_t x = kOnes * static_cast<unsigned char>(pad);
-    std::memcpy(&x, text.data() + at, text.size() - at);
+  if (at < text.size() && text.size() >= 8) {
+    // The last eight bytes, some of them looked at already: one more test, not one a byte
+    // (values are short, and their ends are a good part of them).
+    std::uint64_t x = 0;
+    std::memcpy(&x, text.data() + text.size() - 8, 8);
     found |= failing(x);
+  } else {
+    for (; at < text.size(); ++at) {
+      const char c = text[at];
+      found |= static_cast<std::uint64_t>(IsControlCode(static_cast<unsigned char>(c)) ||
+                                          static_cast<unsigned char>(c) >= 0x80 || c == also_a ||
+                                          c == also_b);
+    }
   }
   return found == 0;
 }

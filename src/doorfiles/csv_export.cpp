@@ -217,6 +217,14 @@ std::size_t RoomFor(std::size_t bytes) {
 
 }  // namespace
 
+std::string CsvExport::text() const {
+  std::string all;
+  for (const std::string& piece : pieces) {
+    all += piece;
+  }
+  return all;
+}
+
 CsvExport ExportCsv(const CsvColumns& columns, const DataLines& lines,
                     const CsvExportOptions& options, unsigned parts) {
   CsvExport result;
@@ -229,37 +237,38 @@ CsvExport ExportCsv(const CsvColumns& columns, const DataLines& lines,
         result.past_column || !Cut(line, columns.record_width, std::string_view::npos).empty();
   }
   const int values = columns.field_count + (result.past_column ? 1 : 0);
+  if (parts == 0) {
+    parts = CsvPartCount(bytes);
+  }
+  parts = std::max(1U, std::min(parts, static_cast<unsigned>(count)));
+  result.pieces.resize(parts);
+  std::string& first = result.pieces[0];
   if (options.bom && !options.cp437) {
-    result.text += kByteOrderMark;
+    first += kByteOrderMark;
   }
   if (options.header) {
-    RowWriter row(result.text, options);
+    RowWriter row(first, options);
     for (int k = 0; k < values; ++k) {
       row.value(columns.names[static_cast<std::size_t>(k)], values == 1);
     }
     row.end_row();
   }
-  // A large file's lines are written in parts side by side, each into a text of its own, the
-  // texts then joined in order; the first part's goes straight after the names' row.
-  if (parts == 0) {
-    parts = CsvPartCount(bytes);
-  }
-  parts = std::min(parts, static_cast<unsigned>(count));
-  std::vector<std::string> texts(parts);
+  // A large file's lines are written in parts side by side, each part's into a piece of its
+  // own; the first part's goes straight after the names' row.
   std::vector<CsvProblems> unimportable(parts, CsvProblems("line"));
-  result.text.reserve(result.text.size() + RoomFor(bytes));
   RunCsvParts(parts, [&](std::size_t k) {
-    const auto first = static_cast<int>(static_cast<std::size_t>(count) * k / parts) + 1;
-    const auto last = static_cast<int>(static_cast<std::size_t>(count) * (k + 1) / parts);
-    std::string& out = k == 0 ? result.text : texts[k];
-    if (k > 0) {
-      out.reserve(RoomFor(bytes / parts));
-    }
-    ExportLines(columns, lines, first, last, result.past_column, options, out, unimportable[k]);
+    const auto from = static_cast<int>(static_cast<std::size_t>(count) * k / parts) + 1;
+    const auto to = static_cast<int>(static_cast<std::size_t>(count) * (k + 1) / parts);
+    // Written in a text of the thread's own and moved into place at the end: the pieces lie
+    // side by side in memory, and a thread changing its piece's size with every value would
+    // take that memory from the others again and again.
+    std::string out = std::move(result.pieces[k]);
+    CsvProblems found("line");
+    out.reserve(out.size() + RoomFor(bytes / parts));
+    ExportLines(columns, lines, from, to, result.past_column, options, out, found);
+    result.pieces[k] = std::move(out);
+    unimportable[k] = std::move(found);
   });
-  for (std::size_t k = 1; k < parts; ++k) {
-    result.text += texts[k];
-  }
   for (std::size_t k = 0; k < parts; ++k) {
     result.unimportable.append(unimportable[k], 0, std::numeric_limits<int>::max());
   }

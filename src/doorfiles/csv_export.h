@@ -50,12 +50,16 @@ PassResult ReadDataLines(const std::string& data_file, DataLines& lines,
                          const LineCallback& line_read = {});
 
 struct CsvExport {
-  std::string text;          // the CSV
+  // The CSV in pieces, one after another: the lines of a large file, written in parts side by
+  // side, keep a piece for each part, which spares a copy of them all.
+  std::vector<std::string> pieces = std::vector<std::string>(1);
   int rows = 0;              // rows of lines, the first row of names not counted
   bool past_column = false;  // whether the column past the fields was written
   // The lines an import of the CSV would refuse (a control code, text past the saved line's
   // 79 columns, the first ten columns blank), so the operator hears of them before a round trip.
   CsvProblems unimportable{"line"};
+
+  std::string text() const;  // the pieces joined
 };
 
 // The lines are written in `parts` parts side by side (0: as many as the processors and the

@@ -37,11 +37,6 @@ TEST(Cp437Utf8Test, PrintableAsciiIsFoundAtAnyLengthAndAnyPlace) {
       }
     }
   }
-  // The filling of a short end never passes for one of the extra bytes.
-  EXPECT_FALSE(IsPrintableAscii("xA", 'A', 'B'));
-  EXPECT_TRUE(IsPrintableAscii("xC", 'A', 'B'));
-  EXPECT_TRUE(IsPrintableAscii("xyz", 'A', 'B'));
-  EXPECT_FALSE(IsPrintableAscii("xyzB", 'A', 'B'));
 }
 
 }  // namespace

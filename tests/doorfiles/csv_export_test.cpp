@@ -30,7 +30,7 @@ CatalogueEntry Layout() {
 
 std::string Export(const std::vector<std::string>& lines, const CsvExportOptions& options = {},
                    const CatalogueEntry& entry = Layout()) {
-  return ExportCsv(CsvColumnsOf(entry), LinesOf(lines), options).text;
+  return ExportCsv(CsvColumnsOf(entry), LinesOf(lines), options).text();
 }
 
 TEST(CsvExportTest, NamesComeFromTheHeadingElseTheIndexElseTheFieldNumber) {
@@ -89,7 +89,7 @@ TEST(CsvExportTest, LinesAnImportWouldRefuseAreNamedAndStillExported) {
                 "refuses it",
                 "line 4, column D (Past the fields): text past column 79, which an import "
                 "refuses"}));
-  EXPECT_EQ(exported.text.substr(exported.text.find('\n') + 1, 16), "Acme,Bo\tlt,1,\r\nA");
+  EXPECT_EQ(exported.text().substr(exported.text().find('\n') + 1, 16), "Acme,Bo\tlt,1,\r\nA");
 }
 
 TEST(CsvExportTest, PartsWrittenSideBySideGiveWhatOneWritingGives) {
@@ -117,14 +117,14 @@ TEST(CsvExportTest, PartsWrittenSideBySideGiveWhatOneWritingGives) {
     ASSERT_TRUE(one.past_column);
     for (unsigned parts : {2U, 3U, 7U, 8U, 100U, 150U}) {
       const CsvExport read = ExportCsv(columns, LinesOf(lines), options, parts);
-      EXPECT_EQ(read.text, one.text) << parts << " parts";
+      EXPECT_EQ(read.text(), one.text()) << parts << " parts";
       EXPECT_EQ(read.rows, one.rows) << parts << " parts";
       EXPECT_EQ(read.unimportable.count(), one.unimportable.count()) << parts << " parts";
       EXPECT_EQ(read.unimportable.lines(columns), one.unimportable.lines(columns))
           << parts << " parts";
     }
   }
-  EXPECT_EQ(ExportCsv(columns, LinesOf({}), {}, 4).text, "Maker,Item,Price\r\n");
+  EXPECT_EQ(ExportCsv(columns, LinesOf({}), {}, 4).text(), "Maker,Item,Price\r\n");
 }
 
 TEST(CsvExportTest, LinesAreReadAsTheIndexBuildReadsThem) {

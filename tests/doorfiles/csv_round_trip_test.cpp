@@ -141,12 +141,12 @@ void ExpectDataFileComesBack(std::mt19937& random, int line_count, const std::st
   ASSERT_TRUE(ReadDataLines("PROD.TXT", lines).done()) << label;
   const CsvExport exported = ExportCsv(columns, lines, both.to_csv);
   EXPECT_TRUE(exported.unimportable.empty()) << label;
-  const CsvImport imported = ImportInPieces(random, columns, both.from_csv, exported.text);
+  const CsvImport imported = ImportInPieces(random, columns, both.from_csv, exported.text());
   ASSERT_TRUE(imported.ok()) << label << ": " << imported.refused.lines(columns).front() << "\n"
-                             << exported.text;
+                             << exported.text();
   EXPECT_EQ(imported.header_skipped, both.to_csv.header) << label;
   ASSERT_TRUE(WriteImportedLines("BACK.TXT", imported, false, {}).ok()) << label;
-  EXPECT_EQ(dir.read("BACK.TXT"), file) << label << "\n" << exported.text;
+  EXPECT_EQ(dir.read("BACK.TXT"), file) << label << "\n" << exported.text();
 }
 
 TEST(CsvRoundTripTest, DataFileInTheSaveFormComesBackByteForByte) {
@@ -300,7 +300,7 @@ TEST(CsvRoundTripTest, CleanCsvExportsBackToTheSameValues) {
       }
       expected += "\r\n";
     }
-    EXPECT_EQ(exported.text, expected) << label << "\n" << csv;
+    EXPECT_EQ(exported.text(), expected) << label << "\n" << csv;
   }
 }
 
