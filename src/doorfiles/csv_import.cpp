@@ -4,6 +4,7 @@
 #include "doorfiles/csv_import.h"
 
 #include <algorithm>
+#include <barrier>
 #include <cstdio>
 #include <iterator>
 #include <limits>
@@ -62,6 +63,17 @@ std::size_t PartStart(std::string_view csv, std::size_t from, std::size_t quotes
     }
   }
   return csv.size();
+}
+
+// Whether a value libcsv hands over is printable ASCII (IsPrintableAscii's test), looked at
+// byte by byte: libcsv has just stored the value's bytes one at a time, and a load of eight of
+// them at once would have to wait until those stores were done.
+bool IsPlainValue(std::string_view bytes) {
+  bool outside = false;
+  for (char c : bytes) {
+    outside |= static_cast<unsigned char>(static_cast<unsigned char>(c) - 0x20U) >= 0x5FU;
+  }
+  return !outside;
 }
 
 std::string CharacterName(char32_t character) {
@@ -293,7 +305,7 @@ void CsvReader::place(std::size_t index, std::string_view bytes) {
   }
   // Most values are printable ASCII, the same in both code pages: taken as they are.
   std::string_view text = bytes;
-  if (!IsPrintableAscii(bytes)) {
+  if (!IsPlainValue(bytes)) {
     if (std::optional<std::string> refusal = converted(bytes, code_text_)) {
       refuse_value(index, *refusal);
       return;
@@ -402,29 +414,27 @@ CsvImport ImportCsv(const CsvColumns& columns, const CsvImportOptions& options,
   if (parts == 0) {
     parts = CsvPartCount(csv.size());
   }
-  std::vector<std::size_t> starts{0};
-  std::size_t quotes = 0;  // the quotes before `counted_to`
-  std::size_t counted_to = 0;
-  const auto count_quotes = [&](std::size_t to) {
-    quotes +=
-        static_cast<std::size_t>(std::count(csv.begin() + static_cast<std::ptrdiff_t>(counted_to),
-                                            csv.begin() + static_cast<std::ptrdiff_t>(to), '"'));
-    counted_to = to;
-  };
-  for (unsigned k = 1; k < parts; ++k) {
-    count_quotes(std::max(counted_to, csv.size() * k / parts));
-    const std::size_t start = PartStart(csv, counted_to, quotes);
-    count_quotes(start);
-    if (start == csv.size()) {
-      break;
+  // Each part's thread counts the quotes in its share of the bytes; once all have, each finds
+  // where its part begins and ends from the quotes before its share and the next one's. A
+  // long quoted value may leave a part with nothing to read, which then gives nothing.
+  std::vector<std::size_t> quotes(parts, 0);  // in each share
+  std::vector<CsvImport> read(parts);
+  std::barrier counted(static_cast<std::ptrdiff_t>(parts));
+  RunCsvParts(parts, [&](std::size_t k) {
+    const auto share = [&](std::size_t part) { return csv.size() * part / parts; };
+    quotes[k] = static_cast<std::size_t>(
+        std::count(csv.begin() + static_cast<std::ptrdiff_t>(share(k)),
+                   csv.begin() + static_cast<std::ptrdiff_t>(share(k + 1)), '"'));
+    counted.arrive_and_wait();
+    std::size_t before = 0;  // the quotes before share k
+    for (std::size_t j = 0; j < k; ++j) {
+      before += quotes[j];
     }
-    starts.push_back(start);
-  }
-  starts.push_back(csv.size());
-  std::vector<CsvImport> read(starts.size() - 1);
-  RunCsvParts(read.size(), [&](std::size_t k) {
+    const std::size_t start = k == 0 ? 0 : PartStart(csv, share(k), before);
+    const std::size_t end =
+        k + 1 == parts ? csv.size() : PartStart(csv, share(k + 1), before + quotes[k]);
     CsvReader reader(columns, options, k == 0 ? CsvReader::Part::kFirst : CsvReader::Part::kLater);
-    const std::string_view bytes = csv.substr(starts[k], starts[k + 1] - starts[k]);
+    const std::string_view bytes = csv.substr(start, end - start);
     // A row ends at a line feed, or at the end of the part.
     reader.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     reader.feed(bytes);
