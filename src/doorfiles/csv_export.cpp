@@ -184,14 +184,20 @@ PassResult ReadDataLines(const std::string& data_file, DataLines& lines,
 
 namespace {
 
-// Lines `first` to `last` as rows appended to `out`, and what an import would refuse in them
-// into `unimportable`. `past_column`: whether the rows hold the column past the fields.
-void ExportLines(const CsvColumns& columns, const DataLines& lines, int first, int last,
+// Lines numbered from `first` to `last`, both included.
+struct LineRange {
+  int first = 1;
+  int last = 0;
+};
+
+// The lines of `range` as rows appended to `out`, and what an import would refuse in them into
+// `unimportable`. `past_column`: whether the rows hold the column past the fields.
+void ExportLines(const CsvColumns& columns, const DataLines& lines, LineRange range,
                  bool past_column, const CsvExportOptions& options, std::string& out,
                  CsvProblems& unimportable) {
   const bool alone = columns.field_count + (past_column ? 1 : 0) == 1;
   RowWriter row(out, options);
-  for (int number = first; number <= last; ++number) {
+  for (int number = range.first; number <= range.last; ++number) {
     const std::string_view line = lines.line(number);
     // Every byte of the line but blanks lies in one of its values (text past the fields makes
     // the column past them), so the values tell whether the line holds a control code.
@@ -265,7 +271,7 @@ CsvExport ExportCsv(const CsvColumns& columns, const DataLines& lines,
     std::string out = std::move(result.pieces[k]);
     CsvProblems found("line");
     out.reserve(out.size() + RoomFor(bytes / parts));
-    ExportLines(columns, lines, from, to, result.past_column, options, out, found);
+    ExportLines(columns, lines, {from, to}, result.past_column, options, out, found);
     result.pieces[k] = std::move(out);
     unimportable[k] = std::move(found);
   });

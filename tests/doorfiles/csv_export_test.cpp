@@ -98,13 +98,13 @@ TEST(CsvExportTest, PartsWrittenSideBySideGiveWhatOneWritingGives) {
   // the fields, which gives every row the column past them.
   const std::vector<std::string> kinds = {"Acme      Bolt  1",
                                           "Acme      Nut,  \"2\"",
-                                          "B\x84yside   \x82t\x8A"
-                                          "e  3",
+                                          "B\x84yside   \x82t\x8A\x65  3",
                                           "Acme      Bo\tlt 1",
                                           "          Nut   2",
                                           "Acme      Bolt  1    past",
                                           "Acme" + std::string(76, ' ') + "x"};
   std::vector<std::string> lines;
+  lines.reserve(100);
   for (int k = 0; k < 100; ++k) {
     lines.push_back(kinds[static_cast<std::size_t>(k * 3 % 7)]);
   }
