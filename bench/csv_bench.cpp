@@ -1,13 +1,15 @@
 // The CSV export and import of a 32,767-line data file, each against its floor, in the same
-// run. The import reads the CSV in parts side by side, as many as the processors (up to 8). The
-// export reads the data file as the index build reads it, makes the CSV and writes it as a
-// replacement file (temporary, fsync, rename, directory sync); its floor reads the data file once,
-// with one read() call of its size, and writes the CSV's bytes with write(), fsync, rename and the
-// directory's fsync. The import reads the CSV (libcsv), makes the data lines and writes the data
-// file in the save form as the edit operation's save writes it; its floor reads the CSV once and
-// writes the data file's bytes with the same durability steps. Neither counts what the batch run
-// does around them (the configuration file, the locks, the rebuild of the set after an import),
-// which the counter whole_run_ms gives: RunExport and RunImport as `tovmu --export` and `tovmu
+// run. Both work in parts side by side, as many as the processors (up to 8), so the figures
+// depend on how many of them are free at the time: the import reads the CSV in parts, the
+// export makes the CSV of the lines in parts. The export reads the data file as the index build
+// reads it, makes the CSV and writes it as a replacement file (temporary, fsync, rename, directory
+// sync); its floor reads the data file once, with one read() call of its size, and writes the CSV's
+// bytes with write(), fsync, rename and the directory's fsync. The import reads the CSV (libcsv),
+// makes the data lines and writes the data file in the save form as the edit operation's save
+// writes it; its floor reads the CSV once and writes the data file's bytes with the same durability
+// steps. Neither counts what the batch run does around them (the configuration file, the locks, the
+// rebuild of the set after an import), which the counter whole_run_ms gives: RunExport and
+// RunImport as `tovmu --export` and `tovmu
 // --import` run them, without the process's start.
 //
 // The operation and its floor take turns within each round, so that a slow moment of the disk
