@@ -10,6 +10,7 @@
 #include <sched.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -156,16 +157,24 @@ TEST(ParallelRebuildTest, AStepThatThrowsStopsTheBuildsInFlightAndComesBack) {
 }
 
 // The calling thread hears the lines of all the builds together, rising, and never more than
-// all the data files hold; with slow builds it hears more than one count.
+// all the data files hold; while the builds run it hears more than one count.
 TEST(ParallelRebuildTest, TheWaitingThreadIsToldTheLinesOfAllBuildsTogether) {
   ScratchDirectory dir;
   Databases databases(dir, {"AA", "BB", "CC"}, 20000);
   std::vector<int> told;
   std::thread::id caller = std::this_thread::get_id();
   bool on_caller = true;
-  auto slow = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
+  // The builds' steps hold them back until the caller has been told twice, so that the test
+  // does not hang on how fast the machine is (at most 2 s a step if it is never told).
+  std::atomic<int> calls{0};
+  auto slow = [&calls] {
+    for (int wait = 0; wait < 400 && calls.load() < 2; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
   SideBySideResult result = RebuildSetsSideBySide(databases.sets, 3, slow, [&](int lines) {
     told.push_back(lines);
+    calls.fetch_add(1);
     on_caller = on_caller && std::this_thread::get_id() == caller;
   });
   ASSERT_FALSE(result.stopped);
