@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "doorfiles/data_file_text.h"
@@ -85,17 +86,31 @@ std::optional<FileIdentity> DataFileIdentity(std::string_view name) {
   return IdentityOfPath(ResolveExistingPath(name));
 }
 
-bool ToSavedLine(std::string_view line, std::string& saved) {
-  saved.assign(line.substr(0, kSavedLineLength));
-  saved.resize(kSavedLineLength, ' ');
+namespace {
+
+// The saved form of one line written into the kSavedLineLength bytes at `out`; whether the
+// line is written at all (ten leading blanks leave it out).
+bool SaveLineInto(std::string_view line, char* out) {
+  const std::string_view kept = line.substr(0, kSavedLineLength);
+  std::memcpy(out, kept.data(), kept.size());
+  std::memset(out + kept.size(), ' ', kSavedLineLength - kept.size());
+  const std::string_view saved(out, kSavedLineLength);
   if (HoldsCodeSavedAsBlank(saved)) {
-    for (char& c : saved) {
-      if (IsSavedAsBlank(c)) {
-        c = ' ';
-      }
-    }
+    std::replace_if(out, out + kSavedLineLength, IsSavedAsBlank, ' ');
   }
   return saved.find_first_not_of(' ') < static_cast<std::size_t>(kBlankPrefix);
+}
+
+// Whole saved lines, CR LF included, gathered this many at a time: a block larger than the
+// replacement's own buffer goes to the file without a further copy.
+constexpr std::size_t kSavedLineBytes = kSavedLineLength + 2;
+constexpr std::size_t kBlockLines = 1024;
+
+}  // namespace
+
+bool ToSavedLine(std::string_view line, std::string& saved) {
+  saved.resize(kSavedLineLength);
+  return SaveLineInto(line, saved.data());
 }
 
 SavedFormChanges SavedFormChangesOf(const LineArray& lines, const LinesPastTheEditor& past) {
@@ -118,13 +133,27 @@ FileStatus WriteDataFile(std::string_view name, const LineArray& lines,
   if (!status.ok()) {
     return status;
   }
-  std::string saved;
+  // Each line is put in its saved form straight into its place in the block, and the block
+  // written when full: a copy of each line and two writes per line less than line by line.
+  std::string block(kBlockLines * kSavedLineBytes, ' ');
+  std::size_t used = 0;
   ForEachSavedLine(lines, past, [&](std::string_view line) {
-    if (ToSavedLine(line, saved)) {
-      status = file.write_line(saved);
+    char* out = block.data() + used;
+    if (!SaveLineInto(line, out)) {
+      return true;
+    }
+    out[kSavedLineLength] = '\r';
+    out[kSavedLineLength + 1] = '\n';
+    used += kSavedLineBytes;
+    if (used == block.size()) {
+      status = file.write(block);
+      used = 0;
     }
     return status.ok();
   });
+  if (status.ok() && used != 0) {
+    status = file.write(std::string_view(block).substr(0, used));
+  }
   if (status.ok()) {
     status = file.finish();
   }
