@@ -4,11 +4,16 @@
 
 namespace tovmu {
 
-std::optional<int> FindCellInsert(const Cell* shown, const Cell* wanted, int columns) {
+int FirstDifference(const Cell* shown, const Cell* wanted, int columns) {
   int first = 0;
   while (first < columns && shown[first] == wanted[first]) {
     ++first;
   }
+  return first;
+}
+
+std::optional<int> FindCellInsert(const Cell* shown, const Cell* wanted, int columns) {
+  const int first = FirstDifference(shown, wanted, columns);
   if (first + 1 >= columns) {
     return std::nullopt;  // no difference, or only in the last cell
   }

@@ -19,6 +19,10 @@ constexpr int kInsertCostInCells = 6;
 // lines) is better rewritten; typing leaves one.
 constexpr int kMostCellsLeftAfterInsert = 3;
 
+// The first column (from 0) where the rows `shown` and `wanted` of `columns` cells differ, or
+// `columns` where they do not.
+int FirstDifference(const Cell* shown, const Cell* wanted, int columns);
+
 // The column (from 0) at which an inserted cell turns the row `shown` into `wanted` more
 // cheaply than rewriting the cells that differ, or nothing. Both rows have `columns` cells.
 // The insert moves shown[c] .. shown[columns - 2] one place right and drops the last cell; the

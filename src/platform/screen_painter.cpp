@@ -10,6 +10,7 @@
 #include <curses.h>
 
 #include "platform/cell_insert.h"
+#include "platform/cell_pair.h"
 #include "platform/colour_map.h"
 #include "platform/cp437.h"
 #include "platform/utf8.h"
@@ -230,19 +231,19 @@ class Draft {
 
   // Every cell that differs, row by row; then the cursor to its place. A row that is mostly
   // new may cost less erased from its first difference on and drawn afresh: both are tried.
+  // A row that a cell put in and another taken out (typing in a field of fixed length) turn
+  // into the wanted one is painted that way too, and kept where it costs less with the move
+  // of the cursor to its place counted: the pair leaves the cursor by the typed character.
   void paint_cells(const TextScreen& wanted) {
     for (int row = 0; row < kRows; ++row) {
-      insert_cell_in(row, wanted);
       const Cell* wanted_row = wanted.cells() + row * kColumns;
-      if (RowShows(row_cells(row), wanted_row)) {
-        continue;
-      }
-      Draft erased = *this;
-      paint_row(row, wanted_row);
-      if (erased.erase_row_from_difference(row, wanted_row)) {
-        erased.paint_row(row, wanted_row);
-        if (erased.out_.size() < out_.size()) {
-          *this = std::move(erased);
+      std::optional<Draft> paired = with_cell_pair(row, wanted_row);
+      insert_cell_in(row, wanted);
+      paint_row_shortest(row, wanted_row);
+      if (paired) {
+        paired->paint_row_shortest(row, wanted_row);
+        if (paired->bytes_with_cursor_at(wanted) < bytes_with_cursor_at(wanted)) {
+          *this = std::move(*paired);
         }
       }
     }
@@ -251,24 +252,83 @@ class Draft {
 
  private:
   std::int32_t* row_cells(int row) { return record_.cells.data() + row * kColumns; }
+  const std::int32_t* row_cells(int row) const { return record_.cells.data() + row * kColumns; }
+
+  // The bytes so far and the move of the cursor to `wanted`'s cursor after them.
+  std::size_t bytes_with_cursor_at(const TextScreen& wanted) const {
+    return out_.size() + move_bytes(wanted.cursor().row - 1, wanted.cursor().column - 1).size();
+  }
+
+  // The row's cells that differ, the shorter of two ways: as they are, or the row erased from
+  // its first difference on and drawn afresh.
+  void paint_row_shortest(int row, const Cell* wanted_row) {
+    if (RowShows(row_cells(row), wanted_row)) {
+      return;
+    }
+    Draft erased = *this;
+    paint_row(row, wanted_row);
+    if (erased.erase_row_from_difference(row, wanted_row)) {
+      erased.paint_row(row, wanted_row);
+      if (erased.out_.size() < out_.size()) {
+        *this = std::move(erased);
+      }
+    }
+  }
+
+  // The row's shown cells, where every one of them is known.
+  std::optional<std::array<Cell, kColumns>> known_row(int row) const {
+    const std::int32_t* shown = row_cells(row);
+    if (std::find(shown, shown + kColumns, kUnknown) != shown + kColumns) {
+      return std::nullopt;
+    }
+    std::array<Cell, kColumns> cells;
+    std::transform(shown, shown + kColumns, cells.begin(),
+                   [](std::int32_t cell) { return static_cast<Cell>(cell); });
+    return cells;
+  }
+
+  // This draft with a cell taken out of the row and another put in (cell_pair.h), where the
+  // terminal can do both and the row is only that far from the wanted one; the cells that
+  // still differ are left to paint.
+  std::optional<Draft> with_cell_pair(int row, const Cell* wanted_row) const {
+    if (controls_->insert_cell.empty() || controls_->delete_cell.empty() || columns_ != kColumns) {
+      return std::nullopt;
+    }
+    std::optional<std::array<Cell, kColumns>> cells = known_row(row);
+    if (!cells) {
+      return std::nullopt;
+    }
+    std::optional<CellPair> pair = FindCellPair(cells->data(), wanted_row, kColumns);
+    if (!pair) {
+      return std::nullopt;
+    }
+    Draft paired = *this;
+    // The cell taken out first: the blank it brings in at the row's end is the one that the
+    // cell put in pushes out, so that the last column keeps what it shows.
+    paired.move_to(row, pair->deleted);
+    paired.out_ += controls_->delete_cell;
+    paired.move_to(row, pair->inserted);
+    paired.out_ += controls_->insert_cell;
+    // The new blank's colours are the terminal's choice (back-colour erase or not).
+    ApplyCellPair(paired.row_cells(row), kColumns, *pair, kUnknown);
+    return paired;
+  }
 
   // A cell put in where the row moved right by one (typing in the middle of a line).
   void insert_cell_in(int row, const TextScreen& wanted) {
     if (controls_->insert_cell.empty() || columns_ != kColumns) {
       return;
     }
-    std::int32_t* shown = row_cells(row);
-    if (std::find(shown, shown + kColumns, kUnknown) != shown + kColumns) {
+    std::optional<std::array<Cell, kColumns>> cells = known_row(row);
+    if (!cells) {
       return;
     }
-    std::array<Cell, kColumns> cells;
-    std::transform(shown, shown + kColumns, cells.begin(),
-                   [](std::int32_t cell) { return static_cast<Cell>(cell); });
     const Cell* wanted_row = wanted.cells() + row * kColumns;
-    std::optional<int> column = FindCellInsert(cells.data(), wanted_row, kColumns);
+    std::optional<int> column = FindCellInsert(cells->data(), wanted_row, kColumns);
     if (!column) {
       return;
     }
+    std::int32_t* shown = row_cells(row);
     move_to(row, *column);
     out_ += controls_->insert_cell;
     std::copy_backward(shown + *column, shown + kColumns - 1, shown + kColumns);

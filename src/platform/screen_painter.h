@@ -6,8 +6,9 @@
 // shorter of two ways too (its changed cells alone, or the row erased from its first
 // difference on and drawn afresh). Within a plan it sends only cells that differ,
 // moves the cursor by the shortest control, switches colours in one control where the
-// terminal's allow it, erases runs of blanks instead of writing them, and puts a cell in where
-// a row moved right by one (cell_insert.h). It never resets the attributes at the end of a
+// terminal's allow it, erases runs of blanks instead of writing them, puts a cell in where
+// a row moved right by one (cell_insert.h), and takes a cell out and puts another in where only
+// a stretch of the row moved by one (cell_pair.h). It never resets the attributes at the end of a
 // present, so the next one starts from the colours left. The controls come from terminfo
 // (terminal_controls.h); sending the bytes, the cursor's visibility and shape are the terminal
 // display's (terminal_display.h).

@@ -95,6 +95,22 @@ std::string InsertOneCellControl() {
   return {};
 }
 
+// The terminal's control that takes the cell at the cursor out, moving the rest of the row
+// left, or empty where it has none or where cells are not counted one to a glyph.
+std::string DeleteOneCellControl() {
+  if (tigetnum(const_cast<char*>("xmc")) > 0 || !GlyphsAreNarrow()) {
+    return {};
+  }
+  if (const char* dch1 = StringCapability("dch1")) {
+    return WithoutPadding(dch1);
+  }
+  if (const char* dch = StringCapability("dch")) {
+    const char* filled = tiparm(dch, 1);
+    return filled != nullptr ? WithoutPadding(filled) : std::string();
+  }
+  return {};
+}
+
 }  // namespace
 
 TerminalControls ReadTerminalControls(ColourDepth depth, bool output_adds_return) {
@@ -109,6 +125,7 @@ TerminalControls ReadTerminalControls(ColourDepth depth, bool output_adds_return
     controls.next_line = output_adds_return ? "\n" : "\r\n";
   }
   controls.insert_cell = InsertOneCellControl();
+  controls.delete_cell = DeleteOneCellControl();
   controls.erases_in_background = Flag("bce");
 
   const bool colours = depth == ColourDepth::kMonochrome ||

@@ -22,6 +22,7 @@ struct TerminalControls {
   std::string clear_to_screen_end;  // ed, or empty
   std::string erase_cells;          // ech: n cells, or empty
   std::string insert_cell;          // one blank cell put in at the cursor, or empty
+  std::string delete_cell;          // the cell at the cursor taken out, or empty
   std::string delete_lines;         // dl: n lines, or empty
   std::string insert_lines;         // il: n lines, or empty
   std::string delete_line;          // dl1, or empty

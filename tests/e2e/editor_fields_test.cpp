@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "harness/configuration_fixture.h"
@@ -227,15 +228,22 @@ TEST_P(EditorFieldBytes, F2CostsNoMoreThanAFullRedrawAndTheLockOnlyTheFieldItMov
   terminal.send("\x14");
   ASSERT_TRUE(terminal.wait_for_text(1, 22, "FLD")) << terminal.row(1);
   terminal.settle();
+  // Without the lock the rest of the row moves right by one, which the terminal does with one
+  // cell put in. The lock's move ends inside the row, for which a terminal has no control of
+  // its own: the painter takes a cell out after "Maker 125" and puts one in at the cursor, so
+  // that the lock costs over a character typed over only those two controls (CSI 1 @ and
+  // CSI P), the move to the cell taken out (CSI nn G at most) and the return to the line's
+  // start; never the field's moved characters or the row.
+  const std::size_t locked_start = terminal.bytes_received();
   const std::size_t locked = typed_bytes();
   EXPECT_EQ(terminal.text(2, 1, 21), "qMaker 125          W") << "the field took its last blank";
-  // Without the lock the rest of the row moves right by one, which the terminal does with one
-  // cell put in; the lock's move ends at the field's end, for which a terminal has no such
-  // control, so the field's moved characters are written out and the cursor goes back to the
-  // typed one. The lock costs those over a character that moves nothing, never a row.
-  const std::size_t moved_after_cursor = std::string("Maker 125").size();
-  constexpr std::size_t kCursorBack = 8;  // the longest move: CSI row ; column H
-  EXPECT_LE(locked, overtyped + moved_after_cursor + kCursorBack);
+  EXPECT_NE(terminal.output().find("\x1b[P", locked_start), std::string::npos)
+      << terminal.output_since(locked_start);
+  constexpr std::size_t kPairControls = std::string_view("\x1b[1@\x1b[P").size();
+  constexpr std::size_t kMoveAlongRow = std::string_view("\x1b[10G").size();
+  constexpr std::size_t kReturn = 1;
+  EXPECT_LE(locked, overtyped + kPairControls + kMoveAlongRow + kReturn)
+      << terminal.output_since(locked_start);
   std::printf(
       "[ bytes ] %s: full redraw %zu, F2 shows %zu (%zu with the text in place), F2 hides %zu, "
       "typed %zu, typed over %zu, typed under the lock %zu\n",

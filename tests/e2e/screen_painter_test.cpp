@@ -1,7 +1,8 @@
 // The screen painter alone, its bytes fed straight to libvterm: after every change of a long,
 // seeded run of the changes an editor makes to its screen (the window scrolled by one row and by
 // many, either way; a block of rows inside the screen moved; a cell put in or taken out of a
-// row; a page replaced; cells and colours changed at random; the screen cleared), libvterm
+// row; a cell put in or taken out of a stretch of a row, the stretch keeping its length; a page
+// replaced; cells and colours changed at random; the screen cleared), libvterm
 // shows the screen memory cell for cell, under the controls of each terminal type the program
 // supports, on a terminal of exactly 80 x 25 and on a larger one (whose cells beyond the screen
 // stay blank). Painting the same screen again sends nothing.
@@ -10,6 +11,7 @@
 #include <vterm.h>
 
 #include <clocale>
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -83,7 +85,7 @@ class ScreenChanges {
 
   // One change; what it was, for a failure's message.
   std::string change() {
-    const int kind = pick(0, 8);
+    const int kind = pick(0, 10);
     std::string what;
     switch (kind) {
       case 0:
@@ -131,6 +133,14 @@ class ScreenChanges {
         what = "the screen cleared";
         break;
       }
+      case 9:
+        shift_stretch(true);
+        what = "a cell put in a stretch";
+        break;
+      case 10:
+        shift_stretch(false);
+        what = "a cell taken out of a stretch";
+        break;
       default:
         fill_row(1);
         what = "the status row";
@@ -188,8 +198,24 @@ class ScreenChanges {
   void shift_cells(bool insert) {
     const int row = pick(1, TextScreen::kRows);
     const int column = pick(1, TextScreen::kColumns - 1);
+    shift(row, column, TextScreen::kColumns, insert);
+  }
+
+  // The same within a stretch of a random row, a field of the editor's: the cells past the
+  // stretch stay. Now and then the stretch reaches the row's last column.
+  void shift_stretch(bool insert) {
+    const int row = pick(1, TextScreen::kRows);
+    const int first = pick(1, TextScreen::kColumns - 1);
+    const int last = pick(0, 5) == 0 ? TextScreen::kColumns : pick(first + 1, TextScreen::kColumns);
+    const int column = pick(first, last - 1);
+    shift(row, column, last, insert);
+  }
+
+  // From `column` to `last` (from 1) of `row`, the cells move right by one, a new character
+  // coming in at `column` and the one at `last` lost; or left, a blank coming in at `last`.
+  void shift(int row, int column, int last, bool insert) {
     Cell* at = screen_.cells() + TextScreen::IndexOf(row, column);
-    const std::size_t rest = TextScreen::kColumns - column;
+    const auto rest = static_cast<std::size_t>(last - column);
     if (insert) {
       std::memmove(at + 1, at, sizeof(Cell) * rest);
       *at = MakeCell(static_cast<std::uint8_t>(pick(33, 126)), CellAttribute(at[1]));
@@ -237,13 +263,22 @@ TEST_P(ScreenPainterOnTerminal, EveryChangeLeavesTheTerminalShowingTheScreenMemo
   ScreenPainter painter(controls);
   EmulatedTerminal terminal(c.lines, c.columns);
   constexpr int kChanges = 400;
+  // Where the terminal can take a cell out and put one in, some of the changes to a stretch of a
+  // row are painted so: the run covers the pair of controls, not only the plans around it.
+  const bool pairs_possible = !controls.delete_cell.empty() && !controls.insert_cell.empty() &&
+                              c.columns == TextScreen::kColumns;
+  int painted_with_pair = 0;
   for (unsigned seed : {1u, 2u}) {
     ScreenChanges changes(seed, !controls.blink.empty());
     terminal.write(painter.paint(changes.screen(), c.lines, c.columns));
     ASSERT_EQ(Difference(terminal, MemoryOf(changes.screen()), depth), std::nullopt) << c.term;
     for (int step = 0; step < kChanges; ++step) {
       const std::string what = changes.change();
-      terminal.write(painter.paint(changes.screen(), c.lines, c.columns));
+      const std::string bytes = painter.paint(changes.screen(), c.lines, c.columns);
+      terminal.write(bytes);
+      if (pairs_possible && bytes.find(controls.delete_cell) != std::string::npos) {
+        ++painted_with_pair;
+      }
       std::optional<std::string> difference =
           Difference(terminal, MemoryOf(changes.screen()), depth);
       ASSERT_FALSE(difference.has_value()) << c.term << ", seed " << seed << ", step " << step
@@ -262,6 +297,68 @@ TEST_P(ScreenPainterOnTerminal, EveryChangeLeavesTheTerminalShowingTheScreenMemo
     terminal.write("\033[H\033[2J");
     terminal.write(painter.paint(changes.screen(), c.lines, c.columns));
     EXPECT_FALSE(Difference(terminal, MemoryOf(changes.screen()), depth).has_value());
+  }
+  if (pairs_possible) {
+    EXPECT_GT(painted_with_pair, 0) << c.term;
+  }
+  std::printf("[ pairs ] %s %dx%d: %d presents with a cell taken out and one put in\n", c.term,
+              c.lines, c.columns, painted_with_pair);
+}
+
+// A field of 20 cells followed by another: a character typed at the field's start with the
+// rest of the field moved right into its last blank, and a character taken out at its start
+// with a blank coming in at its end. The terminal is told to take a cell out and put one in,
+// instead of being sent the field's moved characters, and the next field stays as it was.
+TEST(ScreenPainterCellPair, TypingOrDeletingInAFieldTakesOneCellOutAndPutsOneIn) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  int error = 0;
+  ASSERT_EQ(setupterm("xterm-256color", STDOUT_FILENO, &error), OK);
+  const ColourDepth depth = DepthOfTerminal();
+  TerminalControls controls = ReadTerminalControls(depth, false);
+  ASSERT_EQ(controls.delete_cell, "\033[P");
+  ASSERT_EQ(controls.insert_cell, "\033[1@");
+  const std::uint8_t kField = MakeAttribute(7, 1);
+  auto with_row = [&](const std::string& text) {
+    TextScreen screen;
+    for (int index = 0; index < TextScreen::kCells; ++index) {
+      screen.cells()[index] = MakeCell(' ', kField);
+    }
+    for (std::size_t k = 0; k < text.size(); ++k) {
+      screen.set(2, static_cast<int>(k) + 1, MakeCell(static_cast<std::uint8_t>(text[k]), kField));
+    }
+    screen.cursor().row = 2;
+    screen.cursor().column = 1;
+    return screen;
+  };
+  const std::string shown = "Manufacturer 1250   Widget 44   x";
+  const std::string typed = "qManufacturer 1250  Widget 44   x";
+  const std::string deleted = "anufacturer 1250    Widget 44   x";
+  struct PairCase {
+    const char* name;
+    const std::string& wanted;
+    int cursor_column;
+    std::string bytes;
+  };
+  const PairCase cases[] = {
+      // To the blank after "1250" (column 18), the cell out, back to the line's start, a blank
+      // in, the typed character; the cursor is then where it belongs.
+      {"typed", typed, 2, "\033[18G\033[P\r\033[1@q"},
+      // The cell out where the cursor is, to the cell after "1250" (column 17), a blank in,
+      // written as the field's blank, the cursor back.
+      {"deleted", deleted, 1, "\033[P\033[17G\033[1@ \r"},
+  };
+  for (const PairCase& c : cases) {
+    ScreenPainter painter(controls);
+    EmulatedTerminal terminal(TextScreen::kRows, TextScreen::kColumns);
+    TextScreen screen = with_row(shown);
+    terminal.write(painter.paint(screen, TextScreen::kRows, TextScreen::kColumns));
+    TextScreen next = with_row(c.wanted);
+    next.cursor().column = c.cursor_column;
+    const std::string bytes = painter.paint(next, TextScreen::kRows, TextScreen::kColumns);
+    terminal.write(bytes);
+    EXPECT_EQ(Difference(terminal, MemoryOf(next), depth), std::nullopt) << c.name;
+    EXPECT_EQ(terminal.text(2, 1, 34), c.wanted + " ") << c.name;
+    EXPECT_EQ(bytes, c.bytes) << c.name;
   }
 }
 
