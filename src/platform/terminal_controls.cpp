@@ -75,6 +75,19 @@ std::string WithoutPadding(const std::string& control) {
 
 namespace {
 
+// The control for one cell: the terminal's own (`one`), else its control for several (`many`)
+// filled in with 1; without padding, which would be sent as text. Empty where it has neither.
+std::string OneCellControl(const char* one, const char* many) {
+  if (const char* single = StringCapability(one)) {
+    return WithoutPadding(single);
+  }
+  if (const char* several = StringCapability(many)) {
+    const char* filled = tiparm(several, 1);
+    return filled != nullptr ? WithoutPadding(filled) : std::string();
+  }
+  return {};
+}
+
 // The terminal's control that inserts one blank cell at the cursor, moving the rest of the row
 // right, or empty where it has none or where ncurses' picture of the row could not follow it:
 // magic-cookie attributes, insert padding, or glyphs wider than one cell.
@@ -86,13 +99,7 @@ std::string InsertOneCellControl() {
   if (!GlyphsAreNarrow()) {
     return {};
   }
-  if (const char* ich1 = StringCapability("ich1")) {
-    return ich1;
-  }
-  if (const char* ich = StringCapability("ich")) {
-    return tiparm(ich, 1);
-  }
-  return {};
+  return OneCellControl("ich1", "ich");
 }
 
 // The terminal's control that takes the cell at the cursor out, moving the rest of the row
@@ -101,14 +108,7 @@ std::string DeleteOneCellControl() {
   if (tigetnum(const_cast<char*>("xmc")) > 0 || !GlyphsAreNarrow()) {
     return {};
   }
-  if (const char* dch1 = StringCapability("dch1")) {
-    return WithoutPadding(dch1);
-  }
-  if (const char* dch = StringCapability("dch")) {
-    const char* filled = tiparm(dch, 1);
-    return filled != nullptr ? WithoutPadding(filled) : std::string();
-  }
-  return {};
+  return OneCellControl("dch1", "dch");
 }
 
 }  // namespace
