@@ -92,7 +92,9 @@ namespace {
 // line is written at all (ten leading blanks leave it out).
 bool SaveLineInto(std::string_view line, char* out) {
   const std::string_view kept = line.substr(0, kSavedLineLength);
-  std::memcpy(out, kept.data(), kept.size());
+  if (!kept.empty()) {  // an empty line's view may hold no pointer at all
+    std::memcpy(out, kept.data(), kept.size());
+  }
   std::memset(out + kept.size(), ' ', kSavedLineLength - kept.size());
   const std::string_view saved(out, kSavedLineLength);
   if (HoldsCodeSavedAsBlank(saved)) {
