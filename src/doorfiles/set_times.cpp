@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "files/file_path.h"
+#include "files/file_time.h"
 
 namespace tovmu {
 namespace {
@@ -15,10 +16,6 @@ std::optional<std::timespec> ModifiedAt(const std::string& name) {
     return std::nullopt;
   }
   return info.st_mtim;
-}
-
-bool Later(const std::timespec& a, const std::timespec& b) {
-  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
 }  // namespace
@@ -33,7 +30,7 @@ SetTimes SetTimesOf(const DerivedSetNames& names) {
       times.set.reset();
       return times;
     }
-    if (!times.set || Later(*times.set, *modified)) {
+    if (!times.set || IsEarlier(*modified, *times.set)) {
       times.set = modified;
     }
   }
@@ -41,7 +38,7 @@ SetTimes SetTimesOf(const DerivedSetNames& names) {
 }
 
 bool IsStale(const SetTimes& times) {
-  return times.data_file && times.set && Later(*times.data_file, *times.set);
+  return times.data_file && times.set && IsEarlier(*times.set, *times.data_file);
 }
 
 double SecondsOf(const std::timespec& time) {

@@ -17,6 +17,7 @@
 #include "files/directory_stream.h"
 #include "files/directory_sync.h"
 #include "files/file_path.h"
+#include "files/file_time.h"
 #include "files/hidden_names.h"
 #include "files/rename_step.h"
 #include "files/temporary_path.h"
@@ -333,9 +334,7 @@ FileStatus ReplacementFile::finish() {
   if (earliest_modified_) {
     struct stat info {};
     const std::timespec& earliest = *earliest_modified_;
-    if (::fstat(fd_.get(), &info) == 0 &&
-        (info.st_mtim.tv_sec < earliest.tv_sec ||
-         (info.st_mtim.tv_sec == earliest.tv_sec && info.st_mtim.tv_nsec < earliest.tv_nsec))) {
+    if (::fstat(fd_.get(), &info) == 0 && IsEarlier(info.st_mtim, earliest)) {
       const std::timespec times[2] = {{0, UTIME_OMIT}, earliest};
       (void)::futimens(fd_.get(), times);  // an aid to the reader of the times, no condition
     }
